@@ -1,0 +1,44 @@
+#include "commands.h"
+
+#include <QCoreApplication>
+#include <iostream>
+
+namespace {
+
+void printUsage(std::ostream& out) {
+    out << "Usage: ombatch <command> [options]\n"
+           "\n"
+           "Commands:\n"
+           "  convert   turn character blocks of a source image into sheet files\n"
+           "  extract   copy the bitmap out of DTX files into BMP files\n"
+           "\n"
+           "'ombatch <command> --help' describes a command's options.\n"
+           "\n"
+        << batch::ConvertUsage << "\n"
+        << batch::ExtractUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The image reader's format plugins and the program folder need an application object.
+    QCoreApplication app(argc, argv);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        printUsage(std::cerr);
+        return 2;
+    }
+    const std::string command = args.front();
+    args.erase(args.begin());
+    if (command == "--help" || command == "-h" || command == "help") {
+        printUsage(std::cout);
+        return 0;
+    }
+    if (command == "convert")
+        return batch::runConvert(args, std::cout, std::cerr);
+    if (command == "extract")
+        return batch::runExtract(args, std::cout, std::cerr);
+    std::cerr << "ombatch: unknown command '" << command << "'\n\n";
+    printUsage(std::cerr);
+    return 2;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "sheetcore/colour.h"
+
+#include <array>
+#include <cstdint>
+
+namespace sheetcore {
+
+inline constexpr int SheetWidth = 640;
+inline constexpr int SheetHeight = 96;
+inline constexpr int CellSize = 48;
+inline constexpr int CellColumns = 13;
+inline constexpr int CellRows = 2;
+
+// Palette indices, (x, y) with y = 0 the top row as shown on screen.
+struct Sheet {
+    std::array<std::uint8_t, SheetWidth * SheetHeight> pixels{};
+
+    std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y * SheetWidth + x)]; }
+    std::uint8_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y * SheetWidth + x)];
+    }
+    friend bool operator==(const Sheet&, const Sheet&) = default;
+};
+
+using Palette = std::array<Rgb, 256>;
+
+// A cell of the sheet by (column 0..12, row 0..1); also the type of SelectedCell.
+struct Cell {
+    std::int16_t column = 0;
+    std::int16_t row = 0;
+    friend constexpr bool operator==(const Cell&, const Cell&) = default;
+};
+
+struct CellBuffer {
+    std::array<std::uint8_t, CellSize * CellSize> pixels{};
+
+    std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y * CellSize + x)]; }
+    std::uint8_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y * CellSize + x)];
+    }
+    void fill(std::uint8_t index) { pixels.fill(index); }
+    friend bool operator==(const CellBuffer&, const CellBuffer&) = default;
+};
+
+Rgb paletteColour(const Palette& palette, std::int16_t index);
+
+// First exact match, else the lowest index at the smallest sum of channel distances.
+std::int16_t nearestPaletteIndex(const Palette& palette, std::uint8_t red, std::uint8_t green,
+                                 std::uint8_t blue);
+
+enum TransferKind : std::int16_t {
+    SheetToEdit = 1,
+    SheetToSub = 2,
+    EditToSheet = 3,
+    SubToSheet = 4,
+    EditToUndo = 5,
+    SubToUndo = 6,
+    UndoToEdit = 7,
+    UndoToSub = 8,
+};
+
+// The editor's document: everything the numbered transfers move indices between.
+struct SheetModel {
+    Sheet sheet;
+    Palette palette{};
+    Cell selectedCell;
+    CellBuffer editBuffer;
+    CellBuffer subBuffer;
+    CellBuffer undoBuffer;
+};
+
+// Copies one 48 x 48 block of indices as the kind names; any other kind copies nothing.
+void transferCell(SheetModel& model, std::int16_t kind);
+
+} // namespace sheetcore

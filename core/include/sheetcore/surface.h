@@ -1,0 +1,106 @@
+#pragma once
+
+#include "sheetcore/colour.h"
+#include "sheetcore/image.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace sheetcore {
+
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
+    friend constexpr bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+
+// Pixels of a straight line from a to b, the end point b left out (nothing when a == b).
+std::vector<PixelPoint> linePixels(PixelPoint a, PixelPoint b);
+
+struct Span {
+    int y = 0;
+    int x1 = 0; // inclusive
+    int x2 = 0; // inclusive
+    friend constexpr bool operator==(const Span&, const Span&) = default;
+};
+
+enum class LineShape { Line, Box, FilledBox };
+
+inline constexpr int DrawModeCopyPen = 13;
+inline constexpr int DrawModeXorPen = 7;
+inline constexpr int DrawStyleSolid = 0;
+inline constexpr int DrawStyleDot = 2;
+
+enum RasterOp : std::uint32_t {
+    SRCCOPY = 0x00CC0020,
+    SRCAND = 0x008800C6,
+    SRCPAINT = 0x00EE0086,
+};
+
+enum FloodFillType : int {
+    FLOODFILLBORDER = 0,
+    FLOODFILLSURFACE = 1,
+};
+
+// An exact raster of packed colours with the drawing state of a picture box. Drawing that
+// shows at once notifies the listener; BitBlt, StretchBlt and ExtFloodFill wait for Refresh.
+class Surface {
+public:
+    Surface(int width, int height, PackedColour backColour = WhiteColour);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<PackedColour>& pixels() const { return pixels_; }
+
+    // Drawing state.
+    int DrawMode = DrawModeCopyPen;
+    int DrawStyle = DrawStyleSolid;
+    PackedColour FillColor = BlackColour;
+    int FillStyle = 0;
+    PackedColour BackColor;
+    bool Enabled = true;
+
+    // The second point is absolute; callers with a relative one add the first.
+    void Line(int x1, int y1, int x2, int y2, PackedColour colour, LineShape shape = LineShape::Line);
+    void PSet(int x, int y, PackedColour colour);
+    PackedColour Point(int x, int y) const; // -1 outside the surface
+    void Cls();
+    void setPicture(const Image& image);
+    void PaintPicture(const Image& image, int dx, int dy, int width, int height, int sx, int sy);
+    void Refresh();
+
+    // Raw access for the raster operations; does not notify.
+    PackedColour& pixelRef(int x, int y) {
+        return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                       static_cast<std::size_t>(x)];
+    }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    Image toImage() const;
+
+    // Called when the view should show the backing image again.
+    std::function<void()> onChanged;
+
+private:
+    void notify();
+    void plot(int x, int y, PackedColour colour);
+
+    int width_;
+    int height_;
+    std::vector<PackedColour> pixels_;
+};
+
+void BitBlt(Surface& target, int x, int y, int width, int height, const Surface& source, int sx,
+            int sy, RasterOp op);
+// Whole-number enlargement only: every source pixel becomes a solid block.
+void StretchBlt(Surface& target, int x, int y, int width, int height, const Surface& source,
+                int sx, int sy, int sourceWidth, int sourceHeight, RasterOp op);
+
+// The 4-connected region of the start pixel's exact colour, as spans.
+std::vector<Span> floodRegion(const Surface& surface, int x, int y);
+// Paints the region of `colour` connected to (x, y) with the surface's FillColor. Nothing
+// happens when the start pixel is not of that colour or lies outside.
+void ExtFloodFill(Surface& surface, int x, int y, PackedColour colour,
+                  FloodFillType type = FLOODFILLSURFACE);
+
+} // namespace sheetcore

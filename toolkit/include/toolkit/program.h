@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class QLockFile;
+
+namespace toolkit {
+
+// The folder of the running executable with a separator appended when it lacks one.
+std::string programFolder();
+// Appends the separator unless the text already ends in one.
+std::string withTrailingSeparator(const std::string& folder);
+
+// One running copy per user and program. A lock left by a crashed run is taken over.
+class SingleInstanceGuard {
+public:
+    explicit SingleInstanceGuard(const std::string& programName);
+    ~SingleInstanceGuard();
+    bool alreadyRunning() const { return !held_; }
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+    bool held_ = false;
+};
+
+} // namespace toolkit
