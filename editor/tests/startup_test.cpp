@@ -1,0 +1,163 @@
+#include "editorstate.h"
+#include "scripted_host.h"
+#include "sheetcore/sheetfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace zelkin;
+using sheetcore::PackedColour;
+using sheetcore::TransparentColour;
+using testsupport::ScriptedHost;
+
+namespace {
+
+// A program folder holding a template whose palette gives entry 31 a colour of its own, so
+// that the canvases' TransparentColour cannot come from the palette by accident.
+class StartUpTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder =
+            fs::temp_directory_path() /
+            ("zelkin-startup-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (int i = 0; i < 256; ++i)
+            palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i),
+                                                    static_cast<std::uint8_t>(255 - i),
+                                                    static_cast<std::uint8_t>(i / 2)};
+        for (int y = 0; y < sheetcore::SheetHeight; ++y)
+            for (int x = 0; x < sheetcore::SheetWidth; ++x)
+                sheet.at(x, y) = static_cast<std::uint8_t>((x + 3 * y) % 256);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    void writeTemplate() { sheetcore::writeSheetFile(folder / "base.bmp", sheet, palette); }
+    std::string programFolder() const { return folder.string(); }
+    PackedColour sheetColour(int x, int y) const {
+        return sheetcore::packColour(palette[sheet.at(x, y)]);
+    }
+
+    fs::path folder;
+    sheetcore::Palette palette{};
+    sheetcore::Sheet sheet;
+    ScriptedHost host;
+    EditorState state;
+};
+
+TEST_F(StartUpTest, SecondInstanceIsToldAndEndsWithoutLoadingAnything) {
+    writeTemplate();
+    EXPECT_FALSE(state.startUp(host, true, programFolder()));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "本プログラムは既に起動されて居ます！");
+    EXPECT_EQ(host.messages[0].title, "警告");
+    EXPECT_EQ(host.messages[0].icon, toolkit::MessageIcon::Critical);
+    EXPECT_EQ(host.messages[0].buttons, toolkit::MessageButtons::Ok);
+    EXPECT_TRUE(host.picturesLoaded.empty());
+    EXPECT_FALSE(state.form1Visible);
+}
+
+TEST_F(StartUpTest, MissingOrBrokenTemplateIsReportedAndNothingIsWritten) {
+    for (const char* content : {static_cast<const char*>(nullptr), "not a picture at all"}) {
+        SCOPED_TRACE(content ? "broken" : "missing");
+        fs::remove(folder / "base.bmp");
+        if (content)
+            std::ofstream(folder / "base.bmp") << content;
+        EditorState fresh;
+        ScriptedHost h;
+        EXPECT_FALSE(fresh.startUp(h, false, programFolder()));
+        ASSERT_EQ(h.messages.size(), 1u);
+        EXPECT_NE(h.messages[0].text.find("base.bmp"), std::string::npos);
+        EXPECT_EQ(h.messages[0].icon, toolkit::MessageIcon::Critical);
+        EXPECT_FALSE(fresh.form1Visible);
+        const auto entries =
+            std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+        EXPECT_EQ(entries, content ? 1 : 0);
+    }
+}
+
+TEST_F(StartUpTest, ReadsTheTemplateIntoSheetViewSheetAndPalette) {
+    writeTemplate();
+    ASSERT_TRUE(state.startUp(host, false, programFolder()));
+    EXPECT_TRUE(host.messages.empty());
+    ASSERT_EQ(host.picturesLoaded.size(), 1u);
+    EXPECT_EQ(host.picturesLoaded[0], programFolder() + "/base.bmp");
+    EXPECT_EQ(state.model.sheet, sheet);
+    EXPECT_EQ(state.model.palette, palette);
+    // Away from the outline the sheet view shows the sheet through the palette.
+    for (auto [x, y] : {std::pair{100, 50}, {639, 95}, {48, 0}, {1, 1}, {46, 46}})
+        EXPECT_EQ(state.picMain.Point(x, y), sheetColour(x, y)) << x << "," << y;
+}
+
+TEST_F(StartUpTest, OutlinesCellZeroByInvertingItsBorder) {
+    writeTemplate();
+    ASSERT_TRUE(state.startUp(host, false, programFolder()));
+    EXPECT_EQ(state.picMain.DrawMode, sheetcore::DrawModeXorPen);
+    for (int i = 0; i < 48; ++i)
+        for (auto [x, y] : {std::pair{i, 0}, {i, 47}, {0, i}, {47, i}})
+            ASSERT_EQ(state.picMain.Point(x, y), sheetColour(x, y) ^ sheetcore::WhiteColour)
+                << x << "," << y;
+    // Drawing the box again removes it.
+    state.picMain.Line(0, 0, 47, 47, sheetcore::WhiteColour, sheetcore::LineShape::Box);
+    for (int i = 0; i < 48; ++i)
+        ASSERT_EQ(state.picMain.Point(i, 0), sheetColour(i, 0));
+}
+
+TEST_F(StartUpTest, CanvasesPreviewsAndBuffersStartEmpty) {
+    writeTemplate();
+    ASSERT_TRUE(state.startUp(host, false, programFolder()));
+    for (sheetcore::Surface* preview : {&state.picReal, &state.picAuxs})
+        for (PackedColour c : preview->pixels())
+            ASSERT_EQ(c, TransparentColour);
+    // Grid on every multiple of 6: black on the active canvas, white on the other.
+    const std::pair<sheetcore::Surface*, PackedColour> canvases[] = {
+        {&state.picEdit, sheetcore::BlackColour}, {&state.picSubs, sheetcore::WhiteColour}};
+    for (auto [canvas, grid] : canvases)
+        for (int y = 0; y < 289; ++y)
+            for (int x = 0; x < 289; ++x)
+                ASSERT_EQ(canvas->Point(x, y), x % 6 == 0 || y % 6 == 0 ? grid : TransparentColour)
+                    << x << "," << y;
+    for (std::uint8_t index : state.model.editBuffer.pixels)
+        ASSERT_EQ(index, 31);
+    EXPECT_EQ(state.model.subBuffer, state.model.editBuffer);
+}
+
+TEST_F(StartUpTest, LeavesTheLeftCanvasActiveWithTheFocus) {
+    writeTemplate();
+    ASSERT_TRUE(state.startUp(host, false, programFolder()));
+    EXPECT_TRUE(state.picEdit.Enabled);
+    EXPECT_FALSE(state.picSubs.Enabled);
+    EXPECT_EQ(state.focus, "picEdit");
+    EXPECT_TRUE(state.form1Visible);
+    EXPECT_EQ(state.model.selectedCell, (sheetcore::Cell{0, 0}));
+    EXPECT_EQ(state.currentTool, PencilTool);
+    EXPECT_EQ(state.pencilCursorOn, 0);
+}
+
+TEST_F(StartUpTest, CaptionFoldersAndFileName) {
+    writeTemplate();
+    ASSERT_TRUE(state.startUp(host, false, programFolder()));
+    EXPECT_EQ(state.caption, "ＯＭＢＲＥＬＴ用キャラクターエディタ       FILE : base.bmp");
+    EXPECT_EQ(state.AppFolder, programFolder() + "/");
+    EXPECT_EQ(state.CurrentFolder, state.AppFolder);
+    EXPECT_EQ(state.CurrentFileName, "base.bmp");
+
+    // A folder that already ends in a separator gets no second one.
+    EditorState again;
+    ScriptedHost h;
+    ASSERT_TRUE(again.startUp(h, false, programFolder() + "/"));
+    EXPECT_EQ(again.AppFolder, programFolder() + "/");
+}
+
+TEST(WithSeparator, AddsOneOnlyWhenMissing) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/", "/"}, {"/opt/zelkin", "/opt/zelkin/"}, {"/opt/zelkin/", "/opt/zelkin/"}, {"", "/"}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(withSeparator(in), out) << in;
+}
+
+} // namespace
