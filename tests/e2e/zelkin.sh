@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Starts the real editor on an X display, checks its caption, that a second start is refused
+# with the warning and ends, and that the close box ends the program.
+set -euo pipefail
+bindir=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Wait until a window whose name matches appears; prints its id.
+wait_window() {
+    local pattern=$1 id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+cp "$bindir/zelkin" "$bindir/base.bmp" "$work/"
+# A private temp folder keeps the single-instance lock apart from any editor already running.
+export TMPDIR=$work
+
+"$work/zelkin" &
+pids+=($!)
+main=$(wait_window 'FILE : base\.bmp') || fail "the editor window did not appear"
+caption=$(xdotool getwindowname "$main")
+[ "$caption" = "ＯＭＢＲＥＬＴ用キャラクターエディタ       FILE : base.bmp" ] ||
+    fail "caption is '$caption'"
+echo "editor started: $caption"
+
+# A second start shows the warning and ends with a non-zero status; the first keeps running.
+"$work/zelkin" &
+second=$!
+pids+=($second)
+warning=$(wait_window '^警告$') || fail "the second start showed no warning"
+xdotool windowactivate --sync "$warning" key Return 2>/dev/null || xdotool key --window "$warning" Return
+status=0
+for _ in $(seq 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+wait "$second" || status=$?
+[ "$status" -ne 0 ] || fail "the second start ended with status 0"
+kill -0 "${pids[0]}" 2>/dev/null || fail "the first editor ended"
+echo "second start refused"
+
+# The close box ends the program at once.
+xdotool windowclose "$main" 2>/dev/null || wmctrl -c "$caption" 2>/dev/null || true
+for _ in $(seq 50); do kill -0 "${pids[0]}" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "${pids[0]}" 2>/dev/null; then
+    # Without a window manager windowclose destroys the window; the program must still end.
+    fail "the editor did not end when its window was closed"
+fi
+echo "PASS"
