@@ -36,7 +36,7 @@ struct FileChoice {
 };
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     virtual MessageAnswer message(const std::string& text, const std::string& title,

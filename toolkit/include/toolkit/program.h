@@ -12,14 +12,19 @@ std::string programFolder();
 // Appends the separator unless the text already ends in one.
 std::string withTrailingSeparator(const std::string& folder);
 
+// Where the guard of that program keeps its lock file for the current user.
+std::string instanceLockPath(const std::string& programName);
+
 // One running copy per user and program. A lock left by a crashed run is taken over.
 class SingleInstanceGuard {
-public:
+  public:
     explicit SingleInstanceGuard(const std::string& programName);
     ~SingleInstanceGuard();
+    SingleInstanceGuard(const SingleInstanceGuard&) = delete;
+    SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
     bool alreadyRunning() const { return !held_; }
 
-private:
+  private:
     std::unique_ptr<QLockFile> lock_;
     bool held_ = false;
 };

@@ -3,6 +3,7 @@
 #include "sheetcore/surface.h"
 
 #include <QFrame>
+#include <QImage>
 #include <functional>
 
 namespace toolkit {
@@ -13,44 +14,57 @@ struct MouseEvent {
     int shift = 0;
     int x = 0;
     int y = 0;
+    friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
 };
 
 int buttonCode(Qt::MouseButton button);
 int buttonsCode(Qt::MouseButtons buttons);
 int modifierCode(Qt::KeyboardModifiers modifiers);
-// Windows virtual-key number for a Qt key, 0 for keys without one.
-int virtualKeyCode(int qtKey);
+// Windows virtual-key number for a Qt key, 0 for keys without one. With Qt::KeypadModifier the
+// digits and operators are the numeric keypad's. nativeScanCode, when the platform gives xkb
+// key codes (X11, Wayland), identifies the main digit row whatever Shift turned the key into.
+int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                   quint32 nativeScanCode = 0);
 
 // Shows a Surface inside a 2-pixel sunken border (outer size = drawing area + 4) and reports
 // mouse and keys in the programs' codes. Moves and the release keep arriving while a button is
-// held outside the widget (Qt grabs the mouse on press).
+// held outside the widget (Qt grabs the mouse on press); moves without a button arrive too.
+//
+// The view repaints whenever the surface notifies (drawing, Refresh). surface().Enabled decides
+// whether events are reported; call syncFromSurface() after every handler so the widget's own
+// enabled state (focus, looks) follows it as well. The surface must outlive the view.
 class SurfaceView : public QFrame {
     Q_OBJECT
-public:
+  public:
     SurfaceView(sheetcore::Surface& surface, QWidget* parent = nullptr, bool border = true);
     ~SurfaceView() override;
 
     sheetcore::Surface& surface() { return surface_; }
     // Places the view so that its outer rectangle is at (x, y).
     void placeAt(int x, int y);
+    // Applies surface().Enabled to the widget.
+    void syncFromSurface();
 
     std::function<void(const MouseEvent&)> onMouseDown;
     std::function<void(const MouseEvent&)> onMouseMove;
     std::function<void(const MouseEvent&)> onMouseUp;
     std::function<void(int keyCode, int shift)> onKeyDown;
 
-protected:
+  protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     MouseEvent toMouseEvent(QMouseEvent* event, int button) const;
+    void updateImage();
 
     sheetcore::Surface& surface_;
     int border_;
+    QImage image_;
 };
 
 } // namespace toolkit

@@ -1,0 +1,67 @@
+#include "toolkit/program.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace toolkit {
+
+namespace {
+
+std::string executableFolder() {
+    if (QCoreApplication::instance() != nullptr)
+        return QCoreApplication::applicationDirPath().toStdString();
+    // Without an application object Qt cannot say where the program lies; Linux can.
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : exe.parent_path().string();
+}
+
+QString lockFolder() {
+    // The per-user runtime folder cannot be claimed by another user; the temporary folder is
+    // shared, which the user id in the name makes up for.
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+        const QFileInfo runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        if (runtime.isDir() && runtime.isWritable() && runtime.ownerId() == ::getuid())
+            return runtime.absoluteFilePath();
+    }
+    return QDir::tempPath();
+}
+
+} // namespace
+
+std::string programFolder() {
+    return withTrailingSeparator(executableFolder());
+}
+
+std::string withTrailingSeparator(const std::string& folder) {
+    // An empty folder stands for the current one; a separator would turn it into the root.
+    if (folder.empty() || folder.back() == '/')
+        return folder;
+    return folder + '/';
+}
+
+std::string instanceLockPath(const std::string& programName) {
+    const QString name = QStringLiteral("%1-%2.lock")
+                             .arg(QString::fromStdString(programName))
+                             .arg(static_cast<qulonglong>(::getuid()));
+    return QDir(lockFolder()).filePath(name).toStdString();
+}
+
+SingleInstanceGuard::SingleInstanceGuard(const std::string& programName)
+    : lock_(std::make_unique<QLockFile>(QString::fromStdString(instanceLockPath(programName)))) {
+    // A running copy holds its lock for as long as it runs, so age says nothing; only a lock
+    // whose owner process is gone may be taken over.
+    lock_->setStaleLockTime(0);
+    held_ = lock_->tryLock(0);
+}
+
+SingleInstanceGuard::~SingleInstanceGuard() = default; // QLockFile unlocks when held
+
+} // namespace toolkit

@@ -1,0 +1,240 @@
+#include "toolkit/surfaceview.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtMath>
+
+namespace toolkit {
+
+int buttonCode(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int buttonsCode(Qt::MouseButtons buttons) {
+    int code = 0;
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        if (buttons.testFlag(b))
+            code += buttonCode(b);
+    return code;
+}
+
+int modifierCode(Qt::KeyboardModifiers modifiers) {
+    return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) +
+           (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0) +
+           (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
+}
+
+int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode) {
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+    if (keypad) {
+        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+            return 96 + (qtKey - Qt::Key_0);
+        switch (qtKey) {
+        case Qt::Key_Asterisk:
+            return 106;
+        case Qt::Key_Plus:
+            return 107;
+        case Qt::Key_Minus:
+            return 109;
+        case Qt::Key_Period:
+        case Qt::Key_Comma: // the decimal key of some layouts
+            return 110;
+        case Qt::Key_Slash:
+            return 111;
+        default:
+            break; // with Num Lock off the keypad sends the navigation keys handled below
+        }
+    }
+    // Qt names letters and digits by their Latin capitals and digits, as Windows does.
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return qtKey;
+    // xkb key codes 10..19 are the digit row 1..9, 0 on every layout; Windows reports that
+    // row's digits even when Shift has made the key a symbol.
+    if (!keypad && nativeScanCode >= 10 && nativeScanCode <= 19)
+        return nativeScanCode == 19 ? '0' : '1' + static_cast<int>(nativeScanCode - 10);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 112 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 9;
+    case Qt::Key_Clear:
+        return 12;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Pause:
+        return 19;
+    case Qt::Key_CapsLock:
+        return 20;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+// Platforms whose native scan codes are xkb key codes.
+bool xkbScanCodes() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+SurfaceView::SurfaceView(sheetcore::Surface& surface, QWidget* parent, bool border)
+    : QFrame(parent), surface_(surface), border_(border ? 2 : 0) {
+    if (border) {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(2);
+    } else {
+        setFrameStyle(QFrame::NoFrame);
+    }
+    setFixedSize(surface_.width() + 2 * border_, surface_.height() + 2 * border_);
+    setFocusPolicy(Qt::StrongFocus);
+    // Handlers follow the pointer without a button held, too.
+    setMouseTracking(true);
+    surface_.onChanged = [this] {
+        syncFromSurface();
+        update();
+    };
+    syncFromSurface();
+}
+
+SurfaceView::~SurfaceView() {
+    surface_.onChanged = nullptr;
+}
+
+void SurfaceView::placeAt(int x, int y) {
+    move(x, y);
+}
+
+void SurfaceView::syncFromSurface() {
+    // Only our own setting counts: a disabled parent must not read as a disabled surface.
+    if (testAttribute(Qt::WA_ForceDisabled) == surface_.Enabled)
+        setEnabled(surface_.Enabled);
+}
+
+bool SurfaceView::event(QEvent* event) {
+    // Tab would otherwise move the focus before keyPressEvent sees it.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QFrame::event(event);
+}
+
+void SurfaceView::updateImage() {
+    const int w = surface_.width();
+    const int h = surface_.height();
+    if (image_.width() != w || image_.height() != h)
+        image_ = QImage(w, h, QImage::Format_RGB32);
+    const auto& pixels = surface_.pixels();
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        const sheetcore::PackedColour* row = pixels.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const auto c = sheetcore::unpackColour(row[x]);
+            line[x] = qRgb(c.red, c.green, c.blue);
+        }
+    }
+}
+
+void SurfaceView::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    // Converted at every paint so the window shows exactly the current backing image.
+    updateImage();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(contentsRect().topLeft(), image_);
+}
+
+MouseEvent SurfaceView::toMouseEvent(QMouseEvent* event, int button) const {
+    const QPointF pos = event->position();
+    const QPoint origin = contentsRect().topLeft();
+    return MouseEvent{button, modifierCode(event->modifiers()), qFloor(pos.x()) - origin.x(),
+                      qFloor(pos.y()) - origin.y()};
+}
+
+void SurfaceView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    const int button = buttonCode(event->button());
+    if (!surface_.Enabled || button == 0 || !onMouseDown)
+        return;
+    onMouseDown(toMouseEvent(event, button));
+}
+
+void SurfaceView::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    if (!surface_.Enabled || !onMouseMove)
+        return;
+    onMouseMove(toMouseEvent(event, buttonsCode(event->buttons())));
+}
+
+void SurfaceView::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    const int button = buttonCode(event->button());
+    if (!surface_.Enabled || button == 0 || !onMouseUp)
+        return;
+    onMouseUp(toMouseEvent(event, button));
+}
+
+void SurfaceView::keyPressEvent(QKeyEvent* event) {
+    const quint32 scanCode = xkbScanCodes() ? event->nativeScanCode() : 0;
+    const int code = virtualKeyCode(event->key(), event->modifiers(), scanCode);
+    if (!surface_.Enabled || code == 0) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (onKeyDown)
+        onKeyDown(code, modifierCode(event->modifiers()));
+}
+
+} // namespace toolkit
