@@ -1,0 +1,173 @@
+#include "extractcore.h"
+
+#include "sheetcore/atomicfile.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <span>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace extractcore {
+
+namespace {
+
+std::string quoted(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+[[noreturn]] void fail(const std::string& what, const std::filesystem::path& path, int error) {
+    throw sheetcore::Error("Cannot " + what + " " + quoted(path) + ": " + std::strerror(error) +
+                           ".");
+}
+
+class InputFile {
+  public:
+    explicit InputFile(const std::filesystem::path& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (fd_ < 0)
+            fail("open", path, errno);
+    }
+    ~InputFile() { ::close(fd_); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Fills as much of `buffer` as the file still holds; short only at the end of the file.
+std::size_t readFully(int fd, std::span<std::uint8_t> buffer, const std::filesystem::path& path) {
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("read", path, errno);
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
+std::uintmax_t copyBuffered(int in, sheetcore::AtomicFileWriter& out,
+                            const std::filesystem::path& source) {
+    std::array<std::uint8_t, ChunkSize> chunk;
+    std::uintmax_t copied = 0;
+    for (;;) {
+        const std::size_t got = readFully(in, chunk, source);
+        if (got == 0)
+            break;
+        out.write(std::span<const std::uint8_t>(chunk.data(), got));
+        copied += got;
+    }
+    return copied;
+}
+
+// Errors that mean "the kernel will not copy between these two", not that anything failed.
+bool kernelDeclines(int error) {
+    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
+           error == EBADF || error == ETXTBSY || error == EPERM;
+}
+
+// Both kernel calls move bytes from the input's file position to the output's, so a fallback
+// simply goes on from where they stopped.
+template <typename KernelCopy>
+std::uintmax_t copyInKernel(int in, sheetcore::AtomicFileWriter& out,
+                            const std::filesystem::path& source,
+                            const std::filesystem::path& destination, KernelCopy kernelCopy) {
+    // Large requests keep the number of calls low; the kernel works page by page regardless.
+    constexpr std::size_t request = std::size_t{1} << 30;
+    std::uintmax_t copied = 0;
+    for (;;) {
+        const ssize_t moved = kernelCopy(in, out.fd(), request);
+        if (moved > 0) {
+            copied += static_cast<std::uintmax_t>(moved);
+            continue;
+        }
+        if (moved == 0) {
+            // Files whose size the kernel does not know (proc, some fuse) report an early end
+            // to these calls; reading tells the true end.
+            if (copied == 0)
+                return copyBuffered(in, out, source);
+            return copied;
+        }
+        if (errno == EINTR)
+            continue;
+        if (copied == 0 && kernelDeclines(errno))
+            return copyBuffered(in, out, source);
+        const int error = errno;
+        throw sheetcore::Error("Cannot copy " + quoted(source) + " to " + quoted(destination) +
+                               ": " + std::strerror(error) + ".");
+    }
+}
+
+} // namespace
+
+std::uintmax_t copyBehindHeader(const std::filesystem::path& source,
+                                const std::filesystem::path& destination, CopyMethod method) {
+    InputFile in(source);
+    struct stat sourceStat {};
+    if (::fstat(in.fd(), &sourceStat) != 0)
+        fail("read", source, errno);
+    if (S_ISDIR(sourceStat.st_mode))
+        throw sheetcore::Error("Cannot read " + quoted(source) + ": it is a folder.");
+    struct stat destinationStat {};
+    if (::stat(destination.c_str(), &destinationStat) == 0 &&
+        destinationStat.st_dev == sourceStat.st_dev && destinationStat.st_ino == sourceStat.st_ino)
+        throw SameFileError("Cannot write " + quoted(destination) + ": it is the source file " +
+                            quoted(source) + " itself.");
+
+    std::array<std::uint8_t, HeaderSize> header;
+    readFully(in.fd(), header, source);
+
+    sheetcore::AtomicFileWriter out(destination);
+    std::uintmax_t copied = 0;
+    switch (method) {
+    case CopyMethod::CopyFileRange:
+        copied = copyInKernel(in.fd(), out, source, destination,
+                              [](int from, int to, std::size_t count) {
+                                  return ::copy_file_range(from, nullptr, to, nullptr, count, 0);
+                              });
+        break;
+    case CopyMethod::SendFile:
+        copied = copyInKernel(in.fd(), out, source, destination,
+                              [](int from, int to, std::size_t count) {
+                                  return ::sendfile(to, from, nullptr, count);
+                              });
+        break;
+    case CopyMethod::Buffered:
+        copied = copyBuffered(in.fd(), out, source);
+        break;
+    }
+    out.commit();
+    return copied;
+}
+
+bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::string folderOf(const std::string& path) {
+    const auto separator = path.find_last_of('/');
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string proposedName(const std::string& title) {
+    const auto dot = title.find_last_of('.');
+    if (dot == std::string::npos || dot == 0)
+        return title + ".bmp";
+    return title.substr(0, dot) + ".bmp";
+}
+
+} // namespace extractcore

@@ -1,0 +1,51 @@
+#pragma once
+
+// The extractor's work without any window: copying the bitmap out of a DTX file and the
+// names the dialogs propose. Shared by quistle and the batch command.
+
+#include "sheetcore/error.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace extractcore {
+
+// A DTX file starts with a header of this many bytes that nobody reads; the bitmap follows.
+inline constexpr std::uintmax_t HeaderSize = 64;
+// The most the copy ever holds in memory when the kernel cannot copy for it.
+inline constexpr std::size_t ChunkSize = 8192;
+
+// Raised instead of writing when the destination is the source under any of its names.
+class SameFileError : public sheetcore::Error {
+  public:
+    using sheetcore::Error::Error;
+};
+
+// How the bytes travel. Kernel methods fall back to Buffered where the file systems or the
+// kind of file do not allow them, so every method copies every file.
+enum class CopyMethod { CopyFileRange, SendFile, Buffered };
+// copy_file_range measured fastest (it can also share blocks on file systems that allow it).
+inline constexpr CopyMethod DefaultCopyMethod = CopyMethod::CopyFileRange;
+
+// Copies everything behind the header of `source` into `destination`, replacing it only once
+// the copy is complete: on any failure the old destination stays whole and nothing else is
+// left behind. A source no longer than the header gives an empty destination. Returns the
+// number of bytes written. Throws SameFileError when both paths name one file (also through
+// hard or symbolic links) and sheetcore::Error for every other failure.
+std::uintmax_t copyBehindHeader(const std::filesystem::path& source,
+                                const std::filesystem::path& destination,
+                                CopyMethod method = DefaultCopyMethod);
+
+// True when both paths exist and are one file: same device and inode, links followed.
+bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The path up to and including its last separator; empty when it has none.
+std::string folderOf(const std::string& path);
+
+// The title with its extension replaced by ".bmp", or ".bmp" appended when it has none. A
+// leading dot starts a hidden name, not an extension.
+std::string proposedName(const std::string& title);
+
+} // namespace extractcore

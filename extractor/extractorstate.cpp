@@ -1,0 +1,132 @@
+#include "extractorstate.h"
+
+#include "extractcore.h"
+#include "sheetcore/error.h"
+
+#include <optional>
+
+namespace quistle {
+
+using toolkit::MessageButtons;
+using toolkit::MessageIcon;
+
+ExtractorState::ExtractorState() : picDisplay(DisplayWidth, DisplayHeight, sheetcore::GreyColour) {}
+
+bool ExtractorState::start(toolkit::Host& host, bool alreadyRunning,
+                           const std::string& programFolder) {
+    if (alreadyRunning) {
+        host.message("本プログラムは既に起動されて居ます！", "警告", MessageIcon::Critical,
+                     MessageButtons::Ok);
+        return false;
+    }
+    SystemDrive = programFolder;
+    if (SystemDrive.empty() || SystemDrive.back() != '/')
+        SystemDrive += '/';
+    cmdConvertEnabled = false;
+    cmdDisplayEnabled = false;
+    T = "*.dtx";
+    U = SystemDrive;
+    V = SystemDrive;
+    return true;
+}
+
+void ExtractorState::cmdSelectClick(toolkit::Host& host) {
+    focus = "cmdSelect";
+    cmdConvertEnabled = false;
+    cmdDisplayEnabled = false;
+    picDisplay.Cls();
+    txtLoad.clear();
+    txtSave.clear();
+
+    // Whatever was assigned before a failure keeps its new value; only the boxes are emptied.
+    auto failed = [this] {
+        txtLoad.clear();
+        txtSave.clear();
+    };
+
+    toolkit::FileDialogSpec source;
+    source.kind = toolkit::FileDialogSpec::Kind::Open;
+    source.title = SourceDialogTitle;
+    source.defaultExtension = ".dtx";
+    source.filter = SourceFilter;
+    source.filterIndex = 1;
+    source.initialFolder = U;
+    source.initialName = T;
+    source.fileMustExist = true;
+    const std::optional<toolkit::FileChoice> sourceChoice = host.fileDialog(source);
+    if (!sourceChoice)
+        return failed();
+    LoadFile = sourceChoice->path;
+    txtLoad = LoadFile;
+    U = extractcore::folderOf(LoadFile);
+    T = sourceChoice->title;
+
+    toolkit::FileDialogSpec destination;
+    destination.kind = toolkit::FileDialogSpec::Kind::Open;
+    destination.title = DestinationDialogTitle;
+    destination.defaultExtension = ".bmp";
+    destination.filter = DestinationFilter;
+    destination.filterIndex = 1;
+    destination.initialFolder = V;
+    destination.initialName = extractcore::proposedName(T);
+    destination.fileMustExist = false; // a new file is the usual choice
+    const std::optional<toolkit::FileChoice> destinationChoice = host.fileDialog(destination);
+    if (!destinationChoice)
+        return failed();
+    SaveFile = destinationChoice->path;
+    txtSave = SaveFile;
+    V = extractcore::folderOf(SaveFile);
+
+    // Said now, while the user still has both names in mind; the copy checks again.
+    if (extractcore::isSameFile(LoadFile, SaveFile)) {
+        host.message("変換先に変換元ファイルそのものが指定されました。\n"
+                     "変換元ファイルを壊さないよう、別のファイルを指定して下さい。",
+                     "警告", MessageIcon::Critical, MessageButtons::Ok);
+        return failed();
+    }
+
+    cmdConvertEnabled = true;
+    focus = "cmdConvert";
+}
+
+void ExtractorState::cmdConvertClick(toolkit::Host& host) {
+    focus = "cmdConvert";
+    try {
+        extractcore::copyBehindHeader(LoadFile, SaveFile);
+    } catch (const extractcore::SameFileError& e) {
+        host.message(std::string("変換先が変換元ファイルそのものなので、変換しませんでした。\n"
+                                 "何も書き込んで居ません。\n\n") +
+                         e.what(),
+                     "警告", MessageIcon::Critical, MessageButtons::Ok);
+        return;
+    } catch (const sheetcore::Error& e) {
+        host.message(std::string("ファイルを変換できませんでした。\n"
+                                 "変換先ファイルは変換前のままです。\n\n") +
+                         e.what(),
+                     "エラー", MessageIcon::Critical, MessageButtons::Ok);
+        return;
+    }
+    cmdConvertEnabled = false;
+    cmdDisplayEnabled = true;
+    focus = "cmdDisplay";
+}
+
+void ExtractorState::cmdDisplayClick(toolkit::Host& host) {
+    focus = "cmdDisplay";
+    try {
+        picDisplay.setPicture(host.loadPicture(SaveFile));
+    } catch (const sheetcore::Error& e) {
+        // Showing again would fail the same way, so the display is spent either way.
+        picDisplay.Cls();
+        host.message(std::string("変換先ファイルを画像として表示できませんでした。\n\n") + e.what(),
+                     "エラー", MessageIcon::Critical, MessageButtons::Ok);
+    }
+    cmdDisplayEnabled = false;
+    focus = "cmdSelect";
+}
+
+void ExtractorState::cmdFinishClick() {
+    quit = true;
+}
+
+} // namespace quistle

@@ -1,0 +1,55 @@
+#pragma once
+
+// Everything quistle knows for the whole run, and one method per event of its window. The
+// window shows this state after every event and keeps none of its own.
+
+#include "sheetcore/colour.h"
+#include "sheetcore/surface.h"
+#include "toolkit/host.h"
+
+#include <string>
+
+namespace quistle {
+
+// The drawing area of picDisplay.
+inline constexpr int DisplayWidth = 481;
+inline constexpr int DisplayHeight = 313;
+
+inline constexpr const char* SourceDialogTitle = "変換元ファイルの指定";
+inline constexpr const char* SourceFilter = "DTX FILES (I*.DTX)|I*.dtx|ALL FILES (*.*)|*.*";
+inline constexpr const char* DestinationDialogTitle = "変換先ファイルの指定";
+inline constexpr const char* DestinationFilter = "BMP FILES (I*.BMP)|I*.bmp|ALL FILES (*.*)|*.*";
+
+class ExtractorState {
+  public:
+    ExtractorState();
+
+    // Public members of frmMain.
+    std::string SystemDrive; // the program folder, ending in a separator
+    std::string LoadFile;    // the chosen source
+    std::string SaveFile;    // the chosen destination
+    // The source dialog's initial name, then the title of the last source.
+    std::string T;
+    std::string U; // the source dialog's initial folder
+    std::string V; // the destination dialog's initial folder
+
+    // What the controls show.
+    std::string txtLoad;
+    std::string txtSave;
+    bool cmdSelectEnabled = true;
+    bool cmdConvertEnabled = true;
+    bool cmdDisplayEnabled = true;
+    bool cmdFinishEnabled = true;
+    std::string focus = "cmdSelect"; // object name of the control with the keyboard focus
+    sheetcore::Surface picDisplay;
+    bool quit = false; // the window should close and the program end
+
+    // Before the window shows. False when the program must end at once.
+    bool start(toolkit::Host& host, bool alreadyRunning, const std::string& programFolder);
+    void cmdSelectClick(toolkit::Host& host);
+    void cmdConvertClick(toolkit::Host& host);
+    void cmdDisplayClick(toolkit::Host& host);
+    void cmdFinishClick();
+};
+
+} // namespace quistle

@@ -1,0 +1,295 @@
+#include "extractcore.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using extractcore::copyBehindHeader;
+using extractcore::CopyMethod;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes patternBytes(std::size_t length, unsigned seed = 7) {
+    Bytes bytes(length);
+    for (std::size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<std::uint8_t>((i * 131 + seed * 17 + i / 251) & 0xff);
+    return bytes;
+}
+
+void writeBytes(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes behindHeader(const Bytes& source) {
+    if (source.size() <= extractcore::HeaderSize)
+        return {};
+    return Bytes(source.begin() + extractcore::HeaderSize, source.end());
+}
+
+class TempFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "extractcore-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir;
+};
+
+const char* methodName(CopyMethod method) {
+    switch (method) {
+    case CopyMethod::CopyFileRange:
+        return "CopyFileRange";
+    case CopyMethod::SendFile:
+        return "SendFile";
+    case CopyMethod::Buffered:
+        return "Buffered";
+    }
+    return "?";
+}
+
+constexpr CopyMethod AllMethods[] = {CopyMethod::CopyFileRange, CopyMethod::SendFile,
+                                     CopyMethod::Buffered};
+
+// ---- lengths on and off the chunk boundary -------------------------------------------------
+
+struct LengthCase {
+    std::size_t sourceLength;
+    std::size_t expectedLength;
+};
+
+class CopyLengths : public TempFolder,
+                    public ::testing::WithParamInterface<std::tuple<LengthCase, CopyMethod>> {};
+
+TEST_P(CopyLengths, WritesExactlyTheBytesBehindTheHeader) {
+    const auto [lengths, method] = GetParam();
+    const Bytes source = patternBytes(lengths.sourceLength);
+    writeBytes(dir / "I0000001.DTX", source);
+
+    const auto copied = copyBehindHeader(dir / "I0000001.DTX", dir / "I0000001.bmp", method);
+
+    EXPECT_EQ(copied, lengths.expectedLength);
+    const Bytes written = readBytes(dir / "I0000001.bmp");
+    EXPECT_EQ(written.size(), lengths.expectedLength);
+    EXPECT_EQ(written, behindHeader(source));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"I0000001.DTX", "I0000001.bmp"}));
+}
+
+constexpr std::size_t Chunk = extractcore::ChunkSize;
+constexpr std::size_t Header = extractcore::HeaderSize;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CopyLengths,
+    ::testing::Combine(::testing::Values(LengthCase{0, 0}, LengthCase{1, 0}, LengthCase{63, 0},
+                                         LengthCase{64, 0}, LengthCase{65, 1},
+                                         LengthCase{Header + Chunk - 1, Chunk - 1},
+                                         LengthCase{Header + Chunk, Chunk},
+                                         LengthCase{Header + Chunk + 1, Chunk + 1},
+                                         LengthCase{Header + 3 * Chunk, 3 * Chunk},
+                                         LengthCase{Header + 3 * Chunk + 1000, 3 * Chunk + 1000}),
+                       ::testing::ValuesIn(AllMethods)),
+    [](const auto& info) {
+        return std::string(methodName(std::get<1>(info.param))) + "_" +
+               std::to_string(std::get<0>(info.param).sourceLength);
+    });
+
+class CopyEachMethod : public TempFolder, public ::testing::WithParamInterface<CopyMethod> {};
+
+TEST_P(CopyEachMethod, ReplacesALongerOldDestinationWhole) {
+    const Bytes source = patternBytes(Header + 2 * Chunk + 5);
+    writeBytes(dir / "I0000001.DTX", source);
+    writeBytes(dir / "I0000001.bmp", patternBytes(10 * Chunk, 3));
+
+    copyBehindHeader(dir / "I0000001.DTX", dir / "I0000001.bmp", GetParam());
+
+    EXPECT_EQ(readBytes(dir / "I0000001.bmp"), behindHeader(source));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"I0000001.DTX", "I0000001.bmp"}));
+}
+
+// A file size limit makes the write fail part way, as a full disk would.
+TEST_P(CopyEachMethod, AWriteThatFailsHalfWayLeavesTheOldDestinationAndNoTemporaryFile) {
+    const Bytes source = patternBytes(Header + 8 * Chunk);
+    const Bytes old = patternBytes(100, 9);
+    writeBytes(dir / "I0000001.DTX", source);
+    writeBytes(dir / "I0000001.bmp", old);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 3 * Chunk;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool threw = false;
+    try {
+        copyBehindHeader(dir / "I0000001.DTX", dir / "I0000001.bmp", GetParam());
+    } catch (const sheetcore::Error& e) {
+        threw = true;
+        EXPECT_NE(std::string(e.what()).find("I0000001.bmp"), std::string::npos) << e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(readBytes(dir / "I0000001.bmp"), old);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"I0000001.DTX", "I0000001.bmp"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, CopyEachMethod, ::testing::ValuesIn(AllMethods),
+                         [](const auto& info) { return std::string(methodName(info.param)); });
+
+// ---- the destination is the source under another name ---------------------------------------
+
+struct SameFileCase {
+    const char* name;
+    // Makes another name for the source and returns it.
+    fs::path (*otherName)(const fs::path& source);
+};
+
+class SameFile : public TempFolder, public ::testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(SameFile, IsRefusedAndNothingIsWritten) {
+    const Bytes source = patternBytes(Header + 500);
+    writeBytes(dir / "I0000001.DTX", source);
+    const fs::path destination = GetParam().otherName(dir / "I0000001.DTX");
+    const auto before = entries();
+
+    EXPECT_TRUE(extractcore::isSameFile(dir / "I0000001.DTX", destination));
+    EXPECT_THROW(copyBehindHeader(dir / "I0000001.DTX", destination), extractcore::SameFileError);
+
+    EXPECT_EQ(readBytes(dir / "I0000001.DTX"), source);
+    EXPECT_EQ(entries(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SameFile,
+    ::testing::Values(SameFileCase{"SamePath", [](const fs::path& s) { return s; }},
+                      SameFileCase{"DotDot",
+                                   [](const fs::path& s) {
+                                       fs::create_directory(s.parent_path() / "sub");
+                                       return s.parent_path() / "sub" / ".." / s.filename();
+                                   }},
+                      SameFileCase{"HardLink",
+                                   [](const fs::path& s) {
+                                       fs::create_hard_link(s, s.parent_path() / "I0000001.bmp");
+                                       return s.parent_path() / "I0000001.bmp";
+                                   }},
+                      SameFileCase{"SymbolicLink",
+                                   [](const fs::path& s) {
+                                       fs::create_symlink(s, s.parent_path() / "I0000001.bmp");
+                                       return s.parent_path() / "I0000001.bmp";
+                                   }},
+                      SameFileCase{"LinkedFolder",
+                                   [](const fs::path& s) {
+                                       fs::create_directory_symlink(s.parent_path(),
+                                                                    s.parent_path() / "linked");
+                                       return s.parent_path() / "linked" / s.filename();
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TempFolder, DifferentFilesAreNotTheSame) {
+    writeBytes(dir / "a.dtx", patternBytes(100));
+    writeBytes(dir / "copy.dtx", patternBytes(100));
+    EXPECT_FALSE(extractcore::isSameFile(dir / "a.dtx", dir / "copy.dtx"));
+    EXPECT_FALSE(extractcore::isSameFile(dir / "a.dtx", dir / "missing.dtx"));
+}
+
+// ---- other failures -------------------------------------------------------------------------
+
+struct FailureCase {
+    const char* name;
+    const char* source;      // relative to the folder
+    const char* destination; // relative to the folder
+    const char* mentioned;   // part of the message
+};
+
+class CopyFailure : public TempFolder, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CopyFailure, ThrowsAClearErrorAndLeavesTheFolderAsItWas) {
+    writeBytes(dir / "I0000001.DTX", patternBytes(Header + 3000));
+    writeBytes(dir / "old.bmp", patternBytes(40, 5));
+    fs::create_directory(dir / "folder");
+    const auto before = entries();
+
+    try {
+        copyBehindHeader(dir / GetParam().source, dir / GetParam().destination);
+        ADD_FAILURE() << "no error";
+    } catch (const extractcore::SameFileError&) {
+        ADD_FAILURE() << "not a refusal";
+    } catch (const sheetcore::Error& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().mentioned), std::string::npos) << e.what();
+    }
+
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(readBytes(dir / "old.bmp"), patternBytes(40, 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CopyFailure,
+    ::testing::Values(FailureCase{"MissingSource", "I0000009.DTX", "old.bmp", "No such file"},
+                      FailureCase{"SourceIsAFolder", "folder", "old.bmp", "folder"},
+                      FailureCase{"DestinationIsAFolder", "I0000001.DTX", "folder", "folder"},
+                      FailureCase{"DestinationFolderMissing", "I0000001.DTX",
+                                  "nowhere/I0000001.bmp", "nowhere"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- names ----------------------------------------------------------------------------------
+
+TEST(FolderOf, KeepsThePathUpToItsLastSeparator) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/data/game/I0000001.DTX", "/data/game/"},
+        {"/data/game/long name.dtx", "/data/game/"},
+        {"/I000001.DTX", "/"},
+        {"I0000001.DTX", ""},
+        {"/data/キャラ/画像.dtx", "/data/キャラ/"},
+        {"/data/game/", "/data/game/"},
+        {"", ""},
+    };
+    for (const auto& [path, folder] : cases)
+        EXPECT_EQ(extractcore::folderOf(path), folder) << path;
+}
+
+TEST(ProposedName, ReplacesTheExtensionWithBmp) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"I0000001.DTX", "I0000001.bmp"},
+        {"i0000001.dtx", "i0000001.bmp"},
+        {"A.DTX", "A.bmp"},
+        {"character sheet.dtx", "character sheet.bmp"},
+        {"archive.tar.dtx", "archive.tar.bmp"},
+        {"README", "README.bmp"},
+        {"x", "x.bmp"},
+        {".dtx", ".dtx.bmp"},
+        {"画像.dtx", "画像.bmp"},
+    };
+    for (const auto& [title, proposed] : cases)
+        EXPECT_EQ(extractcore::proposedName(title), proposed) << title;
+}
+
+} // namespace

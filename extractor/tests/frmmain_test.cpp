@@ -1,0 +1,184 @@
+// The window's wiring: names, texts and places of the controls, and that clicks reach the
+// handlers and the state shows. What the handlers do is tested without a window.
+
+#include "extractorstate.h"
+#include "frmmain.h"
+#include "scripted_host.h"
+#include "toolkit/qthost.h"
+#include "toolkit/surfaceview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using quistle::ExtractorState;
+using quistle::FrmMain;
+
+class FrmMainTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        state = std::make_unique<ExtractorState>();
+        host = std::make_unique<testsupport::ScriptedHost>();
+        QVERIFY(state->start(*host, false, "/opt/quistle"));
+        window = std::make_unique<FrmMain>(*state, *host);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void cleanup() { window.reset(); }
+
+    void windowIsNamedFixedAndHasOnlyACloseBox() {
+        QCOMPARE(window->objectName(), QStringLiteral("frmMain"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("ファイル抽出　ＤＴＸ→ＢＭＰ"));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        const Qt::WindowFlags flags = window->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        // Every control lies inside the window.
+        for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            QVERIFY2(window->rect().contains(child->geometry()), qPrintable(child->objectName()));
+    }
+
+    void controlsAreNamedAndPlaced_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("cmdSelect") << "cmdSelect"
+                                   << "QPushButton"
+                                   << "選択" << QRect(16, 16, 73, 41);
+        QTest::newRow("cmdConvert") << "cmdConvert"
+                                    << "QPushButton"
+                                    << "変換" << QRect(144, 16, 81, 41);
+        QTest::newRow("cmdDisplay") << "cmdDisplay"
+                                    << "QPushButton"
+                                    << "表示" << QRect(280, 16, 73, 41);
+        QTest::newRow("cmdFinish") << "cmdFinish"
+                                   << "QPushButton"
+                                   << "終了" << QRect(408, 16, 73, 41);
+        QTest::newRow("lblLoad") << "lblLoad"
+                                 << "QLabel"
+                                 << "変換元ファイル" << QRect(16, 77, 81, 25);
+        QTest::newRow("txtLoad") << "txtLoad"
+                                 << "QLineEdit"
+                                 << "" << QRect(96, 72, 385, 20);
+        QTest::newRow("lblSave") << "lblSave"
+                                 << "QLabel"
+                                 << "変換先ファイル" << QRect(16, 109, 81, 25);
+        QTest::newRow("txtSave") << "txtSave"
+                                 << "QLineEdit"
+                                 << "" << QRect(96, 104, 385, 20);
+        // A drawing area of 481 x 313 inside a 2-pixel border.
+        QTest::newRow("picDisplay") << "picDisplay"
+                                    << "toolkit::SurfaceView"
+                                    << "" << QRect(8, 136, 485, 317);
+    }
+
+    void controlsAreNamedAndPlaced() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QRect, geometry);
+        auto* control = window->findChild<QWidget*>(name);
+        QVERIFY(control != nullptr);
+        QCOMPARE(QString(control->metaObject()->className()), kind);
+        QCOMPARE(control->geometry(), geometry);
+        if (auto* button = qobject_cast<QPushButton*>(control))
+            QCOMPARE(button->text(), text);
+        if (auto* label = qobject_cast<QLabel*>(control))
+            QCOMPARE(label->text(), text);
+    }
+
+    void startShowsTheIdleState() {
+        QVERIFY(button("cmdSelect")->isEnabled());
+        QVERIFY(!button("cmdConvert")->isEnabled());
+        QVERIFY(!button("cmdDisplay")->isEnabled());
+        QVERIFY(button("cmdFinish")->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), button("cmdSelect"));
+    }
+
+    void selectClickShowsTheChosenFiles() {
+        host->answerDialog("/data/I0000001.DTX");
+        host->answerDialog("/out/I0000001.bmp");
+        QTest::mouseClick(button("cmdSelect"), Qt::LeftButton);
+
+        QCOMPARE(host->dialogs.size(), std::size_t{2});
+        QCOMPARE(box("txtLoad")->text(), QStringLiteral("/data/I0000001.DTX"));
+        QCOMPARE(box("txtSave")->text(), QStringLiteral("/out/I0000001.bmp"));
+        QVERIFY(button("cmdConvert")->isEnabled());
+        QVERIFY(!button("cmdDisplay")->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), button("cmdConvert"));
+    }
+
+    // The whole run through the buttons: the bitmap reaches the view.
+    void convertAndDisplayClicksShowThePicture() {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("I0000001.DTX");
+        QVERIFY(QFile::copy(QStringLiteral(EXTRACTOR_CASES "/small/I0000001.DTX"), source));
+        host->answerDialog(source.toStdString());
+        host->answerDialog(dir.filePath("I0000001.bmp").toStdString());
+        QTest::mouseClick(button("cmdSelect"), Qt::LeftButton);
+        QTest::mouseClick(button("cmdConvert"), Qt::LeftButton);
+        QVERIFY(button("cmdDisplay")->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), button("cmdDisplay"));
+
+        QTest::mouseClick(button("cmdDisplay"), Qt::LeftButton);
+
+        QVERIFY(!button("cmdDisplay")->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), button("cmdSelect"));
+        const QImage shown = window->findChild<QWidget*>("picDisplay")->grab().toImage();
+        // Inside the 2-pixel border, the top-left pixel of the bitmap is red.
+        QCOMPARE(shown.pixelColor(2, 2), QColor(255, 0, 0));
+        QCOMPARE(shown.pixelColor(2 + 10, 2 + 10), QColor(192, 192, 192));
+    }
+
+    void finishClickClosesTheWindow() {
+        QTest::mouseClick(button("cmdFinish"), Qt::LeftButton);
+        QVERIFY(state->quit);
+        QVERIFY(!window->isVisible());
+    }
+
+    void closeBoxEndsTheProgram() {
+        window->close();
+        QVERIFY(state->quit);
+    }
+
+    // "I*.dtx" must find I0000001.DTX on a case-sensitive file system.
+    void sourceFilterFindsBothCasesOfTheExtension() {
+        QTemporaryDir dir;
+        for (const char* name :
+             {"I0000001.DTX", "i0000002.dtx", "I0000003.Dtx", "X0000004.DTX", "I0000005.bmp"}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QStringList filters = toolkit::qtNameFilters(quistle::SourceFilter);
+        QVERIFY(!filters.isEmpty());
+        const QRegularExpression inParentheses(QStringLiteral("\\(([^()]*)\\)$"));
+        const QString patterns = inParentheses.match(filters.front()).captured(1);
+        const QStringList found =
+            QDir(dir.path())
+                .entryList(patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts), QDir::Files,
+                           QDir::Name);
+        QCOMPARE(found, (QStringList{"I0000001.DTX", "I0000003.Dtx", "i0000002.dtx"}));
+    }
+
+  private:
+    QPushButton* button(const char* name) { return window->findChild<QPushButton*>(name); }
+    QLineEdit* box(const char* name) { return window->findChild<QLineEdit*>(name); }
+
+    std::unique_ptr<ExtractorState> state;
+    std::unique_ptr<testsupport::ScriptedHost> host;
+    std::unique_ptr<FrmMain> window;
+};
+
+QTEST_MAIN(FrmMainTest)
+#include "frmmain_test.moc"
