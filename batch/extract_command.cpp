@@ -1,14 +1,193 @@
 #include "commands.h"
 
+#include "extractcore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <optional>
 #include <ostream>
+#include <set>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace batch {
 
-const char* const ExtractUsage = "ombatch extract: not built yet\n";
+const char* const ExtractUsage =
+    "Usage: ombatch extract [--output FOLDER] [--force] [--all] SOURCE...\n"
+    "\n"
+    "Copies the bitmap held behind the 64-byte header of each DTX file into a BMP file, as\n"
+    "quistle does: FILE.DTX becomes FILE.bmp. A SOURCE is a DTX file, taken whatever its name, or\n"
+    "a folder, of which every file named I*.dtx is taken (in either case, not in subfolders).\n"
+    "Prints one line per file written.\n"
+    "\n"
+    "  -o, --output FOLDER  write into FOLDER, which must exist (default: beside each source)\n"
+    "  -f, --force          replace BMP files that already exist (default: leave them and fail)\n"
+    "  -a, --all            take every *.dtx file of a folder, not only I*.dtx\n"
+    "  -h, --help           show this text\n"
+    "\n"
+    "A source that holds nothing behind its header gives an empty BMP file and a warning. A\n"
+    "destination is written whole or not at all, and never over its own source. Exit status:\n"
+    "0 when every file was extracted, 1 when any could not be, 2 for wrong usage.\n";
 
-int runExtract(const std::vector<std::string>&, std::ostream&, std::ostream& err) {
-    err << "ombatch extract: not built yet\n";
-    return 2;
+namespace {
+
+constexpr const char* Prefix = "ombatch extract: ";
+
+struct Options {
+    std::optional<fs::path> output;
+    bool force = false;
+    bool all = false;
+    bool help = false;
+    std::vector<std::string> sources;
+};
+
+// Returns an error text for wrong usage.
+std::optional<std::string> parse(const std::vector<std::string>& args, Options& options) {
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.sources.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "-h" || arg == "--help") {
+            options.help = true;
+        } else if (arg == "-f" || arg == "--force") {
+            options.force = true;
+        } else if (arg == "-a" || arg == "--all") {
+            options.all = true;
+        } else if (arg == "-o" || arg == "--output") {
+            if (i + 1 >= args.size())
+                return "'" + arg + "' needs a folder";
+            options.output = args[++i];
+        } else if (arg.rfind("--output=", 0) == 0) {
+            options.output = arg.substr(9);
+        } else {
+            return "unknown option '" + arg + "'";
+        }
+    }
+    if (options.output && options.output->empty())
+        return "the output folder is empty";
+    if (!options.help && options.sources.empty())
+        return "no SOURCE given";
+    return std::nullopt;
+}
+
+bool endsWithDtx(const std::string& name) {
+    constexpr std::string_view extension = ".dtx";
+    if (name.size() < extension.size())
+        return false;
+    return std::equal(extension.begin(), extension.end(), name.end() - 4, [](char e, char c) {
+        return e == std::tolower(static_cast<unsigned char>(c));
+    });
+}
+
+// The first filter of quistle's source dialog, I*.dtx, in either case.
+bool isDtxName(const std::string& name, bool all) {
+    if (!endsWithDtx(name) || name.size() == 4)
+        return false;
+    return all || name[0] == 'I' || name[0] == 'i';
+}
+
+struct Job {
+    fs::path source;
+    fs::path destination;
+};
+
+} // namespace
+
+int runExtract(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    if (const auto problem = parse(args, options)) {
+        err << Prefix << *problem << "\nTry 'ombatch extract --help'.\n";
+        return 2;
+    }
+    if (options.help) {
+        out << ExtractUsage;
+        return 0;
+    }
+
+    bool failed = false;
+    auto report = [&](const std::string& problem) {
+        err << Prefix << problem << '\n';
+        failed = true;
+    };
+
+    if (options.output) {
+        std::error_code ec;
+        if (!fs::is_directory(*options.output, ec)) {
+            report("the output folder \"" + options.output->string() + "\" does not exist.");
+            return 1;
+        }
+    }
+
+    std::vector<fs::path> sources;
+    for (const std::string& given : options.sources) {
+        std::error_code ec;
+        const fs::file_status status = fs::status(given, ec);
+        if (!fs::is_directory(status)) {
+            // Missing or unreadable files are told by the copy, in the same words as elsewhere.
+            sources.emplace_back(given);
+            continue;
+        }
+        std::vector<fs::path> found;
+        for (fs::directory_iterator it(given, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code entryError;
+            if (it->is_regular_file(entryError) &&
+                isDtxName(it->path().filename().string(), options.all))
+                found.push_back(it->path());
+        }
+        if (ec) {
+            report("cannot read the folder \"" + given + "\": " + ec.message() + ".");
+            continue;
+        }
+        if (found.empty()) {
+            report("no " + std::string(options.all ? "*.dtx" : "I*.dtx") + " file in \"" + given +
+                   "\".");
+            continue;
+        }
+        std::sort(found.begin(), found.end());
+        sources.insert(sources.end(), found.begin(), found.end());
+    }
+
+    std::set<fs::path> written;
+    for (const fs::path& source : sources) {
+        const std::string name = extractcore::proposedName(source.filename().string());
+        const fs::path destination = options.output
+                                         ? *options.output / name
+                                         : fs::path(extractcore::folderOf(source.string()) + name);
+        std::error_code ec;
+        fs::path key = fs::weakly_canonical(destination, ec);
+        if (ec)
+            key = destination.lexically_normal();
+        if (written.count(key) != 0) {
+            report("not writing \"" + destination.string() + "\" from \"" + source.string() +
+                   "\": another source of this run has just been extracted there.");
+            continue;
+        }
+        if (!options.force && fs::exists(fs::symlink_status(destination, ec)) &&
+            !extractcore::isSameFile(source, destination)) {
+            report("\"" + destination.string() +
+                   "\" already exists; --force replaces it. Not extracted: \"" + source.string() +
+                   "\".");
+            continue;
+        }
+        try {
+            const auto bytes = extractcore::copyBehindHeader(source, destination);
+            written.insert(key);
+            out << source.string() << " -> " << destination.string() << " (" << bytes
+                << " bytes)\n";
+            if (bytes == 0)
+                err << Prefix << "warning: \"" << source.string()
+                    << "\" holds nothing behind its 64-byte header; \"" << destination.string()
+                    << "\" is empty.\n";
+        } catch (const sheetcore::Error& e) {
+            report(e.what());
+        }
+    }
+    return failed ? 1 : 0;
 }
 
 } // namespace batch
