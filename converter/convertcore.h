@@ -1,0 +1,61 @@
+#pragma once
+
+// The conversion of one ＲＰＧツクール character block into sheet cells, free of any window so
+// that morvand and the batch command share it and tests can call it directly.
+
+#include "sheetcore/colour.h"
+#include "sheetcore/image.h"
+#include "sheetcore/sheet.h"
+
+#include <array>
+#include <cstdint>
+
+namespace convertcore {
+
+inline constexpr int BlockWidth = 64;
+inline constexpr int BlockHeight = 128;
+inline constexpr int FrameSize = 32;
+
+// OutlineMode values: the option buttons of the mode window.
+inline constexpr std::int16_t BlurredOutline = 0; // "黒の外輪郭を曖昧にする。"
+inline constexpr std::int16_t ClearOutline = 1; // "黒の外輪郭を明瞭にする。", the default
+
+// 64 x 128 colours, (x, y) from the top-left; eight 32 x 32 frames in two columns, four rows.
+struct SourceBlock {
+    std::array<sheetcore::PackedColour, BlockWidth * BlockHeight> pixels{};
+
+    sheetcore::PackedColour& at(int x, int y) {
+        return pixels[static_cast<std::size_t>(y * BlockWidth + x)];
+    }
+    sheetcore::PackedColour at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y * BlockWidth + x)];
+    }
+    void fill(sheetcore::PackedColour colour) { pixels.fill(colour); }
+    friend bool operator==(const SourceBlock&, const SourceBlock&) = default;
+};
+
+// Writes every frame of the block into the sheet twice: enlarged to a whole cell of the lower
+// cell row and at its own size in the cell above. Pixels outside that set keep their indices.
+void Convert(const SourceBlock& block, const sheetcore::Palette& palette, std::int16_t outlineMode,
+             sheetcore::Sheet& sheet);
+
+// Sheet x of the left edge of the cells that frame row 0..3 starts at.
+int frameRowOrigin(int frameRow);
+
+// True for the sheet pixels Convert writes, whatever the block.
+bool writtenByConvert(int x, int y);
+
+// Per channel (a + b) / 2 and (a + b + c + d) / 4, an exact half going to the even neighbour.
+std::uint8_t averageOfTwo(int a, int b);
+std::uint8_t averageOfFour(int a, int b, int c, int d);
+
+// The block whose top-left pixel is image pixel (64 * column, 128 * row). Where the block reaches
+// past the image's right or bottom edge it holds the block's key colour, so the missing area
+// converts to background: the colour of its pixel (0, 0) when that lies in the image, otherwise
+// TransparentColour.
+SourceBlock blockFromImage(const sheetcore::Image& image, int column, int row);
+
+// Whether the block starting at (64 * column, 128 * row) lies wholly inside the image.
+bool blockInsideImage(const sheetcore::Image& image, int column, int row);
+
+} // namespace convertcore
