@@ -1,0 +1,231 @@
+#include "converterstate.h"
+
+#include "sheetcore/error.h"
+#include "sheetcore/sheetfile.h"
+
+#include <optional>
+
+namespace morvand {
+
+using convertcore::BlockHeight;
+using convertcore::BlockWidth;
+using toolkit::FileDialogSpec;
+using toolkit::Host;
+
+std::string folderOf(const std::string& path) {
+    const auto separator = path.find_last_of('/');
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+ConverterState::ConverterState()
+    : picSelect(SelectWidth, SelectHeight, sheetcore::GreyColour),
+      picMain(BlockWidth, BlockHeight, sheetcore::GreyColour),
+      imgDisplay(DisplayWidth, DisplayHeight, sheetcore::GreyColour) {}
+
+bool ConverterState::startUp(Host& host, bool alreadyRunning, const std::string& programFolder) {
+    // 1.1
+    if (alreadyRunning) {
+        host.message("本プログラムは既に起動されて居ます！", "警告", toolkit::MessageIcon::Critical,
+                     toolkit::MessageButtons::Ok);
+        ended = true;
+        return false;
+    }
+    // 1.2
+    AppFolder = programFolder;
+    if (AppFolder.empty() || AppFolder.back() != '/') {
+        AppFolder += '/';
+    }
+    lastFolder = AppFolder;
+    // 1.3 and 1.4 (creating, sizing and centring the windows) belong to the windows.
+    // 1.5
+    cmdSelectEnabled = false;
+    cmdSaveEnabled = false;
+    // 1.6: the mode window is shown modally; finishStartUp goes on once it is hidden.
+    visible = Window::Form4;
+    focus.clear();
+    return true;
+}
+
+bool ConverterState::finishStartUp(Host& host) {
+    // 1.7
+    blockColumn = 0;
+    blockRow = 0;
+    // 1.8
+    const std::string templatePath = lastFolder + TemplateName;
+    try {
+        imgDisplay.setPicture(host.loadPicture(templatePath));
+        sheetcore::readSheetFile(templatePath, Sheet, Palette);
+    } catch (const std::exception& error) {
+        host.message("テンプレートファイル base.bmp を読み込めませんでした。\n" + templatePath +
+                         "\n" + error.what(),
+                     "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
+        ended = true;
+        return false;
+    }
+    // 1.9
+    dialogFileName = TemplateName;
+    focus = "cmdLoad";
+    return true;
+}
+
+void ConverterState::form4OptModeClick(int index) {
+    optMode0 = index == 0;
+}
+
+void ConverterState::form4CmdExitClick() {
+    OutlineMode = optMode0 ? convertcore::BlurredOutline : convertcore::ClearOutline;
+    visible = Window::Form1;
+    focus.clear();
+}
+
+void ConverterState::drawSelectionBox() {
+    const int left = BlockWidth * blockColumn;
+    const int top = BlockHeight * blockRow;
+    picSelect.Line(left, top, left + BlockWidth - 1, top + BlockHeight - 1, sheetcore::WhiteColour,
+                   sheetcore::LineShape::Box);
+}
+
+void ConverterState::showSelectionWindow() {
+    visible = Window::Form2;
+    focus.clear();
+    picSelect.DrawMode = sheetcore::DrawModeXorPen;
+    drawSelectionBox();
+}
+
+void ConverterState::form1CmdLoadClick(Host& host) {
+    // 3.1
+    FileDialogSpec spec;
+    spec.kind = FileDialogSpec::Kind::Open;
+    spec.title = "読込ファイルの指定";
+    spec.defaultExtension = ".bmp";
+    spec.filter = DialogFilter;
+    spec.filterIndex = 1;
+    spec.initialFolder = lastFolder;
+    spec.initialName = dialogFileName;
+    spec.fileMustExist = true;
+    const std::optional<toolkit::FileChoice> choice = host.fileDialog(spec);
+    if (!choice) {
+        return;
+    }
+    // 3.2
+    dialogFileName = choice->path;
+    sheetcore::Image image;
+    try {
+        image = host.loadPicture(choice->path);
+    } catch (const std::exception&) {
+        return;
+    }
+    sourceImage = std::move(image);
+    picSelect.setPicture(sourceImage);
+    // 3.3
+    lastFolder = folderOf(choice->path);
+    dialogFileName = choice->title;
+    // 3.4
+    imageLoaded = true;
+    cmdSelectEnabled = true;
+    // 3.5
+    showSelectionWindow();
+}
+
+void ConverterState::form1CmdSelectClick() {
+    if (!imageLoaded) {
+        return;
+    }
+    showSelectionWindow();
+}
+
+void ConverterState::picSelectMouseDown(int /*button*/, int /*shift*/, int x, int y) {
+    drawSelectionBox();
+    blockColumn = static_cast<std::int16_t>(x / BlockWidth);
+    blockRow = static_cast<std::int16_t>(y / BlockHeight);
+    drawSelectionBox();
+}
+
+void ConverterState::form2CmdExitClick() {
+    // 6.1
+    blockChosen = true;
+    cmdSaveEnabled = true;
+    // 6.2
+    visible = Window::Form1;
+    // 6.3
+    drawSelectionBox();
+    // 6.4: read from the loaded image rather than the picture box, whose drawing area shows only
+    // part of a large image; past the image's edges the block holds its key colour.
+    const convertcore::SourceBlock block =
+        convertcore::blockFromImage(sourceImage, blockColumn, blockRow);
+    for (int y = 0; y < BlockHeight; ++y) {
+        for (int x = 0; x < BlockWidth; ++x) {
+            picMain.pixelRef(x, y) = block.at(x, y);
+        }
+    }
+    picMain.Refresh();
+    // 6.5
+    focus = "cmdSave";
+}
+
+convertcore::SourceBlock ConverterState::blockViewColours() const {
+    convertcore::SourceBlock block;
+    for (int y = 0; y < BlockHeight; ++y) {
+        for (int x = 0; x < BlockWidth; ++x) {
+            block.at(x, y) = picMain.Point(x, y);
+        }
+    }
+    return block;
+}
+
+void ConverterState::form1CmdSaveClick(Host& host) {
+    // 7.1
+    if (!blockChosen) {
+        return;
+    }
+    // 7.2
+    FileDialogSpec spec;
+    spec.kind = FileDialogSpec::Kind::Save;
+    spec.title = "保存ファイルの指定";
+    spec.defaultExtension = ".bmp";
+    spec.filter = DialogFilter;
+    spec.filterIndex = 1;
+    spec.initialFolder = lastFolder;
+    spec.initialName = dialogFileName;
+    spec.fileMustExist = false;
+    spec.confirmOverwrite = true;
+    const std::optional<toolkit::FileChoice> choice = host.fileDialog(spec);
+    if (!choice) {
+        return;
+    }
+    // 7.3
+    outputPath = choice->path;
+    lastFolder = folderOf(outputPath);
+    dialogFileName = choice->title;
+    // 7.4 to 7.7. The write goes through a temporary file, so a failure leaves whatever file was
+    // at outputPath whole; like every failure after the dialog it ends the command silently.
+    host.setBusy(true);
+    convertcore::Convert(blockViewColours(), Palette, OutlineMode, Sheet);
+    try {
+        sheetcore::writeSheetFile(outputPath, Sheet, Palette);
+    } catch (const std::exception&) {
+        host.setBusy(false);
+        return;
+    }
+    host.setBusy(false);
+    // 7.8
+    try {
+        imgDisplay.setPicture(host.loadPicture(outputPath));
+    } catch (const std::exception&) {
+        return;
+    }
+    visible = Window::Form3;
+    focus.clear();
+}
+
+void ConverterState::form3CmdExitClick() {
+    visible = Window::Form1;
+    focus = "cmdSelect";
+}
+
+void ConverterState::form1CmdExitClick() {
+    visible = Window::None;
+    ended = true;
+}
+
+} // namespace morvand

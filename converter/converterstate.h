@@ -1,0 +1,90 @@
+#pragma once
+
+// Everything morvand holds for its run, and one method per event of its windows. The windows
+// forward their events here and then show what this state says; no widget code lives here, so
+// the handlers run in tests against a scripted host.
+
+#include "convertcore.h"
+#include "sheetcore/image.h"
+#include "sheetcore/sheet.h"
+#include "sheetcore/surface.h"
+#include "toolkit/host.h"
+
+#include <cstdint>
+#include <string>
+
+namespace morvand {
+
+enum class Window { None, Form1, Form2, Form3, Form4 };
+
+inline constexpr const char* MainCaption = "ＲＰＧツクール→ＯＭＢＲＥＬＴ";
+inline constexpr const char* TemplateName = "base.bmp";
+inline constexpr const char* DialogFilter = "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*";
+
+// The drawing areas of the picture boxes.
+inline constexpr int SelectWidth = 640;
+inline constexpr int SelectHeight = 384;
+inline constexpr int DisplayWidth = 640;
+inline constexpr int DisplayHeight = 96;
+
+// The path up to and including its last separator; empty when it has none.
+std::string folderOf(const std::string& path);
+
+class ConverterState {
+  public:
+    ConverterState();
+
+    // Start-up up to the modal mode window: refuses a second instance, sets the folders and
+    // leaves Form4 showing with cmdSelect and cmdSave disabled. False when the program must end.
+    bool startUp(toolkit::Host& host, bool alreadyRunning, const std::string& programFolder);
+    // The rest of start-up, once the mode window has been left: loads the template into the
+    // display window and into Palette and Sheet. False (after telling the user) when it cannot.
+    bool finishStartUp(toolkit::Host& host);
+
+    void form4OptModeClick(int index);
+    void form4CmdExitClick();
+    void form1CmdLoadClick(toolkit::Host& host);
+    void form1CmdSelectClick();
+    void picSelectMouseDown(int button, int shift, int x, int y);
+    void form2CmdExitClick();
+    void form1CmdSaveClick(toolkit::Host& host);
+    void form3CmdExitClick();
+    void form1CmdExitClick();
+
+    // The block view read back as the colours Convert takes.
+    convertcore::SourceBlock blockViewColours() const;
+
+    std::string AppFolder;
+    std::string lastFolder;
+    std::string dialogFileName;
+    std::string outputPath;
+    std::int16_t blockColumn = 0;
+    std::int16_t blockRow = 0;
+    bool imageLoaded = false;
+    bool blockChosen = false;
+    std::int16_t OutlineMode = convertcore::ClearOutline;
+    sheetcore::Palette Palette{};
+    sheetcore::Sheet Sheet;
+
+    // The source image as loaded; picSelect shows it from its top-left corner.
+    sheetcore::Image sourceImage;
+    sheetcore::Surface picSelect;
+    sheetcore::Surface picMain;
+    sheetcore::Surface imgDisplay;
+
+    bool optMode0 = false; // optMode1 is selected whenever this is not
+
+    Window visible = Window::None;
+    bool cmdSelectEnabled = true;
+    bool cmdSaveEnabled = true;
+    // Object name of the control that has the keyboard focus in the visible window; empty
+    // leaves it to the window.
+    std::string focus;
+    bool ended = false;
+
+  private:
+    void drawSelectionBox();
+    void showSelectionWindow();
+};
+
+} // namespace morvand

@@ -1,0 +1,544 @@
+#include "converterstate.h"
+#include "scripted_host.h"
+#include "sheetcore/error.h"
+#include "sheetcore/sheetfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using morvand::ConverterState;
+using morvand::Window;
+using sheetcore::Image;
+using sheetcore::packColour;
+using sheetcore::PackedColour;
+using toolkit::FileDialogSpec;
+using toolkit::MessageButtons;
+using toolkit::MessageIcon;
+
+constexpr PackedColour White = sheetcore::WhiteColour;
+constexpr PackedColour Pink = sheetcore::TransparentColour;
+
+sheetcore::Palette templatePalette() {
+    sheetcore::Palette p;
+    for (int i = 0; i < 256; ++i) {
+        p[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i),
+                                          static_cast<std::uint8_t>(255 - i),
+                                          static_cast<std::uint8_t>((i * 5) % 256)};
+    }
+    p[3] = {0, 0, 0};
+    p[7] = {255, 0, 128};
+    return p;
+}
+
+sheetcore::Sheet templateSheet() {
+    sheetcore::Sheet s;
+    for (int y = 0; y < sheetcore::SheetHeight; ++y) {
+        for (int x = 0; x < sheetcore::SheetWidth; ++x) {
+            s.at(x, y) = static_cast<std::uint8_t>((x + 3 * y) % 256);
+        }
+    }
+    return s;
+}
+
+// A source image whose every pixel differs from its neighbours and from white.
+Image sourceImage(int width, int height, int salt = 0) {
+    Image image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.at(x, y) =
+                packColour(static_cast<std::uint8_t>(x + salt), static_cast<std::uint8_t>(y), 40);
+        }
+    }
+    return image;
+}
+
+class ConverterHandlers : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "morvand_test_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern + "/";
+        sheetcore::writeSheetFile(folder + "base.bmp", templateSheet(), templatePalette());
+        host.pictureLoader = [this](const std::string& path) {
+            auto found = images.find(path);
+            if (found != images.end()) {
+                return found->second;
+            }
+            return toolkit::loadPictureFile(path);
+        };
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Start-up through the mode window, choosing mode 0 or 1 there.
+    void startInMode(int mode = 1) {
+        ASSERT_TRUE(state.startUp(host, false, folder));
+        if (mode == 0) {
+            state.form4OptModeClick(0);
+        }
+        state.form4CmdExitClick();
+        ASSERT_TRUE(state.finishStartUp(host));
+    }
+    void load(const std::string& name, const Image& image) {
+        images[folder + name] = image;
+        host.answerDialog(folder + name);
+        state.form1CmdLoadClick(host);
+    }
+
+    std::string folder;
+    std::map<std::string, Image> images;
+    testsupport::ScriptedHost host;
+    ConverterState state;
+};
+
+TEST_F(ConverterHandlers, SecondInstanceIsWarnedAndEnds) {
+    EXPECT_FALSE(state.startUp(host, true, folder));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "本プログラムは既に起動されて居ます！");
+    EXPECT_EQ(host.messages[0].title, "警告");
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_TRUE(state.ended);
+    EXPECT_EQ(state.visible, Window::None);
+}
+
+TEST_F(ConverterHandlers, StartUpWaitsInTheModeWindowWithTwoButtonsDisabled) {
+    ASSERT_TRUE(state.startUp(host, false, folder));
+    EXPECT_EQ(state.visible, Window::Form4);
+    EXPECT_FALSE(state.cmdSelectEnabled);
+    EXPECT_FALSE(state.cmdSaveEnabled);
+    EXPECT_FALSE(state.optMode0);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(host.picturesLoaded.empty()); // the template is read only after the mode
+}
+
+struct FolderCase {
+    std::string reported;
+    std::string appFolder;
+};
+
+class ProgramFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(ProgramFolder, EndsInOneSeparator) {
+    testsupport::ScriptedHost host;
+    ConverterState state;
+    ASSERT_TRUE(state.startUp(host, false, GetParam().reported));
+    EXPECT_EQ(state.AppFolder, GetParam().appFolder);
+    EXPECT_EQ(state.lastFolder, GetParam().appFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgramFolder,
+                         ::testing::Values(FolderCase{"/opt/omb", "/opt/omb/"},
+                                           FolderCase{"/opt/omb/", "/opt/omb/"},
+                                           FolderCase{"/", "/"}));
+
+TEST_F(ConverterHandlers, ModeWindowLeavesWithTheChosenMode) {
+    ASSERT_TRUE(state.startUp(host, false, folder));
+    state.form4OptModeClick(0);
+    state.form4OptModeClick(1);
+    state.form4CmdExitClick();
+    EXPECT_EQ(state.OutlineMode, 1);
+    EXPECT_EQ(state.visible, Window::Form1);
+
+    ConverterState other;
+    ASSERT_TRUE(other.startUp(host, false, folder));
+    other.form4OptModeClick(0);
+    other.form4CmdExitClick();
+    EXPECT_EQ(other.OutlineMode, 0);
+}
+
+TEST_F(ConverterHandlers, StartUpReadsTheTemplateIntoDisplayPaletteAndSheet) {
+    startInMode();
+    EXPECT_EQ(state.Palette, templatePalette());
+    EXPECT_EQ(state.Sheet, templateSheet());
+    EXPECT_EQ(host.picturesLoaded, std::vector<std::string>{folder + "base.bmp"});
+    const auto palette = templatePalette();
+    const auto sheet = templateSheet();
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{639, 95}, std::pair{100, 40}}) {
+        EXPECT_EQ(state.imgDisplay.Point(x, y), sheetcore::packColour(palette[sheet.at(x, y)]));
+    }
+    EXPECT_EQ(state.dialogFileName, "base.bmp");
+    EXPECT_EQ(state.focus, "cmdLoad");
+    EXPECT_EQ(state.blockColumn, 0);
+    EXPECT_EQ(state.blockRow, 0);
+    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_FALSE(state.cmdSelectEnabled);
+    EXPECT_FALSE(state.cmdSaveEnabled);
+}
+
+TEST_F(ConverterHandlers, MissingTemplateIsReportedAndEnds) {
+    fs::remove(folder + "base.bmp");
+    ASSERT_TRUE(state.startUp(host, false, folder));
+    state.form4CmdExitClick();
+    EXPECT_FALSE(state.finishStartUp(host));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "エラー");
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
+    EXPECT_NE(host.messages[0].text.find("base.bmp を読み込めませんでした"), std::string::npos);
+    EXPECT_NE(host.messages[0].text.find(folder + "base.bmp"), std::string::npos);
+    EXPECT_TRUE(state.ended);
+}
+
+TEST_F(ConverterHandlers, UnreadableTemplateIsReportedAndEnds) {
+    std::ofstream(folder + "base.bmp", std::ios::trunc) << "not a picture";
+    ASSERT_TRUE(state.startUp(host, false, folder));
+    state.form4CmdExitClick();
+    EXPECT_FALSE(state.finishStartUp(host));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "エラー");
+}
+
+TEST_F(ConverterHandlers, FirstLoadDialogOffersTheTemplateInTheProgramFolder) {
+    startInMode();
+    host.cancelDialog();
+    state.form1CmdLoadClick(host);
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    FileDialogSpec expected;
+    expected.kind = FileDialogSpec::Kind::Open;
+    expected.title = "読込ファイルの指定";
+    expected.defaultExtension = ".bmp";
+    expected.filter = "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*";
+    expected.filterIndex = 1;
+    expected.initialFolder = folder;
+    expected.initialName = "base.bmp";
+    expected.fileMustExist = true;
+    EXPECT_EQ(host.dialogs[0], expected);
+    // Cancelled: nothing changes.
+    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_FALSE(state.imageLoaded);
+    EXPECT_FALSE(state.cmdSelectEnabled);
+    EXPECT_EQ(state.dialogFileName, "base.bmp");
+}
+
+TEST_F(ConverterHandlers, LoadShowsTheImageWithTheBoxInTheSelectionWindow) {
+    startInMode();
+    const Image image = sourceImage(200, 150);
+    load("hero.bmp", image);
+    EXPECT_TRUE(state.imageLoaded);
+    EXPECT_TRUE(state.cmdSelectEnabled);
+    EXPECT_FALSE(state.cmdSaveEnabled);
+    EXPECT_EQ(state.visible, Window::Form2);
+    EXPECT_EQ(state.lastFolder, folder);
+    EXPECT_EQ(state.dialogFileName, "hero.bmp");
+    EXPECT_EQ(state.picSelect.DrawMode, sheetcore::DrawModeXorPen);
+    // The box at block (0, 0) inverts its outline; inside and outside show the image.
+    EXPECT_EQ(state.picSelect.Point(0, 0), image.at(0, 0) ^ White);
+    EXPECT_EQ(state.picSelect.Point(63, 127), image.at(63, 127) ^ White);
+    EXPECT_EQ(state.picSelect.Point(30, 127), image.at(30, 127) ^ White);
+    EXPECT_EQ(state.picSelect.Point(1, 1), image.at(1, 1));
+    EXPECT_EQ(state.picSelect.Point(64, 0), image.at(64, 0));
+    EXPECT_EQ(state.picSelect.Point(199, 149), image.at(199, 149));
+    // Beyond the image the picture box keeps its background.
+    EXPECT_EQ(state.picSelect.Point(300, 10), state.picSelect.BackColor);
+}
+
+TEST_F(ConverterHandlers, FailedPictureLoadKeepsOnlyThePathOffered) {
+    startInMode();
+    host.answerDialog(folder + "broken.bmp");
+    state.form1CmdLoadClick(host);
+    EXPECT_EQ(state.dialogFileName, folder + "broken.bmp");
+    EXPECT_EQ(state.lastFolder, folder);
+    EXPECT_FALSE(state.imageLoaded);
+    EXPECT_FALSE(state.cmdSelectEnabled);
+    EXPECT_EQ(state.visible, Window::Form1);
+}
+
+struct PathCase {
+    std::string path;
+    std::string lastFolder;
+    std::string title;
+};
+
+class ChosenPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(ChosenPath, SplitsIntoFolderAndTitle) {
+    testsupport::ScriptedHost host;
+    host.pictureLoader = [](const std::string&) { return sourceImage(64, 128); };
+    host.answerDialog(GetParam().path);
+    ConverterState state;
+    state.form1CmdLoadClick(host);
+    EXPECT_EQ(state.lastFolder, GetParam().lastFolder);
+    EXPECT_EQ(state.dialogFileName, GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChosenPath,
+                         ::testing::Values(PathCase{"/work/HERO.BMP", "/work/", "HERO.BMP"},
+                                           PathCase{"/HERO.BMP", "/", "HERO.BMP"},
+                                           PathCase{"HERO.BMP", "", "HERO.BMP"},
+                                           PathCase{"/a/b/c.png", "/a/b/", "c.png"}));
+
+TEST_F(ConverterHandlers, PressMovesTheBoxToTheBlockUnderIt) {
+    startInMode();
+    const Image image = sourceImage(640, 384);
+    load("hero.bmp", image);
+    state.picSelectMouseDown(1, 0, 130, 300);
+    EXPECT_EQ(state.blockColumn, 2);
+    EXPECT_EQ(state.blockRow, 2);
+    // The old box is gone, the new one runs from (128, 256) to (191, 383).
+    EXPECT_EQ(state.picSelect.Point(0, 0), image.at(0, 0));
+    EXPECT_EQ(state.picSelect.Point(63, 100), image.at(63, 100));
+    for (auto [x, y] : {std::pair{128, 256}, std::pair{191, 256}, std::pair{128, 383},
+                        std::pair{191, 383}, std::pair{150, 256}, std::pair{191, 300}}) {
+        EXPECT_EQ(state.picSelect.Point(x, y), image.at(x, y) ^ White) << x << ", " << y;
+    }
+    EXPECT_EQ(state.picSelect.Point(129, 257), image.at(129, 257));
+    EXPECT_EQ(state.picSelect.Point(127, 256), image.at(127, 256));
+}
+
+struct PressCase {
+    int button;
+    int shift;
+    int x;
+    int y;
+    int column;
+    int row;
+};
+
+class Press : public ::testing::TestWithParam<PressCase> {};
+
+TEST_P(Press, AnyButtonChoosesTheBlockOfThePosition) {
+    testsupport::ScriptedHost host;
+    ConverterState state;
+    const auto& p = GetParam();
+    state.picSelectMouseDown(p.button, p.shift, p.x, p.y);
+    EXPECT_EQ(state.blockColumn, p.column);
+    EXPECT_EQ(state.blockRow, p.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Press,
+                         ::testing::Values(PressCase{1, 0, 130, 300, 2, 2},
+                                           PressCase{2, 0, 63, 127, 0, 0},
+                                           PressCase{4, 3, 64, 128, 1, 1},
+                                           PressCase{1, 0, 639, 383, 9, 2}));
+
+TEST_F(ConverterHandlers, SecondLoadKeepsTheChosenBlock) {
+    startInMode();
+    load("one.bmp", sourceImage(640, 384));
+    state.picSelectMouseDown(1, 0, 200, 10);
+    state.form2CmdExitClick();
+    const Image second = sourceImage(640, 384, 7);
+    load("two.bmp", second);
+    EXPECT_EQ(state.visible, Window::Form2);
+    EXPECT_EQ(state.blockColumn, 3);
+    EXPECT_EQ(state.blockRow, 0);
+    EXPECT_EQ(state.picSelect.Point(192, 0), second.at(192, 0) ^ White);
+    EXPECT_EQ(state.picSelect.Point(0, 0), second.at(0, 0));
+}
+
+TEST_F(ConverterHandlers, ConfirmPaintsTheBlockIntoTheBlockView) {
+    startInMode();
+    const Image image = sourceImage(640, 384);
+    load("hero.bmp", image);
+    state.picSelectMouseDown(1, 0, 70, 130);
+    state.form2CmdExitClick();
+    EXPECT_TRUE(state.blockChosen);
+    EXPECT_TRUE(state.cmdSaveEnabled);
+    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.focus, "cmdSave");
+    EXPECT_EQ(state.picSelect.toImage().pixels, [&] {
+        sheetcore::Surface plain(640, 384, state.picSelect.BackColor);
+        plain.setPicture(image);
+        return plain.pixels();
+    }());
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(state.picMain.Point(x, y), image.at(64 + x, 128 + y)) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(ConverterHandlers, BlockPastTheImageEdgesHoldsTheKeyColour) {
+    startInMode();
+    const Image image = sourceImage(100, 150);
+    load("small.bmp", image);
+    state.picSelectMouseDown(1, 0, 70, 140);
+    state.form2CmdExitClick();
+    const PackedColour key = image.at(64, 128);
+    EXPECT_EQ(state.picMain.Point(0, 0), key);
+    EXPECT_EQ(state.picMain.Point(35, 21), image.at(99, 149));
+    EXPECT_EQ(state.picMain.Point(36, 0), key);
+    EXPECT_EQ(state.picMain.Point(0, 22), key);
+    EXPECT_EQ(state.picMain.Point(63, 127), key);
+
+    state.form1CmdSelectClick();
+    state.picSelectMouseDown(1, 0, 300, 300);
+    state.form2CmdExitClick();
+    EXPECT_EQ(state.picMain.Point(0, 0), Pink);
+    EXPECT_EQ(state.picMain.Point(63, 127), Pink);
+}
+
+TEST_F(ConverterHandlers, SelectButtonDoesNothingBeforeALoad) {
+    startInMode();
+    const auto before = state.picSelect.pixels();
+    state.form1CmdSelectClick();
+    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.picSelect.pixels(), before);
+}
+
+TEST_F(ConverterHandlers, SelectButtonReopensTheSelectionWithTheBox) {
+    startInMode();
+    const Image image = sourceImage(640, 384);
+    load("hero.bmp", image);
+    state.picSelectMouseDown(1, 0, 600, 10);
+    state.form2CmdExitClick();
+    state.form1CmdSelectClick();
+    EXPECT_EQ(state.visible, Window::Form2);
+    EXPECT_EQ(state.picSelect.Point(576, 0), image.at(576, 0) ^ White);
+    EXPECT_EQ(state.picSelect.Point(639, 127), image.at(639, 127) ^ White);
+}
+
+TEST_F(ConverterHandlers, RegisterDoesNothingBeforeABlockIsChosen) {
+    startInMode();
+    load("hero.bmp", sourceImage(64, 128));
+    state.form1CmdSaveClick(host);
+    EXPECT_EQ(host.dialogs.size(), 1u); // only the load dialog
+    EXPECT_EQ(state.visible, Window::Form2);
+}
+
+TEST_F(ConverterHandlers, RegisterDialogOffersTheSourceAndCancelWritesNothing) {
+    startInMode();
+    load("hero.bmp", sourceImage(64, 128));
+    state.form2CmdExitClick();
+    host.cancelDialog();
+    state.form1CmdSaveClick(host);
+    ASSERT_EQ(host.dialogs.size(), 2u);
+    FileDialogSpec expected;
+    expected.kind = FileDialogSpec::Kind::Save;
+    expected.title = "保存ファイルの指定";
+    expected.defaultExtension = ".bmp";
+    expected.filter = "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*";
+    expected.filterIndex = 1;
+    expected.initialFolder = folder;
+    expected.initialName = "hero.bmp";
+    expected.fileMustExist = false;
+    expected.confirmOverwrite = true;
+    EXPECT_EQ(host.dialogs[1], expected);
+    EXPECT_EQ(state.Sheet, templateSheet());
+    EXPECT_TRUE(host.busyChanges.empty());
+    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_TRUE(state.outputPath.empty());
+}
+
+TEST_F(ConverterHandlers, RegisterConvertsWritesAndShowsTheSheet) {
+    startInMode();
+    const Image image = sourceImage(128, 128);
+    load("hero.bmp", image);
+    state.picSelectMouseDown(1, 0, 64, 0);
+    state.form2CmdExitClick();
+    fs::create_directory(folder + "out");
+    host.answerDialog(folder + "out/sheet.bmp");
+    state.form1CmdSaveClick(host);
+
+    EXPECT_EQ(state.outputPath, folder + "out/sheet.bmp");
+    EXPECT_EQ(state.lastFolder, folder + "out/");
+    EXPECT_EQ(state.dialogFileName, "sheet.bmp");
+    EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(state.visible, Window::Form3);
+
+    sheetcore::Sheet expected = templateSheet();
+    convertcore::Convert(convertcore::blockFromImage(image, 1, 0), templatePalette(), 1, expected);
+    EXPECT_EQ(state.Sheet, expected);
+    ASSERT_EQ(fs::file_size(folder + "out/sheet.bmp"), sheetcore::SheetFileSize);
+    sheetcore::Sheet written;
+    sheetcore::Palette writtenPalette;
+    sheetcore::readSheetFile(folder + "out/sheet.bmp", written, writtenPalette);
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(writtenPalette, templatePalette());
+    // The display window shows the written file.
+    EXPECT_EQ(state.imgDisplay.Point(100, 50),
+              sheetcore::packColour(writtenPalette[written.at(100, 50)]));
+    EXPECT_EQ(host.picturesLoaded.back(), folder + "out/sheet.bmp");
+}
+
+TEST_F(ConverterHandlers, BlurredModeFromStartUpIsUsedForEveryConversion) {
+    startInMode(0);
+    Image image(64, 128, packColour(9, 9, 9));
+    for (int y = 0; y < 128; ++y) {
+        image.at(10, y) = 0;
+    }
+    load("line.bmp", image);
+    state.form2CmdExitClick();
+    host.answerDialog(folder + "soft.bmp");
+    state.form1CmdSaveClick(host);
+    sheetcore::Sheet expected = templateSheet();
+    convertcore::Convert(convertcore::blockFromImage(image, 0, 0), templatePalette(),
+                         convertcore::BlurredOutline, expected);
+    EXPECT_EQ(state.Sheet, expected);
+}
+
+TEST_F(ConverterHandlers, FailedWriteEndsSilentlyInTheMainWindow) {
+    startInMode();
+    load("hero.bmp", sourceImage(64, 128));
+    state.form2CmdExitClick();
+    host.answerDialog(folder + "missing/sheet.bmp");
+    state.form1CmdSaveClick(host);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.outputPath, folder + "missing/sheet.bmp");
+    EXPECT_EQ(state.lastFolder, folder + "missing/");
+    EXPECT_NE(state.Sheet, templateSheet()); // the conversion has been made
+    EXPECT_FALSE(fs::exists(folder + "missing"));
+}
+
+TEST_F(ConverterHandlers, TwoRegistrationsDifferOnlyInTheConvertedPixels) {
+    startInMode();
+    load("hero.bmp", sourceImage(128, 256));
+    state.form2CmdExitClick();
+    host.answerDialog(folder + "first.bmp");
+    state.form1CmdSaveClick(host);
+    state.form3CmdExitClick();
+    state.form1CmdSelectClick();
+    state.picSelectMouseDown(1, 0, 100, 200);
+    state.form2CmdExitClick();
+    host.answerDialog(folder + "second.bmp");
+    state.form1CmdSaveClick(host);
+
+    sheetcore::Sheet first;
+    sheetcore::Sheet second;
+    sheetcore::Palette palette;
+    sheetcore::readSheetFile(folder + "first.bmp", first, palette);
+    sheetcore::readSheetFile(folder + "second.bmp", second, palette);
+    const sheetcore::Sheet base = templateSheet();
+    int differing = 0;
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (!convertcore::writtenByConvert(x, y)) {
+                ASSERT_EQ(first.at(x, y), base.at(x, y));
+                ASSERT_EQ(second.at(x, y), base.at(x, y));
+            } else if (first.at(x, y) != second.at(x, y)) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_GT(differing, 0);
+}
+
+TEST_F(ConverterHandlers, LeavingTheDisplayReturnsToTheMainWindow) {
+    startInMode();
+    load("hero.bmp", sourceImage(64, 128));
+    state.form2CmdExitClick();
+    host.answerDialog(folder + "sheet.bmp");
+    state.form1CmdSaveClick(host);
+    state.form3CmdExitClick();
+    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.focus, "cmdSelect");
+    EXPECT_TRUE(state.cmdSelectEnabled);
+    EXPECT_TRUE(state.cmdSaveEnabled);
+}
+
+TEST_F(ConverterHandlers, ExitEndsTheProgram) {
+    startInMode();
+    state.form1CmdExitClick();
+    EXPECT_TRUE(state.ended);
+    EXPECT_EQ(state.visible, Window::None);
+}
+
+} // namespace
