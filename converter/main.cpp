@@ -1,0 +1,32 @@
+#include "converterstate.h"
+#include "toolkit/program.h"
+#include "toolkit/qthost.h"
+#include "windows.h"
+
+#include <QApplication>
+#include <memory>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // The program ends through its own button; windows are only ever hidden in between.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    toolkit::SingleInstanceGuard guard("morvand");
+    morvand::ConverterState state;
+    std::unique_ptr<morvand::ConverterWindows> windows;
+    toolkit::QtHost host(
+        [&windows]() -> QWidget* { return windows ? windows->visibleWindow() : nullptr; });
+
+    if (!state.startUp(host, guard.alreadyRunning(), toolkit::programFolder())) {
+        return 1;
+    }
+    windows = std::make_unique<morvand::ConverterWindows>(state, host);
+    windows->onEnd = [] { QApplication::quit(); };
+    // Start-up waits here until the mode has been chosen and the main window shown.
+    windows->runModeWindow();
+    if (!state.finishStartUp(host)) {
+        return 1;
+    }
+    windows->sync();
+    return QApplication::exec();
+}

@@ -1,0 +1,236 @@
+// The windows are wired, named and placed: controls at their positions with their texts, and a
+// click reaching the state and coming back as the visible window.
+
+#include "converterstate.h"
+#include "scripted_host.h"
+#include "sheetcore/sheetfile.h"
+#include "windows.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <cstdlib>
+#include <filesystem>
+
+using morvand::ConverterState;
+using morvand::ConverterWindows;
+using morvand::Window;
+
+class ConverterWindowTests : public QObject {
+    Q_OBJECT
+
+  private:
+    testsupport::ScriptedHost host;
+    QString folder;
+
+    void startUp(ConverterState& state) {
+        QVERIFY(state.startUp(host, false, folder.toStdString()));
+    }
+
+  private slots:
+    void initTestCase() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "morvand_window_XXXXXX").string();
+        QVERIFY(mkdtemp(pattern.data()) != nullptr);
+        folder = QString::fromStdString(pattern + "/");
+        sheetcore::Palette palette{};
+        palette[9] = {255, 0, 128};
+        sheetcore::writeSheetFile(pattern + "/base.bmp", sheetcore::Sheet{}, palette);
+    }
+    void cleanupTestCase() { std::filesystem::remove_all(folder.toStdString()); }
+
+    void windowsHaveTheirCaptionsAndDrawingAreas_data() {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("main") << 1 << "Form1"
+                              << "ＲＰＧツクール→ＯＭＢＲＥＬＴ" << QSize(250, 160);
+        QTest::newRow("selection") << 2 << "Form2"
+                                   << "選択画面" << QSize(660, 448);
+        QTest::newRow("display") << 3 << "Form3"
+                                 << "表示画面" << QSize(660, 165);
+        QTest::newRow("mode") << 4 << "Form4"
+                              << "モード選択" << QSize(262, 272);
+    }
+    void windowsHaveTheirCaptionsAndDrawingAreas() {
+        QFETCH(int, which);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QSize, size);
+        ConverterState state;
+        ConverterWindows windows(state, host);
+        QWidget* forms[] = {&windows.form1, &windows.form2, &windows.form3, &windows.form4};
+        QWidget* w = forms[which - 1];
+        QCOMPARE(w->objectName(), name);
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->size(), size);
+        QCOMPARE(w->minimumSize(), size);
+        QCOMPARE(w->maximumSize(), size);
+        const Qt::WindowFlags flags = w->windowFlags();
+        QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    }
+
+    void controlsArePlacedWithTheirTexts_data() {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("picMain") << 1 << "picMain" << QRect(40, 16, 68, 132) << "";
+        QTest::newRow("cmdLoad") << 1 << "cmdLoad" << QRect(144, 16, 65, 25) << "原画読込";
+        QTest::newRow("cmdSelect") << 1 << "cmdSelect" << QRect(144, 48, 65, 25) << "原画選択";
+        QTest::newRow("cmdSave") << 1 << "cmdSave" << QRect(144, 80, 65, 25) << "登録";
+        QTest::newRow("cmdExit1") << 1 << "cmdExit" << QRect(144, 122, 65, 25) << "終了";
+        QTest::newRow("picSelect") << 2 << "picSelect" << QRect(8, 8, 644, 388) << "";
+        QTest::newRow("cmdExit2") << 2 << "cmdExit" << QRect(8, 408, 644, 33) << "選　択　終　了";
+        QTest::newRow("imgDisplay") << 3 << "imgDisplay" << QRect(8, 8, 644, 100) << "";
+        QTest::newRow("cmdExit3") << 3 << "cmdExit" << QRect(8, 120, 644, 33) << "表　示　終　了";
+        QTest::newRow("lblTitle") << 4 << "lblTitle" << QRect(8, 8, 239, 21)
+                                  << "外輪郭變換モードの設定";
+        QTest::newRow("txtExplain") << 4 << "txtExplain" << QRect(8, 40, 241, 73) << "";
+        QTest::newRow("frmOption") << 4 << "frmOption" << QRect(8, 120, 241, 89) << "";
+        QTest::newRow("optMode0") << 4 << "optMode0" << QRect(16, 16, 217, 25)
+                                  << "黒の外輪郭を曖昧にする。";
+        QTest::newRow("optMode1") << 4 << "optMode1" << QRect(16, 48, 217, 25)
+                                  << "黒の外輪郭を明瞭にする。";
+        QTest::newRow("cmdExit4") << 4 << "cmdExit" << QRect(8, 216, 241, 41) << "戻る";
+    }
+    void controlsArePlacedWithTheirTexts() {
+        QFETCH(int, which);
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        ConverterState state;
+        ConverterWindows windows(state, host);
+        QWidget* forms[] = {&windows.form1, &windows.form2, &windows.form3, &windows.form4};
+        auto* control = forms[which - 1]->findChild<QWidget*>(name);
+        QVERIFY(control != nullptr);
+        QCOMPARE(control->geometry(), geometry);
+        if (auto* b = qobject_cast<QAbstractButton*>(control)) {
+            QCOMPARE(b->text(), text);
+        } else if (auto* l = qobject_cast<QLabel*>(control)) {
+            QCOMPARE(l->text(), text);
+            QVERIFY(l->alignment().testFlag(Qt::AlignHCenter));
+        }
+    }
+
+    void explanationHasItsFourLinesInDarkBlueOnGrey() {
+        ConverterState state;
+        ConverterWindows windows(state, host);
+        const QString text = windows.form4.txtExplain->toPlainText();
+        QCOMPARE(
+            text,
+            QString("黒色で描画された外側の輪郭の變換モー\nドを設定します。明瞭を選択した場合に\n"
+                    "は、外側の輪郭線には、アンチエイリア\n"
+                    "スを施しません。デフォルトは、明瞭ですが、好みに合わせて選択して下さい。"
+                    "\n"));
+        windows.form4.show();
+        const QPalette palette = windows.form4.txtExplain->viewport()->palette();
+        QCOMPARE(palette.color(QPalette::Base), QColor(192, 192, 192));
+        QCOMPARE(windows.form4.txtExplain->palette().color(QPalette::Text), QColor(0, 0, 192));
+        windows.form4.hide();
+    }
+
+    void startUpShowsOnlyTheModeWindowWithClearSelected() {
+        ConverterState state;
+        startUp(state);
+        ConverterWindows windows(state, host);
+        windows.sync();
+        QVERIFY(windows.form4.isVisible());
+        QVERIFY(windows.form4.isModal());
+        QVERIFY(!windows.form1.isVisible());
+        QVERIFY(windows.form4.optMode1->isChecked());
+        QVERIFY(!windows.form4.optMode0->isChecked());
+        QVERIFY(!windows.form1.cmdSelect->isEnabled());
+        QVERIFY(!windows.form1.cmdSave->isEnabled());
+        QVERIFY(windows.form1.cmdLoad->isEnabled());
+        windows.form4.hide();
+    }
+
+    void modeWindowButtonsReachTheState() {
+        ConverterState state;
+        startUp(state);
+        ConverterWindows windows(state, host);
+        windows.sync();
+        QTest::mouseClick(windows.form4.optMode0, Qt::LeftButton);
+        QVERIFY(state.optMode0);
+        QTest::mouseClick(windows.form4.cmdExit, Qt::LeftButton);
+        QCOMPARE(state.OutlineMode, std::int16_t{0});
+        QVERIFY(!windows.form4.isVisible());
+        QVERIFY(windows.form1.isVisible());
+        windows.form1.hide();
+    }
+
+    void escapeDoesNotLeaveTheModeWindow() {
+        ConverterState state;
+        startUp(state);
+        ConverterWindows windows(state, host);
+        windows.sync();
+        QTest::keyClick(&windows.form4, Qt::Key_Escape);
+        QVERIFY(windows.form4.isVisible());
+        windows.form4.hide();
+    }
+
+    void modalLoopEndsWhenTheModeIsChosen() {
+        ConverterState state;
+        startUp(state);
+        ConverterWindows windows(state, host);
+        QTimer::singleShot(0, [&] { windows.form4.cmdExit->click(); });
+        windows.runModeWindow();
+        QCOMPARE(state.visible, Window::Form1);
+        QVERIFY(state.finishStartUp(host));
+        windows.sync();
+        QVERIFY(windows.form1.isVisible());
+        QCOMPARE(windows.form1.focusWidget(), windows.form1.cmdLoad);
+        windows.form1.hide();
+    }
+
+    void pressInTheSelectionMovesTheBoxAndConfirmReturns() {
+        ConverterState state;
+        startUp(state);
+        state.form4CmdExitClick();
+        QVERIFY(state.finishStartUp(host));
+        host.pictureLoader = [](const std::string&) {
+            return sheetcore::Image(640, 384, sheetcore::packColour(10, 20, 30));
+        };
+        host.answerDialog(folder.toStdString() + "hero.bmp");
+        ConverterWindows windows(state, host);
+        windows.sync();
+        windows.form1.cmdLoad->click();
+        QVERIFY(windows.form2.isVisible());
+        QVERIFY(!windows.form1.isVisible());
+        QVERIFY(windows.form1.cmdSelect->isEnabled());
+        // (130, 300) in the drawing area lies 2 pixels further in, past the border.
+        QTest::mouseClick(windows.form2.picSelect, Qt::LeftButton, {}, QPoint(132, 302));
+        QCOMPARE(state.blockColumn, std::int16_t{2});
+        QCOMPARE(state.blockRow, std::int16_t{2});
+        windows.form2.cmdExit->click();
+        QVERIFY(windows.form1.isVisible());
+        QVERIFY(!windows.form2.isVisible());
+        QVERIFY(windows.form1.cmdSave->isEnabled());
+        windows.form1.hide();
+        host.pictureLoader = nullptr;
+    }
+
+    void exitEndsTheProgram() {
+        ConverterState state;
+        startUp(state);
+        state.form4CmdExitClick();
+        ConverterWindows windows(state, host);
+        bool ended = false;
+        windows.onEnd = [&] { ended = true; };
+        windows.sync();
+        windows.form1.cmdExit->click();
+        QVERIFY(ended);
+        QVERIFY(!windows.form1.isVisible());
+    }
+};
+
+QTEST_MAIN(ConverterWindowTests)
+#include "windows_test.moc"

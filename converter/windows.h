@@ -1,0 +1,103 @@
+#pragma once
+
+// morvand's four windows. They own no behaviour: each event goes to ConverterState, and then
+// ConverterWindows::sync() shows what the state says.
+
+#include "converterstate.h"
+#include "toolkit/host.h"
+#include "toolkit/surfaceview.h"
+
+#include <QDialog>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace morvand {
+
+// A window of fixed size without close, minimise or maximise buttons, left only through its own
+// buttons: the window manager's close requests are refused.
+class FixedWindow : public QWidget {
+  public:
+    FixedWindow(const char* name, const char* caption, int width, int height);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+class Form1 : public FixedWindow {
+  public:
+    explicit Form1(ConverterState& state);
+    toolkit::SurfaceView* picMain;
+    QPushButton* cmdLoad;
+    QPushButton* cmdSelect;
+    QPushButton* cmdSave;
+    QPushButton* cmdExit;
+};
+
+class Form2 : public FixedWindow {
+  public:
+    explicit Form2(ConverterState& state);
+    toolkit::SurfaceView* picSelect;
+    QPushButton* cmdExit;
+};
+
+class Form3 : public FixedWindow {
+  public:
+    explicit Form3(ConverterState& state);
+    toolkit::SurfaceView* imgDisplay;
+    QPushButton* cmdExit;
+};
+
+// The mode window, shown modally during start-up.
+class Form4 : public QDialog {
+  public:
+    Form4();
+    QLabel* lblTitle;
+    QPlainTextEdit* txtExplain;
+    QGroupBox* frmOption;
+    QRadioButton* optMode0;
+    QRadioButton* optMode1;
+    QPushButton* cmdExit;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override; // Escape must not leave the window
+};
+
+class ConverterWindows {
+  public:
+    ConverterWindows(ConverterState& state, toolkit::Host& host);
+
+    // Shows the state: the visible window, enabled buttons, focus, option buttons, pictures.
+    void sync();
+    // Runs the mode window's modal loop while start-up waits for the mode.
+    void runModeWindow();
+    // The window dialogs should be centred on.
+    QWidget* visibleWindow();
+
+    // Called once the state says the program has ended.
+    std::function<void()> onEnd;
+
+    Form1 form1;
+    Form2 form2;
+    Form3 form3;
+    Form4 form4;
+
+  private:
+    QWidget* window(Window which);
+    void after();
+
+    ConverterState& state_;
+    toolkit::Host& host_;
+    Window shownWindow_ = Window::None;
+    std::string appliedFocus_;
+    bool endReported_ = false;
+};
+
+} // namespace morvand
