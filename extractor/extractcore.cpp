@@ -129,26 +129,27 @@ std::uintmax_t copyBehindHeader(const std::filesystem::path& source,
     readFully(in.fd(), header, source);
 
     sheetcore::AtomicFileWriter out(destination);
-    std::uintmax_t copied = 0;
-    switch (method) {
-    case CopyMethod::CopyFileRange:
-        copied = copyInKernel(in.fd(), out, source, destination,
-                              [](int from, int to, std::size_t count) {
-                                  return ::copy_file_range(from, nullptr, to, nullptr, count, 0);
-                              });
-        break;
-    case CopyMethod::SendFile:
-        copied = copyInKernel(in.fd(), out, source, destination,
-                              [](int from, int to, std::size_t count) {
-                                  return ::sendfile(to, from, nullptr, count);
-                              });
-        break;
-    case CopyMethod::Buffered:
-        copied = copyBuffered(in.fd(), out, source);
-        break;
-    }
+    const std::uintmax_t copied = appendRest(in.fd(), out, method, source, destination);
     out.commit();
     return copied;
+}
+
+std::uintmax_t appendRest(int in, sheetcore::AtomicFileWriter& out, CopyMethod method,
+                          const std::filesystem::path& source,
+                          const std::filesystem::path& destination) {
+    switch (method) {
+    case CopyMethod::CopyFileRange:
+        return copyInKernel(in, out, source, destination, [](int from, int to, std::size_t count) {
+            return ::copy_file_range(from, nullptr, to, nullptr, count, 0);
+        });
+    case CopyMethod::SendFile:
+        return copyInKernel(in, out, source, destination, [](int from, int to, std::size_t count) {
+            return ::sendfile(to, from, nullptr, count);
+        });
+    case CopyMethod::Buffered:
+        break;
+    }
+    return copyBuffered(in, out, source);
 }
 
 bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {

@@ -5,6 +5,10 @@
 
 #include "sheetcore/error.h"
 
+namespace sheetcore {
+class AtomicFileWriter;
+}
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -37,6 +41,13 @@ inline constexpr CopyMethod DefaultCopyMethod = CopyMethod::CopyFileRange;
 std::uintmax_t copyBehindHeader(const std::filesystem::path& source,
                                 const std::filesystem::path& destination,
                                 CopyMethod method = DefaultCopyMethod);
+
+// The copy loop of copyBehindHeader alone: everything from the current position of the open
+// file `in` to its end, written into `out`, which is not committed. The names are for messages.
+// Apart so that the loop can be measured without the final sync of the destination.
+std::uintmax_t appendRest(int in, sheetcore::AtomicFileWriter& out, CopyMethod method,
+                          const std::filesystem::path& source,
+                          const std::filesystem::path& destination);
 
 // True when both paths exist and are one file: same device and inode, links followed.
 bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
