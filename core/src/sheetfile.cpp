@@ -1,0 +1,193 @@
+#include "sheetcore/sheetfile.h"
+
+#include "sheetcore/atomicfile.h"
+#include "sheetcore/error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sheetcore {
+
+namespace {
+
+constexpr std::size_t FileHeaderSize = 14;
+constexpr std::size_t InfoHeaderSize = 40;
+constexpr std::size_t HeadersSize = FileHeaderSize + InfoHeaderSize;
+constexpr std::size_t PaletteOffset = HeadersSize;
+constexpr std::size_t PaletteSize = 256 * 4;
+// The row loops count in 16 bits; larger sizes cannot be walked.
+constexpr std::int64_t LargestSide = 32768;
+
+std::string quoted(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+class InputFile {
+  public:
+    explicit InputFile(const std::filesystem::path& path) : path_(path) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            const int error = errno;
+            throw Error("Cannot open " + quoted(path) + ": " + std::strerror(error) + ".");
+        }
+    }
+    ~InputFile() { ::close(fd_); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    std::int64_t length() const {
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0) {
+            const int error = errno;
+            throw Error("Cannot read " + quoted(path_) + ": " + std::strerror(error) + ".");
+        }
+        if (S_ISDIR(info.st_mode)) {
+            throw Error("Cannot read " + quoted(path_) + ": it is a folder.");
+        }
+        if (!S_ISREG(info.st_mode)) {
+            throw Error("Cannot read " + quoted(path_) + ": it is not a regular file.");
+        }
+        return static_cast<std::int64_t>(info.st_size);
+    }
+
+    // Reads up to bytes.size() bytes from offset; fewer only where the file ends.
+    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done,
+                                        static_cast<off_t>(offset) + static_cast<off_t>(done));
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                const int error = errno;
+                throw Error("Cannot read " + quoted(path_) + ": " + std::strerror(error) + ".");
+            }
+            if (got == 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(got);
+        }
+        return done;
+    }
+
+  private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+};
+
+std::int32_t readInt32(const std::uint8_t* p) {
+    const std::uint32_t value = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                                std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+    return static_cast<std::int32_t>(value);
+}
+
+void putUint16(std::vector<std::uint8_t>& out, std::uint16_t value) {
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void putUint32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+    }
+}
+
+} // namespace
+
+void readSheetFile(const std::filesystem::path& path, Sheet& sheet, Palette& palette) {
+    InputFile file(path);
+    const std::int64_t length = file.length();
+
+    std::uint8_t headers[HeadersSize];
+    if (file.readAt(0, headers) < HeadersSize) {
+        throw Error("Cannot read " + quoted(path) + ": the file ends inside its header.");
+    }
+    const std::int64_t width = readInt32(headers + FileHeaderSize + 4);
+    const std::int64_t height = readInt32(headers + FileHeaderSize + 8);
+
+    std::uint8_t entries[PaletteSize];
+    if (file.readAt(PaletteOffset, entries) < PaletteSize) {
+        throw Error("Cannot read " + quoted(path) + ": the file ends inside its palette.");
+    }
+    for (std::size_t i = 0; i < 256; ++i) {
+        palette[i] = Rgb{entries[4 * i + 2], entries[4 * i + 1], entries[4 * i]};
+    }
+
+    if (width < 1 || width > LargestSide || height > LargestSide) {
+        throw Error("Cannot read " + quoted(path) + ": its size of " + std::to_string(width) +
+                    " x " + std::to_string(height) + " pixels is not supported.");
+    }
+    if (height <= 0) {
+        // Rows stored top-down are not taken: only the palette comes from such a file.
+        return;
+    }
+
+    // Only the first 96 rows and 640 bytes of each are used, but every announced row must be
+    // in the file; the real length says so without reading the rest.
+    const std::int64_t announced = static_cast<std::int64_t>(SheetPixelOffset) + width * height;
+    const std::int64_t usedRows = std::min<std::int64_t>(height, SheetHeight);
+    const std::int64_t available =
+        std::max<std::int64_t>(0, std::min(length, announced) - SheetPixelOffset);
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(std::min(usedRows * width, available)));
+    const std::size_t got = file.readAt(SheetPixelOffset, rows);
+    const std::int64_t completeRows =
+        std::min<std::int64_t>(usedRows, static_cast<std::int64_t>(got) / width);
+
+    const std::int64_t usedBytes = std::min<std::int64_t>(width, SheetWidth);
+    for (std::int64_t i = 0; i < completeRows; ++i) {
+        const std::uint8_t* row = rows.data() + i * width;
+        std::copy_n(row, usedBytes, sheet.pixels.data() + (SheetHeight - 1 - i) * SheetWidth);
+    }
+
+    if (length < announced || got < rows.size()) {
+        throw Error("Cannot read " + quoted(path) + ": the file ends before the " +
+                    std::to_string(height) + " rows of " + std::to_string(width) +
+                    " pixels that its header announces.");
+    }
+}
+
+std::vector<std::uint8_t> encodeSheetFile(const Sheet& sheet, const Palette& palette) {
+    std::vector<std::uint8_t> out;
+    out.reserve(SheetFileSize);
+
+    out.push_back('B');
+    out.push_back('M');
+    putUint32(out, SheetFileSize);
+    putUint16(out, 0);
+    putUint16(out, 0);
+    putUint32(out, SheetPixelOffset);
+
+    putUint32(out, InfoHeaderSize);
+    putUint32(out, SheetWidth);
+    putUint32(out, SheetHeight);
+    putUint16(out, 1);
+    putUint16(out, 8);
+    for (int i = 0; i < 6; ++i) {
+        putUint32(out, 0);
+    }
+
+    for (const Rgb& entry : palette) {
+        out.push_back(entry.blue);
+        out.push_back(entry.green);
+        out.push_back(entry.red);
+        out.push_back(0);
+    }
+
+    for (int y = SheetHeight - 1; y >= 0; --y) {
+        const std::uint8_t* row = sheet.pixels.data() + y * SheetWidth;
+        out.insert(out.end(), row, row + SheetWidth);
+    }
+    return out;
+}
+
+void writeSheetFile(const std::filesystem::path& path, const Sheet& sheet, const Palette& palette) {
+    writeFileAtomically(path, encodeSheetFile(sheet, palette));
+}
+
+} // namespace sheetcore

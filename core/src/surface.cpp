@@ -1,0 +1,382 @@
+#include "sheetcore/surface.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+namespace sheetcore {
+
+namespace {
+
+// Pixels hold 24-bit colours only, so that Point's -1 for "outside" can never be a pixel.
+constexpr PackedColour ColourMask = 0xFFFFFF;
+
+// Bresenham from a towards b, b itself left out, as a pen moving to b draws it. Coordinates
+// are widened so that far-off points cannot overflow the error term.
+template <typename Visit> void forEachLinePixel(PixelPoint a, PixelPoint b, Visit visit) {
+    std::int64_t x = a.x;
+    std::int64_t y = a.y;
+    const std::int64_t dx = std::abs(std::int64_t{b.x} - x);
+    const std::int64_t dy = -std::abs(std::int64_t{b.y} - y);
+    const int stepX = a.x < b.x ? 1 : -1;
+    const int stepY = a.y < b.y ? 1 : -1;
+    std::int64_t error = dx + dy;
+    while (x != b.x || y != b.y) {
+        visit(static_cast<int>(x), static_cast<int>(y));
+        const std::int64_t twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += stepY;
+        }
+    }
+}
+
+// A pattern fixed to the position rather than to the stroke: the same figure drawn twice
+// in xor mode meets the same pixels, whichever way and in whatever pieces it was drawn.
+bool onDot(int x, int y) {
+    return ((x + y) & 1) == 0;
+}
+
+PackedColour combine(RasterOp op, PackedColour target, PackedColour source) {
+    switch (op) {
+    case SRCCOPY:
+        return source;
+    case SRCAND:
+        return target & source;
+    case SRCPAINT:
+        return target | source;
+    }
+    return target;
+}
+
+// A copy of a w x h rectangle between two rasters, cut to what lies inside both.
+struct Transfer {
+    int dx = 0;
+    int dy = 0;
+    int sx = 0;
+    int sy = 0;
+    int width = 0;
+    int height = 0;
+};
+
+bool clipTransfer(Transfer& t, int targetWidth, int targetHeight, int sourceWidth,
+                  int sourceHeight) {
+    std::int64_t dx = t.dx, dy = t.dy, sx = t.sx, sy = t.sy, w = t.width, h = t.height;
+    if (dx < 0) {
+        sx -= dx;
+        w += dx;
+        dx = 0;
+    }
+    if (sx < 0) {
+        dx -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (dy < 0) {
+        sy -= dy;
+        h += dy;
+        dy = 0;
+    }
+    if (sy < 0) {
+        dy -= sy;
+        h += sy;
+        sy = 0;
+    }
+    w = std::min({w, targetWidth - dx, sourceWidth - sx});
+    h = std::min({h, targetHeight - dy, sourceHeight - sy});
+    if (w <= 0 || h <= 0) {
+        return false;
+    }
+    t = Transfer{static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(sx),
+                 static_cast<int>(sy), static_cast<int>(w),  static_cast<int>(h)};
+    return true;
+}
+
+template <typename Match>
+std::vector<Span> scanRegion(const Surface& surface, int x, int y, Match match) {
+    std::vector<Span> spans;
+    if (!surface.contains(x, y) || !match(surface.Point(x, y))) {
+        return spans;
+    }
+    const int width = surface.width();
+    const int height = surface.height();
+    const std::vector<PackedColour>& pixels = surface.pixels();
+    // Marking what has been taken is what ends the walk, whatever the pixels' colours are.
+    std::vector<std::uint8_t> taken(pixels.size(), 0);
+    auto index = [width](int px, int py) {
+        return static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(px);
+    };
+    auto open = [&](int px, int py) {
+        const std::size_t i = index(px, py);
+        return taken[i] == 0 && match(pixels[i]);
+    };
+
+    std::vector<PixelPoint> seeds{{x, y}};
+    while (!seeds.empty()) {
+        const PixelPoint seed = seeds.back();
+        seeds.pop_back();
+        if (!open(seed.x, seed.y)) {
+            continue;
+        }
+        int left = seed.x;
+        int right = seed.x;
+        while (left > 0 && open(left - 1, seed.y)) {
+            --left;
+        }
+        while (right < width - 1 && open(right + 1, seed.y)) {
+            ++right;
+        }
+        std::fill(taken.begin() + static_cast<std::ptrdiff_t>(index(left, seed.y)),
+                  taken.begin() + static_cast<std::ptrdiff_t>(index(right, seed.y)) + 1,
+                  std::uint8_t{1});
+        spans.push_back(Span{seed.y, left, right});
+
+        for (const int row : {seed.y - 1, seed.y + 1}) {
+            if (row < 0 || row >= height) {
+                continue;
+            }
+            bool inRun = false;
+            for (int px = left; px <= right; ++px) {
+                if (open(px, row)) {
+                    if (!inRun) {
+                        seeds.push_back(PixelPoint{px, row});
+                    }
+                    inRun = true;
+                } else {
+                    inRun = false;
+                }
+            }
+        }
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x1 < b.x1; });
+    return spans;
+}
+
+} // namespace
+
+std::vector<PixelPoint> linePixels(PixelPoint a, PixelPoint b) {
+    std::vector<PixelPoint> points;
+    forEachLinePixel(a, b, [&points](int x, int y) { points.push_back(PixelPoint{x, y}); });
+    return points;
+}
+
+Surface::Surface(int width, int height, PackedColour backColour)
+    : BackColor(backColour & ColourMask), width_(std::max(width, 0)), height_(std::max(height, 0)),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+              backColour & ColourMask) {}
+
+void Surface::plot(int x, int y, PackedColour colour) {
+    if (!contains(x, y)) {
+        return;
+    }
+    PackedColour& pixel = pixelRef(x, y);
+    if (DrawMode == DrawModeXorPen) {
+        pixel = (pixel ^ colour) & ColourMask;
+    } else {
+        pixel = colour & ColourMask;
+    }
+}
+
+void Surface::Line(int x1, int y1, int x2, int y2, PackedColour colour, LineShape shape) {
+    const bool dotted = DrawStyle == DrawStyleDot;
+    auto pen = [&](int x, int y) {
+        if (!dotted || onDot(x, y)) {
+            plot(x, y, colour);
+        }
+    };
+    const int left = std::min(x1, x2);
+    const int right = std::max(x1, x2);
+    const int top = std::min(y1, y2);
+    const int bottom = std::max(y1, y2);
+    // Only the part on the surface is walked, however large the figure.
+    const int fromX = std::max(left, 0);
+    const int toX = std::min(right, width_ - 1);
+    const int fromY = std::max(top, 0);
+    const int toY = std::min(bottom, height_ - 1);
+
+    switch (shape) {
+    case LineShape::Line:
+        forEachLinePixel(PixelPoint{x1, y1}, PixelPoint{x2, y2}, pen);
+        break;
+    case LineShape::Box:
+        // Each outline pixel exactly once, so that xor drawing does not cancel the corners.
+        for (const int y : {top, bottom}) {
+            if (y >= 0 && y < height_) {
+                for (int x = fromX; x <= toX; ++x) {
+                    pen(x, y);
+                }
+            }
+            if (bottom == top) {
+                break;
+            }
+        }
+        for (const int x : {left, right}) {
+            if (x >= 0 && x < width_) {
+                for (int y = std::max(top + 1, 0); y <= std::min(bottom - 1, height_ - 1); ++y) {
+                    pen(x, y);
+                }
+            }
+            if (right == left) {
+                break;
+            }
+        }
+        break;
+    case LineShape::FilledBox:
+        for (int y = fromY; y <= toY; ++y) {
+            for (int x = fromX; x <= toX; ++x) {
+                plot(x, y, colour);
+            }
+        }
+        break;
+    }
+    notify();
+}
+
+void Surface::PSet(int x, int y, PackedColour colour) {
+    if (contains(x, y)) {
+        pixelRef(x, y) = colour & ColourMask;
+    }
+    notify();
+}
+
+PackedColour Surface::Point(int x, int y) const {
+    if (!contains(x, y)) {
+        return -1;
+    }
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                   static_cast<std::size_t>(x)];
+}
+
+void Surface::Cls() {
+    std::fill(pixels_.begin(), pixels_.end(), BackColor & ColourMask);
+    notify();
+}
+
+void Surface::setPicture(const Image& image) {
+    std::fill(pixels_.begin(), pixels_.end(), BackColor & ColourMask);
+    const int w = std::min(image.width, width_);
+    const int h = std::min(image.height, height_);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            pixelRef(x, y) = image.at(x, y) & ColourMask;
+        }
+    }
+    notify();
+}
+
+void Surface::PaintPicture(const Image& image, int dx, int dy, int width, int height, int sx,
+                           int sy) {
+    Transfer t{dx, dy, sx, sy, width, height};
+    if (!image.empty() && clipTransfer(t, width_, height_, image.width, image.height)) {
+        for (int y = 0; y < t.height; ++y) {
+            for (int x = 0; x < t.width; ++x) {
+                pixelRef(t.dx + x, t.dy + y) = image.at(t.sx + x, t.sy + y) & ColourMask;
+            }
+        }
+    }
+    notify();
+}
+
+void Surface::Refresh() {
+    notify();
+}
+
+Image Surface::toImage() const {
+    Image image(width_, height_);
+    image.pixels = pixels_;
+    return image;
+}
+
+void Surface::notify() {
+    if (onChanged) {
+        onChanged();
+    }
+}
+
+void BitBlt(Surface& target, int x, int y, int width, int height, const Surface& source, int sx,
+            int sy, RasterOp op) {
+    Transfer t{x, y, sx, sy, width, height};
+    if (!clipTransfer(t, target.width(), target.height(), source.width(), source.height())) {
+        return;
+    }
+    // Take the source block first: within one surface the two rectangles may overlap.
+    std::vector<PackedColour> block(static_cast<std::size_t>(t.width) *
+                                    static_cast<std::size_t>(t.height));
+    for (int j = 0; j < t.height; ++j) {
+        for (int i = 0; i < t.width; ++i) {
+            block[static_cast<std::size_t>(j) * static_cast<std::size_t>(t.width) +
+                  static_cast<std::size_t>(i)] = source.Point(t.sx + i, t.sy + j);
+        }
+    }
+    for (int j = 0; j < t.height; ++j) {
+        for (int i = 0; i < t.width; ++i) {
+            PackedColour& pixel = target.pixelRef(t.dx + i, t.dy + j);
+            pixel = combine(op, pixel,
+                            block[static_cast<std::size_t>(j) * static_cast<std::size_t>(t.width) +
+                                  static_cast<std::size_t>(i)]);
+        }
+    }
+}
+
+void StretchBlt(Surface& target, int x, int y, int width, int height, const Surface& source, int sx,
+                int sy, int sourceWidth, int sourceHeight, RasterOp op) {
+    if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) {
+        return;
+    }
+    // Read from a copy when the source is the target itself, so that nothing is read after
+    // it has been written.
+    std::optional<Surface> copy;
+    if (&source == &target) {
+        copy.emplace(source);
+    }
+    const Surface& from = copy ? *copy : source;
+
+    const std::int64_t firstI = std::max<std::int64_t>(0, -std::int64_t{x});
+    const std::int64_t lastI = std::min<std::int64_t>(width, std::int64_t{target.width()} - x);
+    const std::int64_t firstJ = std::max<std::int64_t>(0, -std::int64_t{y});
+    const std::int64_t lastJ = std::min<std::int64_t>(height, std::int64_t{target.height()} - y);
+    for (std::int64_t j = firstJ; j < lastJ; ++j) {
+        // Target pixel (i, j) shows source (sx + i * sw / w, sy + j * sh / h): with a
+        // whole-number factor every source pixel becomes a solid block.
+        const std::int64_t py = sy + j * sourceHeight / height;
+        if (py < 0 || py >= from.height()) {
+            continue;
+        }
+        for (std::int64_t i = firstI; i < lastI; ++i) {
+            const std::int64_t px = sx + i * sourceWidth / width;
+            if (px < 0 || px >= from.width()) {
+                continue;
+            }
+            PackedColour& pixel = target.pixelRef(static_cast<int>(x + i), static_cast<int>(y + j));
+            pixel = combine(op, pixel, from.Point(static_cast<int>(px), static_cast<int>(py)));
+        }
+    }
+}
+
+std::vector<Span> floodRegion(const Surface& surface, int x, int y) {
+    const PackedColour colour = surface.Point(x, y);
+    return scanRegion(surface, x, y, [colour](PackedColour pixel) { return pixel == colour; });
+}
+
+void ExtFloodFill(Surface& surface, int x, int y, PackedColour colour, FloodFillType type) {
+    std::vector<Span> spans;
+    if (type == FLOODFILLSURFACE) {
+        spans = scanRegion(surface, x, y, [colour](PackedColour pixel) { return pixel == colour; });
+    } else {
+        spans = scanRegion(surface, x, y, [colour](PackedColour pixel) { return pixel != colour; });
+    }
+    const PackedColour fill = surface.FillColor & ColourMask;
+    for (const Span& span : spans) {
+        for (int px = span.x1; px <= span.x2; ++px) {
+            surface.pixelRef(px, span.y) = fill;
+        }
+    }
+}
+
+} // namespace sheetcore

@@ -1,0 +1,539 @@
+#include "sheetcore/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace sheetcore {
+namespace {
+
+// Tiny grids: '.' white, '#' black, other letters colours of their own.
+PackedColour colourOf(char c) {
+    switch (c) {
+    case '.':
+        return WhiteColour;
+    case '#':
+        return BlackColour;
+    case 'r':
+        return packColour(255, 0, 0);
+    case 'g':
+        return packColour(0, 255, 0);
+    case 'b':
+        return packColour(0, 0, 255);
+    default:
+        return packColour(static_cast<std::uint8_t>(c), 100, 200);
+    }
+}
+
+char charOf(PackedColour colour) {
+    for (char c : std::string(".#rgbacdefhijklmnopqstuvwxyz")) {
+        if (colourOf(c) == colour) {
+            return c;
+        }
+    }
+    return '?';
+}
+
+using Grid = std::vector<std::string>;
+
+Surface surfaceOf(const Grid& grid) {
+    Surface surface(static_cast<int>(grid[0].size()), static_cast<int>(grid.size()));
+    for (int y = 0; y < surface.height(); ++y) {
+        for (int x = 0; x < surface.width(); ++x) {
+            surface.pixelRef(x, y) =
+                colourOf(grid[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+        }
+    }
+    return surface;
+}
+
+Grid gridOf(const Surface& surface) {
+    Grid grid;
+    for (int y = 0; y < surface.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < surface.width(); ++x) {
+            row += charOf(surface.Point(x, y));
+        }
+        grid.push_back(row);
+    }
+    return grid;
+}
+
+// A surface of many colours, so that a pixel changed twice by different amounts shows.
+Surface noisySurface(int width, int height, unsigned seed) {
+    Surface surface(width, height);
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            surface.pixelRef(x, y) = static_cast<PackedColour>(random() & 0xFFFFFF);
+        }
+    }
+    return surface;
+}
+
+struct LineCase {
+    PixelPoint a;
+    PixelPoint b;
+    std::vector<PixelPoint> expected;
+};
+
+TEST(LinePixels, LeavesTheEndPointOut) {
+    const LineCase cases[] = {
+        {{0, 0}, {3, 0}, {{0, 0}, {1, 0}, {2, 0}}},
+        {{3, 1}, {0, 1}, {{3, 1}, {2, 1}, {1, 1}}},
+        {{2, 5}, {2, 2}, {{2, 5}, {2, 4}, {2, 3}}},
+        {{0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+        {{3, 0}, {0, 3}, {{3, 0}, {2, 1}, {1, 2}}},
+        {{0, 0}, {1, 0}, {{0, 0}}},
+        {{4, 4}, {4, 4}, {}},
+    };
+    for (const LineCase& c : cases) {
+        EXPECT_EQ(linePixels(c.a, c.b), c.expected)
+            << "(" << c.a.x << "," << c.a.y << ")-(" << c.b.x << "," << c.b.y << ")";
+    }
+}
+
+TEST(LinePixels, StepsOncePerPixelAlongTheLongerAxisAndStayNearTheTrueLine) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(-30, 30);
+    for (int round = 0; round < 2000; ++round) {
+        const PixelPoint a{coordinate(random), coordinate(random)};
+        const PixelPoint b{coordinate(random), coordinate(random)};
+        const std::vector<PixelPoint> pixels = linePixels(a, b);
+        const int dx = b.x - a.x;
+        const int dy = b.y - a.y;
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        ASSERT_EQ(static_cast<int>(pixels.size()), std::max(std::abs(dx), std::abs(dy)));
+        if (pixels.empty()) {
+            continue;
+        }
+        ASSERT_EQ(pixels.front(), a);
+        const PixelPoint last = pixels.back();
+        ASSERT_LE(std::max(std::abs(b.x - last.x), std::abs(b.y - last.y)), 1);
+        for (std::size_t k = 0; k < pixels.size(); ++k) {
+            const PixelPoint p = pixels[k];
+            // Distance from the true line along the shorter axis, at most half a pixel.
+            const long along = xMajor ? p.x - a.x : p.y - a.y;
+            const long across = xMajor ? p.y - a.y : p.x - a.x;
+            const long major = xMajor ? dx : dy;
+            const long minor = xMajor ? dy : dx;
+            ASSERT_LE(std::labs(2 * across * major - 2 * along * minor), std::labs(major));
+            if (k > 0) {
+                const PixelPoint q = pixels[k - 1];
+                ASSERT_EQ(std::abs(xMajor ? p.x - q.x : p.y - q.y), 1);
+                ASSERT_LE(std::abs(xMajor ? p.y - q.y : p.x - q.x), 1);
+            }
+        }
+    }
+}
+
+TEST(SurfaceLine, GridLineCoversTheSurfaceWithoutItsEndPoint) {
+    Surface surface(289, 289);
+    surface.Line(0, 6, 289, 6, BlackColour);
+    surface.Line(6, 0, 6, 289, BlackColour);
+    for (int y = 0; y < 289; ++y) {
+        for (int x = 0; x < 289; ++x) {
+            ASSERT_EQ(surface.Point(x, y), x == 6 || y == 6 ? BlackColour : WhiteColour)
+                << x << "," << y;
+        }
+    }
+}
+
+TEST(SurfaceLine, LineInsideLeavesItsEndPointOut) {
+    Surface surface = surfaceOf({".....", "....."});
+    surface.Line(0, 1, 3, 1, BlackColour);
+    EXPECT_EQ(gridOf(surface), (Grid{".....", "###.."}));
+}
+
+TEST(SurfaceLine, LineIsClippedAtTheEdges) {
+    Surface surface = surfaceOf({"....", "....", "...."});
+    surface.Line(-2, -2, 6, 6, BlackColour);
+    surface.Line(-100000, 2, 100000, 2, packColour(255, 0, 0));
+    EXPECT_EQ(gridOf(surface), (Grid{"#...", ".#..", "rrrr"}));
+}
+
+struct BoxCase {
+    int x1, y1, x2, y2;
+    Grid expected;
+};
+
+const Grid Blank = {"......", "......", "......", "......", "......"};
+
+const BoxCase BoxCases[] = {
+    {1, 1, 4, 3, {"......", ".####.", ".#..#.", ".####.", "......"}},
+    {4, 3, 1, 1, {"......", ".####.", ".#..#.", ".####.", "......"}},
+    {1, 3, 4, 1, {"......", ".####.", ".#..#.", ".####.", "......"}},
+    {4, 1, 1, 3, {"......", ".####.", ".#..#.", ".####.", "......"}},
+    {2, 2, 2, 2, {"......", "......", "..#...", "......", "......"}},
+    {1, 2, 4, 2, {"......", "......", ".####.", "......", "......"}},
+    {3, 4, 3, 0, {"...#..", "...#..", "...#..", "...#..", "...#.."}},
+    {0, 0, 1, 1, {"##....", "##....", "......", "......", "......"}},
+    {-1, -1, 6, 5, {"......", "......", "......", "......", "......"}},
+    {-1, -1, 5, 4, {".....#", ".....#", ".....#", ".....#", "######"}},
+    {-3, 1, 2, 8, {"......", "###...", "..#...", "..#...", "..#..."}},
+};
+
+TEST(SurfaceBox, OutlinesIncludeBothCornersWhateverTheirOrder) {
+    for (const BoxCase& c : BoxCases) {
+        Surface surface = surfaceOf(Blank);
+        surface.Line(c.x1, c.y1, c.x2, c.y2, BlackColour, LineShape::Box);
+        EXPECT_EQ(gridOf(surface), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    }
+}
+
+TEST(SurfaceBox, XorBoxMeetsEachPixelOnceAndTwiceRestores) {
+    for (const BoxCase& c : BoxCases) {
+        Surface surface = surfaceOf(Blank);
+        surface.DrawMode = DrawModeXorPen;
+        surface.Line(c.x1, c.y1, c.x2, c.y2, WhiteColour, LineShape::Box);
+        EXPECT_EQ(gridOf(surface), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        surface.Line(c.x1, c.y1, c.x2, c.y2, WhiteColour, LineShape::Box);
+        EXPECT_EQ(gridOf(surface), Blank) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    }
+}
+
+TEST(SurfaceBox, DottedXorBoxTwiceRestoresEvenWithCornersSwapped) {
+    const Surface original = noisySurface(40, 30, 1);
+    Surface surface = original;
+    surface.DrawMode = DrawModeXorPen;
+    surface.DrawStyle = DrawStyleDot;
+    surface.Line(3, 4, 30, 21, WhiteColour, LineShape::Box);
+    EXPECT_NE(surface.pixels(), original.pixels());
+    surface.Line(30, 21, 3, 4, WhiteColour, LineShape::Box);
+    EXPECT_EQ(surface.pixels(), original.pixels());
+}
+
+TEST(SurfaceBox, DottedOutlineTouchesOnlyEveryOtherPixel) {
+    Surface surface = surfaceOf(Blank);
+    surface.DrawMode = DrawModeXorPen;
+    surface.DrawStyle = DrawStyleDot;
+    surface.Line(1, 1, 4, 3, WhiteColour, LineShape::Box);
+    EXPECT_EQ(gridOf(surface), (Grid{"......", ".#.#..", "....#.", ".#.#..", "......"}));
+}
+
+TEST(SurfaceLine, DottedXorLineTwiceRestores) {
+    const Surface original = noisySurface(30, 30, 2);
+    Surface surface = original;
+    surface.DrawMode = DrawModeXorPen;
+    surface.DrawStyle = DrawStyleDot;
+    surface.Line(2, 3, 27, 19, WhiteColour);
+    EXPECT_NE(surface.pixels(), original.pixels());
+    surface.Line(2, 3, 27, 19, WhiteColour);
+    EXPECT_EQ(surface.pixels(), original.pixels());
+}
+
+TEST(SurfaceBox, XorKeepsPixelsToTwentyFourBits) {
+    Surface surface = surfaceOf({"..", ".."});
+    surface.DrawMode = DrawModeXorPen;
+    surface.Line(0, 0, 1, 1, -1, LineShape::FilledBox);
+    EXPECT_EQ(gridOf(surface), (Grid{"##", "##"}));
+}
+
+TEST(SurfaceFilledBox, FillsTheRectangleIncludingBothCornersInAnyOrder) {
+    const Grid expected = {"......", ".####.", ".####.", ".####.", "......"};
+    const int corners[][4] = {{1, 1, 4, 3}, {4, 3, 1, 1}, {1, 3, 4, 1}, {4, 1, 1, 3}};
+    for (const auto& c : corners) {
+        Surface surface = surfaceOf(Blank);
+        surface.DrawStyle = DrawStyleDot; // a fill stays solid
+        surface.Line(c[0], c[1], c[2], c[3], BlackColour, LineShape::FilledBox);
+        EXPECT_EQ(gridOf(surface), expected) << c[0] << "," << c[1] << " " << c[2] << "," << c[3];
+    }
+}
+
+TEST(SurfaceFilledBox, IsClippedAndXorTwiceRestores) {
+    const Surface original = noisySurface(7, 5, 3);
+    Surface surface = original;
+    surface.Line(INT_MIN, INT_MIN, INT_MAX, INT_MAX, BlackColour, LineShape::FilledBox);
+    EXPECT_EQ(surface.pixels(), std::vector<PackedColour>(35, BlackColour));
+
+    surface = original;
+    surface.DrawMode = DrawModeXorPen;
+    surface.Line(-3, 2, 20, 9, WhiteColour, LineShape::FilledBox);
+    surface.Line(20, 9, -3, 2, WhiteColour, LineShape::FilledBox);
+    EXPECT_EQ(surface.pixels(), original.pixels());
+}
+
+TEST(SurfacePixels, PSetCopiesWhateverTheDrawMode) {
+    Surface surface = surfaceOf({"...", "..."});
+    surface.DrawMode = DrawModeXorPen;
+    surface.PSet(1, 0, packColour(255, 0, 0));
+    surface.PSet(1, 0, packColour(255, 0, 0));
+    surface.PSet(3, 0, BlackColour);
+    surface.PSet(-1, 1, BlackColour);
+    EXPECT_EQ(gridOf(surface), (Grid{".r.", "..."}));
+}
+
+TEST(SurfacePixels, PointOutsideIsMinusOne) {
+    const Surface surface(3, 2, BlackColour);
+    const PixelPoint outside[] = {{-1, 0}, {3, 0}, {0, -1}, {0, 2}, {INT_MIN, INT_MAX}};
+    for (const PixelPoint p : outside) {
+        EXPECT_EQ(surface.Point(p.x, p.y), -1) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(surface.Point(2, 1), BlackColour);
+}
+
+TEST(SurfacePixels, ClsPaintsTheBackColour) {
+    Surface surface = noisySurface(4, 3, 4);
+    surface.BackColor = TransparentColour;
+    surface.Cls();
+    EXPECT_EQ(surface.pixels(), std::vector<PackedColour>(12, TransparentColour));
+}
+
+Image letters(const Grid& grid) {
+    Image image(static_cast<int>(grid[0].size()), static_cast<int>(grid.size()));
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            image.at(x, y) =
+                colourOf(grid[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+        }
+    }
+    return image;
+}
+
+TEST(SurfacePicture, SetPictureStartsAtTheCornerWithBackColourElsewhere) {
+    Surface surface = surfaceOf({"####", "####", "####"});
+    surface.BackColor = WhiteColour;
+    surface.setPicture(letters({"ab", "cd"}));
+    EXPECT_EQ(gridOf(surface), (Grid{"ab..", "cd..", "...."}));
+    surface.setPicture(letters({"abcdef", "hijklm", "nopqrs", "tuvwxy"}));
+    EXPECT_EQ(gridOf(surface), (Grid{"abcd", "hijk", "nopq"}));
+}
+
+TEST(SurfacePicture, PaintPictureIsClippedToImageAndSurface) {
+    const Image image = letters({"abcd", "efhi", "jklm", "nopq"});
+    struct Case {
+        int dx, dy, w, h, sx, sy;
+        Grid expected;
+    };
+    const Case cases[] = {
+        {0, 0, 2, 2, 1, 1, {"fh.", "kl.", "..."}},  {1, 1, 9, 9, 0, 0, {"...", ".ab", ".ef"}},
+        {-1, 1, 3, 3, 2, 0, {"...", "d..", "i.."}}, {0, 0, 3, 3, -1, -2, {"...", "...", ".ab"}},
+        {0, 0, 3, 3, 4, 0, {"...", "...", "..."}},  {0, 0, 0, 3, 0, 0, {"...", "...", "..."}},
+    };
+    for (const Case& c : cases) {
+        Surface surface = surfaceOf({"...", "...", "..."});
+        surface.PaintPicture(image, c.dx, c.dy, c.w, c.h, c.sx, c.sy);
+        EXPECT_EQ(gridOf(surface), c.expected)
+            << c.dx << "," << c.dy << " from " << c.sx << "," << c.sy;
+    }
+}
+
+TEST(SurfaceNotification, OnlyWhatShowsAtOnceTellsTheView) {
+    struct Case {
+        const char* name;
+        std::function<void(Surface&, Surface&)> operation;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Line", [](Surface& s, Surface&) { s.Line(0, 0, 3, 3, BlackColour); }, 1},
+        {"Box", [](Surface& s, Surface&) { s.Line(0, 0, 3, 3, BlackColour, LineShape::Box); }, 1},
+        {"PSet", [](Surface& s, Surface&) { s.PSet(1, 1, BlackColour); }, 1},
+        {"Cls", [](Surface& s, Surface&) { s.Cls(); }, 1},
+        {"setPicture", [](Surface& s, Surface&) { s.setPicture(Image(2, 2)); }, 1},
+        {"PaintPicture",
+         [](Surface& s, Surface&) { s.PaintPicture(Image(2, 2), 0, 0, 2, 2, 0, 0); }, 1},
+        {"Refresh", [](Surface& s, Surface&) { s.Refresh(); }, 1},
+        {"BitBlt", [](Surface& s, Surface& o) { BitBlt(s, 0, 0, 2, 2, o, 0, 0, SRCCOPY); }, 0},
+        {"StretchBlt",
+         [](Surface& s, Surface& o) { StretchBlt(s, 0, 0, 4, 4, o, 0, 0, 2, 2, SRCCOPY); }, 0},
+        {"ExtFloodFill", [](Surface& s, Surface&) { ExtFloodFill(s, 0, 0, WhiteColour); }, 0},
+        {"Point", [](Surface& s, Surface&) { (void)s.Point(0, 0); }, 0},
+    };
+    for (const Case& c : cases) {
+        Surface surface(4, 4);
+        Surface other(4, 4, BlackColour);
+        surface.FillColor = BlackColour;
+        int calls = 0;
+        surface.onChanged = [&calls] { ++calls; };
+        other.onChanged = [&calls] { ++calls; };
+        c.operation(surface, other);
+        EXPECT_EQ(calls, c.expected) << c.name;
+    }
+}
+
+TEST(SurfaceNotification, NoListenerIsFine) {
+    Surface surface(2, 2);
+    surface.Line(0, 0, 1, 1, BlackColour);
+    surface.Refresh();
+    EXPECT_EQ(surface.Point(0, 0), BlackColour);
+}
+
+struct RasterCase {
+    RasterOp op;
+    PackedColour expected;
+};
+
+TEST(BitBltTest, CombinesPackedValuesBitwise) {
+    const PackedColour target = 0x00F0F0;
+    const PackedColour source = 0x0FFF00;
+    for (const RasterCase c : {RasterCase{SRCCOPY, 0x0FFF00}, RasterCase{SRCAND, 0x00F000},
+                               RasterCase{SRCPAINT, 0x0FFFF0}}) {
+        Surface to(1, 1, target);
+        const Surface from(1, 1, source);
+        BitBlt(to, 0, 0, 1, 1, from, 0, 0, c.op);
+        EXPECT_EQ(to.Point(0, 0), c.expected) << std::hex << c.op;
+    }
+}
+
+TEST(BitBltTest, TransparentPasteByMaskAndPaint) {
+    // The usual see-through paste: AND a mask (white where the picture is see-through), then
+    // OR the picture with black where it is see-through.
+    Surface target = surfaceOf({"abc", "def"});
+    const Surface mask = surfaceOf({"#.#", ".##"});
+    const Surface picture = surfaceOf({"r#g", "#bb"});
+    BitBlt(target, 0, 0, 3, 2, mask, 0, 0, SRCAND);
+    BitBlt(target, 0, 0, 3, 2, picture, 0, 0, SRCPAINT);
+    EXPECT_EQ(gridOf(target), (Grid{"rbg", "dbb"}));
+}
+
+TEST(BitBltTest, IsClippedToBothSurfaces) {
+    const Surface source = surfaceOf({"abc", "def", "hij"});
+    struct Case {
+        int x, y, w, h, sx, sy;
+        Grid expected;
+    };
+    const Case cases[] = {
+        {2, -1, 3, 3, 0, 0, {"..de", "..hi", "....", "...."}},
+        {-1, -1, 9, 9, 0, 0, {"ef..", "ij..", "....", "...."}},
+        {0, 0, 4, 4, 1, 1, {"ef..", "ij..", "....", "...."}},
+        {1, 1, 2, 2, -1, -1, {"....", "....", "..a.", "...."}},
+        {0, 0, 3, 3, 3, 0, {"....", "....", "....", "...."}},
+    };
+    for (const Case& c : cases) {
+        Surface target = surfaceOf({"....", "....", "....", "...."});
+        BitBlt(target, c.x, c.y, c.w, c.h, source, c.sx, c.sy, SRCCOPY);
+        EXPECT_EQ(gridOf(target), c.expected)
+            << c.x << "," << c.y << " from " << c.sx << "," << c.sy;
+    }
+}
+
+TEST(BitBltTest, OverlappingCopyWithinOneSurface) {
+    struct Case {
+        int x, y, w, h, sx, sy;
+        Grid expected;
+    };
+    const Case cases[] = {
+        {1, 0, 3, 2, 0, 0, {"aabc", "eefh"}},
+        {0, 0, 3, 2, 1, 0, {"bcdd", "fhii"}},
+        {0, 1, 4, 1, 0, 0, {"abcd", "abcd"}},
+        {0, 0, 4, 1, 0, 1, {"efhi", "efhi"}},
+    };
+    for (const Case& c : cases) {
+        Surface surface = surfaceOf({"abcd", "efhi"});
+        BitBlt(surface, c.x, c.y, c.w, c.h, surface, c.sx, c.sy, SRCCOPY);
+        EXPECT_EQ(gridOf(surface), c.expected)
+            << c.x << "," << c.y << " from " << c.sx << "," << c.sy;
+    }
+}
+
+TEST(StretchBltTest, SixfoldEnlargementMakesSolidBlocks) {
+    Surface source(96, 48);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            source.pixelRef(x, y) =
+                packColour(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7);
+        }
+    }
+    Surface target(289, 289, TransparentColour);
+    StretchBlt(target, 0, 0, 288, 288, source, 48, 0, 48, 48, SRCCOPY);
+    for (int y = 0; y < 289; ++y) {
+        for (int x = 0; x < 289; ++x) {
+            const PackedColour expected =
+                x < 288 && y < 288 ? source.Point(48 + x / 6, y / 6) : TransparentColour;
+            ASSERT_EQ(target.Point(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(StretchBltTest, IsClippedAndCombines) {
+    const Surface source = surfaceOf({"ab", "cd"});
+    Surface target = surfaceOf({"....", "....", "....", "...."});
+    StretchBlt(target, -1, 1, 4, 4, source, 0, 0, 2, 2, SRCCOPY);
+    EXPECT_EQ(gridOf(target), (Grid{"....", "abb.", "abb.", "cdd."}));
+
+    Surface anded(2, 2, 0x00FF00);
+    StretchBlt(anded, 0, 0, 2, 2, Surface(1, 1, 0x0FF0F0), 0, 0, 1, 1, SRCAND);
+    EXPECT_EQ(anded.pixels(), std::vector<PackedColour>(4, 0x00F000));
+}
+
+TEST(StretchBltTest, EnlargingWithinOneSurfaceReadsTheSourceFirst) {
+    Surface surface = surfaceOf({"ab..", "....", "....", "...."});
+    StretchBlt(surface, 0, 0, 4, 2, surface, 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(gridOf(surface), (Grid{"aabb", "aabb", "....", "...."}));
+}
+
+const Grid Pockets = {
+    "r.r.r", "r.r.r", "r...r", "rrrrr", "..r..",
+};
+
+TEST(FloodRegion, FollowsTheRegionRoundCornersAsSpans) {
+    const Surface surface = surfaceOf(Pockets);
+    EXPECT_EQ(floodRegion(surface, 3, 0),
+              (std::vector<Span>{{0, 1, 1}, {0, 3, 3}, {1, 1, 1}, {1, 3, 3}, {2, 1, 3}}));
+    EXPECT_EQ(floodRegion(surface, 0, 4), (std::vector<Span>{{4, 0, 1}}));
+    EXPECT_TRUE(floodRegion(surface, 5, 0).empty());
+    EXPECT_TRUE(floodRegion(surface, -1, 2).empty());
+}
+
+TEST(FloodRegion, DiagonalNeighboursAreNotConnected) {
+    const Surface surface = surfaceOf({".#", "#."});
+    EXPECT_EQ(floodRegion(surface, 0, 0), (std::vector<Span>{{0, 0, 0}}));
+}
+
+TEST(FloodRegion, SpiralIsFollowedToItsEnd) {
+    const Grid spiral = {
+        ".........", "########.", ".......#.", ".#####.#.", ".#...#.#.",
+        ".#.###.#.", ".#.....#.", ".#######.", ".........",
+    };
+    Surface surface = surfaceOf(spiral);
+    surface.FillColor = packColour(0, 255, 0);
+    ExtFloodFill(surface, 0, 0, WhiteColour, FLOODFILLSURFACE);
+    Grid expected = spiral;
+    for (std::string& row : expected) {
+        for (char& c : row) {
+            c = c == '.' ? 'g' : c;
+        }
+    }
+    EXPECT_EQ(gridOf(surface), expected);
+}
+
+TEST(ExtFloodFillTest, FillsTheConnectedRegionButNotAnIsland) {
+    Surface surface = surfaceOf(Pockets);
+    surface.FillColor = packColour(0, 255, 0);
+    ExtFloodFill(surface, 1, 2, WhiteColour, FLOODFILLSURFACE);
+    EXPECT_EQ(gridOf(surface), (Grid{"rgrgr", "rgrgr", "rgggr", "rrrrr", "..r.."}));
+}
+
+TEST(ExtFloodFillTest, FillWithTheRegionsOwnColourEndsAndChangesNothing) {
+    Surface surface = surfaceOf(Pockets);
+    surface.FillColor = WhiteColour;
+    ExtFloodFill(surface, 1, 2, WhiteColour, FLOODFILLSURFACE);
+    EXPECT_EQ(gridOf(surface), Pockets);
+
+    Surface large(289, 289);
+    large.FillColor = WhiteColour;
+    ExtFloodFill(large, 144, 144, WhiteColour, FLOODFILLSURFACE);
+    EXPECT_EQ(large.pixels(), std::vector<PackedColour>(289 * 289, WhiteColour));
+}
+
+TEST(ExtFloodFillTest, StartOfAnotherColourOrOutsideDoesNothing) {
+    for (const PixelPoint start : {PixelPoint{0, 0}, PixelPoint{-1, 0}, PixelPoint{5, 4}}) {
+        Surface surface = surfaceOf(Pockets);
+        surface.FillColor = packColour(0, 255, 0);
+        ExtFloodFill(surface, start.x, start.y, WhiteColour, FLOODFILLSURFACE);
+        EXPECT_EQ(gridOf(surface), Pockets) << start.x << "," << start.y;
+    }
+}
+
+TEST(ExtFloodFillTest, BorderFillStopsAtTheBorderColour) {
+    Surface surface = surfaceOf({"......", ".rrrr.", ".r.#r.", ".rrrr.", "......"});
+    surface.FillColor = packColour(0, 255, 0);
+    ExtFloodFill(surface, 2, 2, packColour(255, 0, 0), FLOODFILLBORDER);
+    EXPECT_EQ(gridOf(surface), (Grid{"......", ".rrrr.", ".rggr.", ".rrrr.", "......"}));
+}
+
+} // namespace
+} // namespace sheetcore
