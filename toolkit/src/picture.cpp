@@ -2,10 +2,13 @@
 
 #include "sheetcore/error.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
+
+#include <cstdint>
 
 namespace toolkit {
 
@@ -20,11 +23,60 @@ std::string quoted(const std::string& path) {
     return "\"" + path + "\"";
 }
 
-void checkSides(const std::string& path, int width, int height) {
+void checkSides(const std::string& path, std::int64_t width, std::int64_t height) {
     if (width < 1 || height < 1 || width > MaxPictureSide || height > MaxPictureSide)
         throw sheetcore::Error("The picture " + quoted(path) + " is " + std::to_string(width) +
                                " x " + std::to_string(height) + " pixels; only pictures of 1 to " +
                                std::to_string(MaxPictureSide) + " pixels a side can be loaded.");
+}
+
+std::uint32_t le(const QByteArray& b, int at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<std::uint8_t>(b[at + i]);
+    return v;
+}
+
+// Qt decodes a cut-short bitmap without complaint, filling the missing rows, and names no size
+// for absurd headers. An uncompressed bitmap's header says exactly how long the file must be,
+// so it is checked against the real length first.
+void checkBitmapHeader(const std::string& path, QFile& file) {
+    const QByteArray head = file.read(54);
+    if (head.size() < 26 || head[0] != 'B' || head[1] != 'M')
+        return; // not a bitmap, or too short for Qt to take it anyway
+    const std::uint32_t pixelOffset = le(head, 10, 4);
+    const std::uint32_t headerSize = le(head, 14, 4);
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint32_t bitsPerPixel = 0;
+    std::uint32_t compression = 0;
+    if (headerSize == 12) { // the old OS/2 header, 16-bit sides
+        width = le(head, 18, 2);
+        height = le(head, 20, 2);
+        bitsPerPixel = le(head, 24, 2);
+    } else if (headerSize >= 40 && head.size() >= 34) {
+        width = static_cast<std::int32_t>(le(head, 18, 4));
+        height = static_cast<std::int32_t>(le(head, 22, 4));
+        bitsPerPixel = le(head, 28, 2);
+        compression = le(head, 30, 4);
+    } else {
+        return;
+    }
+    height = height < 0 ? -height : height; // negative: rows stored top-down
+    checkSides(path, width, height);
+
+    constexpr std::uint32_t Rgb = 0, BitFields = 3, AlphaBitFields = 6;
+    if (compression != Rgb && compression != BitFields && compression != AlphaBitFields)
+        return; // run-length data has no fixed length
+    if (bitsPerPixel == 0 || bitsPerPixel > 32)
+        return; // Qt refuses these itself
+    const std::int64_t stride = (width * bitsPerPixel + 31) / 32 * 4;
+    // Qt reads whole padded rows; a file missing even the last row's padding shows garbage.
+    const std::int64_t needed = std::int64_t{pixelOffset} + stride * height;
+    if (file.size() < needed)
+        throw sheetcore::Error("The picture " + quoted(path) + " is cut short: its header needs " +
+                               std::to_string(needed) + " bytes, the file has " +
+                               std::to_string(file.size()) + ".");
 }
 
 } // namespace
@@ -36,6 +88,14 @@ sheetcore::Image loadPictureFile(const std::string& path) {
         throw sheetcore::Error("The file " + quoted(path) + " does not exist.");
     if (!info.isFile())
         throw sheetcore::Error(quoted(path) + " is not a file.");
+
+    {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            throw sheetcore::Error("The file " + quoted(path) + " cannot be opened (" +
+                                   file.errorString().toStdString() + ").");
+        checkBitmapHeader(path, file);
+    }
 
     // Process-wide in Qt; never below what our own side limit needs.
     if (QImageReader::allocationLimit() < AllocationLimitMegabytes)

@@ -1,0 +1,281 @@
+#include "toolkit/surfaceview.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest>
+
+#include <optional>
+#include <vector>
+
+using sheetcore::packColour;
+using toolkit::MouseEvent;
+using toolkit::SurfaceView;
+
+Q_DECLARE_METATYPE(Qt::MouseButton)
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+namespace {
+
+struct Key {
+    int code;
+    int shift;
+    friend bool operator==(const Key&, const Key&) = default;
+};
+
+// A window with one surface view and a button, so that Tab has somewhere else to go.
+struct Fixture {
+    explicit Fixture(int width = 48, int height = 32, bool border = true)
+        : surface(width, height, packColour(1, 2, 3)) {
+        window.setFixedSize(width + 200, height + 200);
+        view = new SurfaceView(surface, &window, border);
+        view->placeAt(30, 40);
+        other = new QPushButton(QStringLiteral("other"), &window);
+        other->move(0, height + 100);
+        view->onMouseDown = [this](const MouseEvent& e) { downs.push_back(e); };
+        view->onMouseMove = [this](const MouseEvent& e) { moves.push_back(e); };
+        view->onMouseUp = [this](const MouseEvent& e) { ups.push_back(e); };
+        view->onKeyDown = [this](int code, int shift) { keys.push_back({code, shift}); };
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ready = QTest::qWaitForWindowExposed(&window);
+        view->setFocus();
+    }
+    // Widget coordinates of a drawing-area position.
+    QPoint at(int x, int y) const { return QPoint(x, y) + view->contentsRect().topLeft(); }
+    // What the screen shows at a drawing-area position, after pending paints ran.
+    QRgb shown(int x, int y) const {
+        QCoreApplication::processEvents();
+        const QPoint p = view->mapTo(&window, at(x, y));
+        const QImage image = window.windowHandle()->screen()->grabWindow(window.winId()).toImage();
+        return image.pixel(p) | 0xFF000000u;
+    }
+
+    sheetcore::Surface surface;
+    QWidget window;
+    SurfaceView* view = nullptr;
+    QPushButton* other = nullptr;
+    bool ready = false;
+    std::vector<MouseEvent> downs, moves, ups;
+    std::vector<Key> keys;
+};
+
+} // namespace
+
+class SurfaceViewTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void outerSizeAddsTheBorder_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("border");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QRect>("drawingArea");
+        QTest::newRow("sheet view")
+            << 640 << 96 << true << QRect(30, 40, 644, 100) << QRect(2, 2, 640, 96);
+        QTest::newRow("canvas") << 289 << 289 << true << QRect(30, 40, 293, 293)
+                                << QRect(2, 2, 289, 289);
+        QTest::newRow("swatch") << 13 << 13 << true << QRect(30, 40, 17, 17) << QRect(2, 2, 13, 13);
+        QTest::newRow("no border")
+            << 48 << 48 << false << QRect(30, 40, 48, 48) << QRect(0, 0, 48, 48);
+    }
+    void outerSizeAddsTheBorder() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, border);
+        QFETCH(QRect, geometry);
+        QFETCH(QRect, drawingArea);
+        Fixture f(width, height, border);
+        QCOMPARE(f.view->geometry(), geometry);
+        QCOMPARE(f.view->contentsRect(), drawingArea);
+    }
+
+    void pressAndReleaseReportCodesAndDrawingAreaPosition_data() {
+        QTest::addColumn<bool>("border");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("buttonCode");
+        QTest::addColumn<int>("shiftCode");
+        const Qt::KeyboardModifiers none = Qt::NoModifier;
+        QTest::newRow("left") << true << Qt::LeftButton << none << 1 << 0;
+        QTest::newRow("right") << true << Qt::RightButton << none << 2 << 0;
+        QTest::newRow("middle") << true << Qt::MiddleButton << none << 4 << 0;
+        QTest::newRow("shift+ctrl left")
+            << true << Qt::LeftButton
+            << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier) << 1 << 3;
+        QTest::newRow("alt right")
+            << true << Qt::RightButton << Qt::KeyboardModifiers(Qt::AltModifier) << 2 << 4;
+        QTest::newRow("all three")
+            << true << Qt::LeftButton
+            << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier) << 1
+            << 7;
+        QTest::newRow("left, no border") << false << Qt::LeftButton << none << 1 << 0;
+    }
+    void pressAndReleaseReportCodesAndDrawingAreaPosition() {
+        QFETCH(bool, border);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, buttonCode);
+        QFETCH(int, shiftCode);
+        Fixture f(48, 32, border);
+        QVERIFY(f.ready);
+        QTest::mousePress(f.view, button, modifiers, f.at(10, 20));
+        QTest::mouseRelease(f.view, button, modifiers, f.at(10, 20));
+        const MouseEvent expected{buttonCode, shiftCode, 10, 20};
+        QCOMPARE(f.downs.size(), std::size_t{1});
+        QVERIFY(f.downs[0] == expected);
+        QCOMPARE(f.ups.size(), std::size_t{1});
+        QVERIFY(f.ups[0] == expected);
+    }
+
+    void movesKeepComingWhileHeldOutside() {
+        Fixture f;
+        QVERIFY(f.ready);
+        QTest::mousePress(f.view, Qt::LeftButton, Qt::NoModifier, f.at(5, 5));
+        // Left of and below the view, still inside the window.
+        QTest::mouseMove(f.view, f.at(-20, 60));
+        QTest::mouseRelease(f.view, Qt::LeftButton, Qt::NoModifier, f.at(-25, 70));
+        QVERIFY(!f.moves.empty());
+        const MouseEvent lastMove = f.moves.back();
+        QCOMPARE(lastMove.button, 1);
+        QCOMPARE(lastMove.x, -20);
+        QCOMPARE(lastMove.y, 60);
+        QCOMPARE(f.ups.size(), std::size_t{1});
+        QCOMPARE(f.ups[0].x, -25);
+        QCOMPARE(f.ups[0].y, 70);
+    }
+
+    void moveReportsEveryHeldButtonAndNoneWhenHovering() {
+        Fixture f;
+        QVERIFY(f.ready);
+        QTest::mouseMove(f.view, f.at(3, 4));
+        QVERIFY(!f.moves.empty());
+        QCOMPARE(f.moves.back().button, 0);
+        QCOMPARE(f.moves.back().x, 3);
+
+        // Two buttons held at once need hand-made events: QTest holds one at a time.
+        QMouseEvent move(QEvent::MouseMove, f.at(7, 8), f.view->mapToGlobal(f.at(7, 8)),
+                         Qt::NoButton, Qt::LeftButton | Qt::RightButton, Qt::ShiftModifier);
+        QApplication::sendEvent(f.view, &move);
+        QVERIFY(f.moves.back() == (MouseEvent{3, 1, 7, 8}));
+    }
+
+    void keysArriveAsVirtualKeyCodes_data() {
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("shift");
+        const Qt::KeyboardModifiers none = Qt::NoModifier;
+        QTest::newRow("left") << int(Qt::Key_Left) << none << 37 << 0;
+        QTest::newRow("up") << int(Qt::Key_Up) << none << 38 << 0;
+        QTest::newRow("right") << int(Qt::Key_Right) << none << 39 << 0;
+        QTest::newRow("ctrl+down")
+            << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << 40 << 2;
+        QTest::newRow("shift+P") << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 80
+                                 << 1;
+        QTest::newRow("space") << int(Qt::Key_Space) << none << 32 << 0;
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << none << 8 << 0;
+        QTest::newRow("tab") << int(Qt::Key_Tab) << none << 9 << 0;
+        QTest::newRow("main 7") << int(Qt::Key_7) << none << 55 << 0;
+        QTest::newRow("keypad 7") << int(Qt::Key_7) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << 103 << 0;
+    }
+    void keysArriveAsVirtualKeyCodes() {
+        QFETCH(int, qtKey);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, code);
+        QFETCH(int, shift);
+        Fixture f;
+        QVERIFY(f.ready);
+        QVERIFY(f.view->hasFocus());
+        QTest::keyClick(f.view, static_cast<Qt::Key>(qtKey), modifiers);
+        // The modifier keys themselves come first, as their own key presses.
+        QVERIFY(!f.keys.empty());
+        for (std::size_t i = 0; i + 1 < f.keys.size(); ++i)
+            QVERIFY(f.keys[i].code >= 16 && f.keys[i].code <= 18);
+        QCOMPARE(f.keys.back().code, code);
+        QCOMPARE(f.keys.back().shift, shift);
+        // Neither Tab nor the arrows may move the focus away from the canvas.
+        QVERIFY(f.view->hasFocus());
+    }
+
+    void disabledSurfaceGetsNothing() {
+        Fixture f;
+        QVERIFY(f.ready);
+        f.surface.Enabled = false;
+        // Even before the window catches up, a disabled surface reports nothing.
+        QMouseEvent press(QEvent::MouseButtonPress, f.at(1, 1), f.view->mapToGlobal(f.at(1, 1)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.view, &press);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+        QApplication::sendEvent(f.view, &key);
+        QVERIFY(f.downs.empty());
+        QVERIFY(f.keys.empty());
+
+        f.view->syncFromSurface();
+        QVERIFY(!f.view->isEnabled());
+        QTest::mouseClick(f.view, Qt::LeftButton, Qt::NoModifier, f.at(2, 2));
+        QVERIFY(f.downs.empty());
+
+        f.surface.Enabled = true;
+        f.view->syncFromSurface();
+        QVERIFY(f.view->isEnabled());
+        QTest::mouseClick(f.view, Qt::LeftButton, Qt::NoModifier, f.at(2, 2));
+        QCOMPARE(f.downs.size(), std::size_t{1});
+    }
+
+    void disabledParentDoesNotStickToTheView() {
+        Fixture f;
+        f.window.setEnabled(false);
+        f.view->syncFromSurface();
+        f.window.setEnabled(true);
+        QVERIFY(f.view->isEnabled());
+    }
+
+    void screenShowsEveryColourExactly() {
+        Fixture f(64, 64);
+        QVERIFY(f.ready);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                f.surface.pixelRef(x, y) = packColour(
+                    static_cast<std::uint8_t>(x * 4 + 3), static_cast<std::uint8_t>(y * 4),
+                    static_cast<std::uint8_t>((x * 7 + y * 11) & 0xFF));
+        f.surface.Refresh();
+        QCoreApplication::processEvents();
+        const QImage screen =
+            f.window.windowHandle()->screen()->grabWindow(f.window.winId()).toImage();
+        const QPoint origin = f.view->mapTo(&f.window, f.at(0, 0));
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const QRgb expected = qRgb(x * 4 + 3, y * 4, (x * 7 + y * 11) & 0xFF);
+                if ((screen.pixel(origin + QPoint(x, y)) | 0xFF000000u) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            }
+    }
+
+    void refreshShowsARasterChange() {
+        Fixture f;
+        QVERIFY(f.ready);
+        QCOMPARE(f.shown(6, 7), qRgb(1, 2, 3));
+        // Raster operations write without notifying; Refresh brings them on screen.
+        f.surface.pixelRef(6, 7) = packColour(250, 128, 7);
+        f.surface.Refresh();
+        QCOMPARE(f.shown(6, 7), qRgb(250, 128, 7));
+        // Immediate drawing shows without a Refresh.
+        f.surface.PSet(0, 0, packColour(9, 99, 199));
+        QCOMPARE(f.shown(0, 0), qRgb(9, 99, 199));
+        // The drawing area starts right inside the border, not under it.
+        QCOMPARE(f.view->grab().toImage().pixel(2, 2) | 0xFF000000u, qRgb(9, 99, 199));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SurfaceViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "surfaceview_test.moc"
