@@ -1,9 +1,11 @@
 #include "frmmain.h"
 
+#include "toolkit/fonts.h"
 #include "toolkit/host.h"
 #include "toolkit/surfaceview.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +26,8 @@ FrmMain::FrmMain(ExtractorState& state, toolkit::Host& host, QWidget* parent)
     setObjectName("frmMain");
     setWindowTitle(QStringLiteral("ファイル抽出　ＤＴＸ→ＢＭＰ"));
     setFixedSize(ClientWidth, ClientHeight);
+    // The face and size a Japanese Windows gives a window that names no font.
+    setFont(toolkit::gothicFont(9));
 
     cmdSelect_ = addButton("cmdSelect", "選択", 16, 73);
     cmdConvert_ = addButton("cmdConvert", "変換", 144, 81);
@@ -64,6 +68,13 @@ QLabel* FrmMain::addLabel(const char* name, const char* text, int y) {
     label->setObjectName(name);
     label->setGeometry(16, y, 81, 25);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The original face has narrow proportional kana; the Gothics found elsewhere set every
+    // character a full em wide and would run under the text box, so the label's size yields.
+    QFont font = label->font();
+    while (QFontMetrics(font).horizontalAdvance(label->text()) > label->width() &&
+           font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    label->setFont(font);
     return label;
 }
 

@@ -94,8 +94,11 @@ class FrmMainTest : public QObject {
         QCOMPARE(control->geometry(), geometry);
         if (auto* button = qobject_cast<QPushButton*>(control))
             QCOMPARE(button->text(), text);
-        if (auto* label = qobject_cast<QLabel*>(control))
+        if (auto* label = qobject_cast<QLabel*>(control)) {
             QCOMPARE(label->text(), text);
+            // Nothing of the caption hides under the text box beside it.
+            QVERIFY(label->fontMetrics().horizontalAdvance(text) <= 80);
+        }
     }
 
     void startShowsTheIdleState() {
