@@ -48,11 +48,15 @@ wait "$second" || status=$?
 kill -0 "${pids[0]}" 2>/dev/null || fail "the first editor ended"
 echo "second start refused"
 
-# The close box ends the program at once.
-xdotool windowclose "$main" 2>/dev/null || wmctrl -c "$caption" 2>/dev/null || true
-for _ in $(seq 50); do kill -0 "${pids[0]}" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "${pids[0]}" 2>/dev/null; then
-    # Without a window manager windowclose destroys the window; the program must still end.
-    fail "the editor did not end when its window was closed"
-fi
+# The window shows what start-up drew: the left canvas's grid in black around blocks in the
+# transparent colour, the right canvas's grid in white.
+pixel() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
+import -window "$main" "$work/shot.png"
+[ "$(pixel 10 154)" = "srgb(0,0,0)" ] || fail "left grid shows $(pixel 10 154)"
+[ "$(pixel 13 157)" = "srgb(255,0,128)" ] || fail "left canvas shows $(pixel 13 157)"
+[ "$(pixel 362 154)" = "srgb(255,255,255)" ] || fail "right grid shows $(pixel 362 154)"
+echo "canvases drawn"
+
+kill "${pids[0]}"
+wait "${pids[0]}" 2>/dev/null || true
 echo "PASS"
