@@ -134,6 +134,10 @@ struct UsageCase {
     std::string message;
 };
 
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.message;
+}
+
 class ConvertUsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(ConvertUsageErrors, ExitWithStatusTwo) {
@@ -224,6 +228,10 @@ struct BadInputCase {
     std::vector<std::string> args; // relative paths start with '@'
     std::string message;
 };
+
+void PrintTo(const BadInputCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConvertBadInput : public ConvertCommand,
                         public ::testing::WithParamInterface<BadInputCase> {};

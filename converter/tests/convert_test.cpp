@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,10 @@ struct ConvertCase {
     std::vector<Expect> expects;
     int everyWritten = -1; // when set, the index of every pixel Convert writes
 };
+
+void PrintTo(const ConvertCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The 3 x 3 target of the group whose P is block pixel (k, l) of frame (0, 0), row by row.
 std::vector<Expect> group(int k, int l, std::vector<int> nine) {
@@ -376,6 +381,13 @@ struct AverageCase {
     std::vector<int> values;
     int expected;
 };
+
+void PrintTo(const AverageCase& c, std::ostream* os) {
+    for (int v : c.values) {
+        *os << v << ' ';
+    }
+    *os << "-> " << c.expected;
+}
 
 class Averages : public ::testing::TestWithParam<AverageCase> {};
 
