@@ -390,6 +390,51 @@ TEST_F(Extractor, ConvertWritesTheCaseOutput) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+// One folder per case: a DTX file and the bitmap expected from it.
+class CaseFolders : public Extractor, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CaseFolders, ExtractAndDisplayGiveTheExpectedBitmap) {
+    const fs::path folder = Cases / GetParam();
+    fs::path source;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".DTX")
+            source = entry.path();
+    ASSERT_FALSE(source.empty());
+    const Bytes expected = readBytes(folder / "expected.bmp");
+
+    // The destination is whatever name the dialog proposes, in a folder of the test's own.
+    host.answerDialog(source.string());
+    state.cmdSelectClick(host);
+    ASSERT_EQ(host.dialogs.size(), 2u);
+    const fs::path destination = dir / host.dialogs[1].initialName;
+    host.dialogs.clear();
+    select(source, destination);
+    state.cmdConvertClick(host);
+    state.cmdDisplayClick(host);
+
+    EXPECT_EQ(readBytes(destination), expected);
+    EXPECT_EQ(phaseOf(state), Phase::Idle);
+    if (expected.empty()) {
+        EXPECT_EQ(host.messages.size(), 1u); // an empty file is no picture
+        return;
+    }
+    EXPECT_TRUE(host.messages.empty());
+    const sheetcore::Image image = toolkit::loadPictureFile((folder / "expected.bmp").string());
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            ASSERT_EQ(state.picDisplay.Point(x, y), image.at(x, y)) << x << "," << y;
+    EXPECT_EQ(state.picDisplay.Point(image.width, 0), sheetcore::GreyColour);
+    EXPECT_EQ(state.picDisplay.Point(0, image.height), sheetcore::GreyColour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaseFolders,
+                         ::testing::Values("small", "three-chunks", "header-only"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
 struct LengthCase {
     std::size_t sourceLength;
     std::size_t oldDestinationLength; // 0: no old file
