@@ -1,5 +1,6 @@
 #include "sheetcore/atomicfile.h"
 
+#include "message.h"
 #include "sheetcore/error.h"
 
 #include <cerrno>
@@ -16,13 +17,9 @@ namespace sheetcore {
 
 namespace {
 
-std::string quoted(const std::filesystem::path& path) {
-    return "\"" + path.string() + "\"";
-}
-
-std::string systemMessage(int error) {
-    return std::strerror(error);
-}
+using detail::joined;
+using detail::quoted;
+using detail::systemMessage;
 
 // The process umask, read without changing it: setting it to probe would race with any
 // other thread that creates files meanwhile.
@@ -49,7 +46,7 @@ void closeQuietly(int fd) {
 
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target) : target_(target) {
     if (target_.empty() || !target_.has_filename()) {
-        throw Error("Cannot write " + quoted(target) + ": no file name given.");
+        throw Error(joined("Cannot write ", quoted(target), ": no file name given."));
     }
     // Writing through a link should replace the file it points at, not the link.
     std::error_code ec;
@@ -62,19 +59,19 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target) : target
 
     struct stat existing {};
     if (::stat(target_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-        throw Error("Cannot write " + quoted(target) + ": it is a folder.");
+        throw Error(joined("Cannot write ", quoted(target), ": it is a folder."));
     }
 
     std::filesystem::path folder = target_.parent_path();
     if (folder.empty()) {
         folder = ".";
     }
-    std::string pattern = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
+    std::string pattern = (folder / joined(".", target_.filename().string(), ".XXXXXX")).string();
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) {
         const int error = errno;
-        throw Error("Cannot write " + quoted(target) + ": cannot create a file in " +
-                    quoted(folder) + ": " + systemMessage(error) + ".");
+        throw Error(joined("Cannot write ", quoted(target), ": cannot create a file in ",
+                           quoted(folder), ": ", systemMessage(error), "."));
     }
     temp_ = pattern;
 }
@@ -91,7 +88,7 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 void AtomicFileWriter::write(std::span<const std::uint8_t> bytes) {
     if (fd_ < 0) {
-        throw Error("Cannot write " + quoted(target_) + ": the file is no longer open.");
+        throw Error(joined("Cannot write ", quoted(target_), ": the file is no longer open."));
     }
     const std::uint8_t* data = bytes.data();
     std::size_t left = bytes.size();
@@ -108,7 +105,7 @@ void AtomicFileWriter::write(std::span<const std::uint8_t> bytes) {
             fd_ = -1;
             ::unlink(temp_.c_str());
             temp_.clear();
-            throw Error("Cannot write " + quoted(target_) + ": " + systemMessage(error) + ".");
+            throw Error(joined("Cannot write ", quoted(target_), ": ", systemMessage(error), "."));
         }
         data += written;
         left -= static_cast<std::size_t>(written);
@@ -120,24 +117,22 @@ void AtomicFileWriter::commit() {
         return;
     }
     if (fd_ < 0) {
-        throw Error("Cannot write " + quoted(target_) + ": the file is no longer open.");
+        throw Error(joined("Cannot write ", quoted(target_), ": the file is no longer open."));
     }
     auto fail = [this](const std::string& what, int error) {
         closeQuietly(fd_);
         fd_ = -1;
         ::unlink(temp_.c_str());
         temp_.clear();
-        throw Error("Cannot write " + quoted(target_) + ": " + what + systemMessage(error) + ".");
+        throw Error(
+            joined("Cannot write ", quoted(target_), ": ", what, systemMessage(error), "."));
     };
 
     // The new file takes the place of the old one, so it keeps the old one's permissions;
     // a new file gets the usual ones rather than mkstemp's private 0600.
     struct stat existing {};
-    mode_t mode = 0644 & ~currentUmask();
     const bool replacing = ::stat(target_.c_str(), &existing) == 0;
-    if (replacing) {
-        mode = existing.st_mode & 07777;
-    }
+    const mode_t mode = replacing ? existing.st_mode & 07777 : 0644 & ~currentUmask();
     if (::fchmod(fd_, mode) != 0) {
         fail("cannot set the permissions: ", errno);
     }

@@ -1,6 +1,7 @@
 #include "sheetcore/sheet.h"
 
-#include <cstdlib>
+#include <array>
+#include <cstring>
 
 namespace sheetcore {
 
@@ -9,22 +10,55 @@ Rgb paletteColour(const Palette& palette, std::int16_t index) {
     return palette[static_cast<std::uint8_t>(index)];
 }
 
+namespace {
+
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__)
+// The channels of an entry lie three bytes apart; gathering them into vectors takes shuffles
+// beyond the x86-64 baseline, so the loop is also built for newer processors and the best
+// build is chosen when the program starts.
+#define SHEETCORE_VECTOR_CLONES                                                                    \
+    __attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3")))
+#else
+#define SHEETCORE_VECTOR_CLONES
+#endif
+
+// The distance of the colour to every entry. Kept free of the search's early exit so that it
+// runs on vectors; the search below then reads the distances in the order it needs them.
+SHEETCORE_VECTOR_CLONES
+void paletteDistances(const std::uint8_t* bytes, std::uint8_t red, std::uint8_t green,
+                      std::uint8_t blue, std::int16_t* distances) {
+    for (int i = 0; i < 256; ++i) {
+        const std::uint8_t r = bytes[3 * i];
+        const std::uint8_t g = bytes[3 * i + 1];
+        const std::uint8_t b = bytes[3 * i + 2];
+        const int dr = r > red ? r - red : red - r;
+        const int dg = g > green ? g - green : green - g;
+        const int db = b > blue ? b - blue : blue - b;
+        distances[i] = static_cast<std::int16_t>(dr + dg + db);
+    }
+}
+
+} // namespace
+
 std::int16_t nearestPaletteIndex(const Palette& palette, std::uint8_t red, std::uint8_t green,
                                  std::uint8_t blue) {
+    static_assert(sizeof(Palette) == 3 * 256, "entries are packed red, green, blue bytes");
+    std::array<std::uint8_t, sizeof(Palette)> bytes;
+    std::memcpy(bytes.data(), palette.data(), bytes.size());
+    std::array<std::int16_t, 256> distances;
+    paletteDistances(bytes.data(), red, green, blue, distances.data());
+
     // 1000 lies above the greatest possible distance (3 * 255), so entry 0 always sets a result.
     std::int16_t best = 1000;
     std::int16_t result = 0;
     for (int i = 0; i < 256; ++i) {
-        const Rgb& entry = palette[static_cast<std::size_t>(i)];
-        const int d = std::abs(int{red} - int{entry.red}) +
-                      std::abs(int{green} - int{entry.green}) +
-                      std::abs(int{blue} - int{entry.blue});
+        const std::int16_t d = distances[static_cast<std::size_t>(i)];
         if (d == 0) {
             return static_cast<std::int16_t>(i);
         }
         // Strictly less: of entries at the same distance the lowest index keeps the result.
         if (d < best) {
-            best = static_cast<std::int16_t>(d);
+            best = d;
             result = static_cast<std::int16_t>(i);
         }
     }

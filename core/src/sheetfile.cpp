@@ -1,5 +1,6 @@
 #include "sheetcore/sheetfile.h"
 
+#include "message.h"
 #include "sheetcore/atomicfile.h"
 #include "sheetcore/error.h"
 
@@ -15,6 +16,10 @@ namespace sheetcore {
 
 namespace {
 
+using detail::joined;
+using detail::quoted;
+using detail::systemMessage;
+
 constexpr std::size_t FileHeaderSize = 14;
 constexpr std::size_t InfoHeaderSize = 40;
 constexpr std::size_t HeadersSize = FileHeaderSize + InfoHeaderSize;
@@ -23,17 +28,13 @@ constexpr std::size_t PaletteSize = 256 * 4;
 // The row loops count in 16 bits; larger sizes cannot be walked.
 constexpr std::int64_t LargestSide = 32768;
 
-std::string quoted(const std::filesystem::path& path) {
-    return "\"" + path.string() + "\"";
-}
-
 class InputFile {
   public:
     explicit InputFile(const std::filesystem::path& path) : path_(path) {
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0) {
             const int error = errno;
-            throw Error("Cannot open " + quoted(path) + ": " + std::strerror(error) + ".");
+            throw Error(joined("Cannot open ", quoted(path), ": ", systemMessage(error), "."));
         }
     }
     ~InputFile() { ::close(fd_); }
@@ -44,13 +45,13 @@ class InputFile {
         struct stat info {};
         if (::fstat(fd_, &info) != 0) {
             const int error = errno;
-            throw Error("Cannot read " + quoted(path_) + ": " + std::strerror(error) + ".");
+            throw Error(joined("Cannot read ", quoted(path_), ": ", systemMessage(error), "."));
         }
         if (S_ISDIR(info.st_mode)) {
-            throw Error("Cannot read " + quoted(path_) + ": it is a folder.");
+            throw Error(joined("Cannot read ", quoted(path_), ": it is a folder."));
         }
         if (!S_ISREG(info.st_mode)) {
-            throw Error("Cannot read " + quoted(path_) + ": it is not a regular file.");
+            throw Error(joined("Cannot read ", quoted(path_), ": it is not a regular file."));
         }
         return static_cast<std::int64_t>(info.st_size);
     }
@@ -66,7 +67,7 @@ class InputFile {
                     continue;
                 }
                 const int error = errno;
-                throw Error("Cannot read " + quoted(path_) + ": " + std::strerror(error) + ".");
+                throw Error(joined("Cannot read ", quoted(path_), ": ", systemMessage(error), "."));
             }
             if (got == 0) {
                 break;
@@ -106,22 +107,22 @@ void readSheetFile(const std::filesystem::path& path, Sheet& sheet, Palette& pal
 
     std::uint8_t headers[HeadersSize];
     if (file.readAt(0, headers) < HeadersSize) {
-        throw Error("Cannot read " + quoted(path) + ": the file ends inside its header.");
+        throw Error(joined("Cannot read ", quoted(path), ": the file ends inside its header."));
     }
     const std::int64_t width = readInt32(headers + FileHeaderSize + 4);
     const std::int64_t height = readInt32(headers + FileHeaderSize + 8);
 
     std::uint8_t entries[PaletteSize];
     if (file.readAt(PaletteOffset, entries) < PaletteSize) {
-        throw Error("Cannot read " + quoted(path) + ": the file ends inside its palette.");
+        throw Error(joined("Cannot read ", quoted(path), ": the file ends inside its palette."));
     }
     for (std::size_t i = 0; i < 256; ++i) {
         palette[i] = Rgb{entries[4 * i + 2], entries[4 * i + 1], entries[4 * i]};
     }
 
     if (width < 1 || width > LargestSide || height > LargestSide) {
-        throw Error("Cannot read " + quoted(path) + ": its size of " + std::to_string(width) +
-                    " x " + std::to_string(height) + " pixels is not supported.");
+        throw Error(joined("Cannot read ", quoted(path), ": its size of ", std::to_string(width),
+                           " x ", std::to_string(height), " pixels is not supported."));
     }
     if (height <= 0) {
         // Rows stored top-down are not taken: only the palette comes from such a file.
@@ -146,9 +147,9 @@ void readSheetFile(const std::filesystem::path& path, Sheet& sheet, Palette& pal
     }
 
     if (length < announced || got < rows.size()) {
-        throw Error("Cannot read " + quoted(path) + ": the file ends before the " +
-                    std::to_string(height) + " rows of " + std::to_string(width) +
-                    " pixels that its header announces.");
+        throw Error(joined("Cannot read ", quoted(path), ": the file ends before the ",
+                           std::to_string(height), " rows of ", std::to_string(width),
+                           " pixels that its header announces."));
     }
 }
 

@@ -41,16 +41,23 @@ bool onDot(int x, int y) {
     return ((x + y) & 1) == 0;
 }
 
-PackedColour combine(RasterOp op, PackedColour target, PackedColour source) {
+// One row of a raster operation; the choice of operation stays outside the pixel loop.
+void combineRow(RasterOp op, PackedColour* target, const PackedColour* source, std::size_t count) {
     switch (op) {
     case SRCCOPY:
-        return source;
+        std::copy_n(source, count, target);
+        break;
     case SRCAND:
-        return target & source;
+        for (std::size_t k = 0; k < count; ++k) {
+            target[k] &= source[k];
+        }
+        break;
     case SRCPAINT:
-        return target | source;
+        for (std::size_t k = 0; k < count; ++k) {
+            target[k] |= source[k];
+        }
+        break;
     }
-    return target;
 }
 
 // A copy of a w x h rectangle between two rasters, cut to what lies inside both.
@@ -305,22 +312,24 @@ void BitBlt(Surface& target, int x, int y, int width, int height, const Surface&
     if (!clipTransfer(t, target.width(), target.height(), source.width(), source.height())) {
         return;
     }
-    // Take the source block first: within one surface the two rectangles may overlap.
-    std::vector<PackedColour> block(static_cast<std::size_t>(t.width) *
-                                    static_cast<std::size_t>(t.height));
-    for (int j = 0; j < t.height; ++j) {
-        for (int i = 0; i < t.width; ++i) {
-            block[static_cast<std::size_t>(j) * static_cast<std::size_t>(t.width) +
-                  static_cast<std::size_t>(i)] = source.Point(t.sx + i, t.sy + j);
+    const auto columns = static_cast<std::size_t>(t.width);
+    const auto sourceStride = static_cast<std::size_t>(source.width());
+    const PackedColour* from = source.pixels().data() +
+                               static_cast<std::size_t>(t.sy) * sourceStride +
+                               static_cast<std::size_t>(t.sx);
+    // Within one surface the two rectangles may overlap: take the source block first.
+    std::vector<PackedColour> block;
+    if (&source == &target) {
+        block.resize(columns * static_cast<std::size_t>(t.height));
+        for (std::size_t j = 0; j < static_cast<std::size_t>(t.height); ++j) {
+            std::copy_n(from + j * sourceStride, columns, block.data() + j * columns);
         }
+        from = block.data();
     }
+    const std::size_t fromStride = block.empty() ? sourceStride : columns;
     for (int j = 0; j < t.height; ++j) {
-        for (int i = 0; i < t.width; ++i) {
-            PackedColour& pixel = target.pixelRef(t.dx + i, t.dy + j);
-            pixel = combine(op, pixel,
-                            block[static_cast<std::size_t>(j) * static_cast<std::size_t>(t.width) +
-                                  static_cast<std::size_t>(i)]);
-        }
+        combineRow(op, &target.pixelRef(t.dx, t.dy + j),
+                   from + static_cast<std::size_t>(j) * fromStride, columns);
     }
 }
 
@@ -337,25 +346,43 @@ void StretchBlt(Surface& target, int x, int y, int width, int height, const Surf
     }
     const Surface& from = copy ? *copy : source;
 
-    const std::int64_t firstI = std::max<std::int64_t>(0, -std::int64_t{x});
-    const std::int64_t lastI = std::min<std::int64_t>(width, std::int64_t{target.width()} - x);
+    // Target pixel (i, j) shows source (sx + i * sw / w, sy + j * sh / h): with a whole-number
+    // factor every source pixel becomes a solid block. The source column only grows with i,
+    // so the columns that land on both surfaces form one run.
+    std::int64_t firstI = std::max<std::int64_t>(0, -std::int64_t{x});
+    std::int64_t lastI = std::min<std::int64_t>(width, std::int64_t{target.width()} - x);
+    auto sourceX = [&](std::int64_t i) { return sx + i * sourceWidth / width; };
+    while (firstI < lastI && sourceX(firstI) < 0) {
+        ++firstI;
+    }
+    while (firstI < lastI && sourceX(lastI - 1) >= from.width()) {
+        --lastI;
+    }
+    if (firstI >= lastI) {
+        return;
+    }
+    std::vector<std::size_t> sourceColumns;
+    sourceColumns.reserve(static_cast<std::size_t>(lastI - firstI));
+    for (std::int64_t i = firstI; i < lastI; ++i) {
+        sourceColumns.push_back(static_cast<std::size_t>(sourceX(i)));
+    }
+
+    std::vector<PackedColour> row(sourceColumns.size());
     const std::int64_t firstJ = std::max<std::int64_t>(0, -std::int64_t{y});
     const std::int64_t lastJ = std::min<std::int64_t>(height, std::int64_t{target.height()} - y);
     for (std::int64_t j = firstJ; j < lastJ; ++j) {
-        // Target pixel (i, j) shows source (sx + i * sw / w, sy + j * sh / h): with a
-        // whole-number factor every source pixel becomes a solid block.
         const std::int64_t py = sy + j * sourceHeight / height;
         if (py < 0 || py >= from.height()) {
             continue;
         }
-        for (std::int64_t i = firstI; i < lastI; ++i) {
-            const std::int64_t px = sx + i * sourceWidth / width;
-            if (px < 0 || px >= from.width()) {
-                continue;
-            }
-            PackedColour& pixel = target.pixelRef(static_cast<int>(x + i), static_cast<int>(y + j));
-            pixel = combine(op, pixel, from.Point(static_cast<int>(px), static_cast<int>(py)));
+        const PackedColour* sourceRow =
+            from.pixels().data() +
+            static_cast<std::size_t>(py) * static_cast<std::size_t>(from.width());
+        for (std::size_t k = 0; k < sourceColumns.size(); ++k) {
+            row[k] = sourceRow[sourceColumns[k]];
         }
+        combineRow(op, &target.pixelRef(static_cast<int>(x + firstI), static_cast<int>(y + j)),
+                   row.data(), row.size());
     }
 }
 

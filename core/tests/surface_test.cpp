@@ -459,6 +459,25 @@ TEST(StretchBltTest, IsClippedAndCombines) {
     EXPECT_EQ(anded.pixels(), std::vector<PackedColour>(4, 0x00F000));
 }
 
+TEST(StretchBltTest, SourceRectangleReachingPastTheSourceLeavesThoseTargetPixels) {
+    struct Case {
+        int sx, sy, sw, sh;
+        Grid expected;
+    };
+    const Case cases[] = {
+        {-1, 0, 2, 1, {"..aa", "..aa"}},
+        {1, 1, 2, 1, {"dd..", "dd.."}},
+        {0, 1, 2, 2, {"ccdd", "...."}},
+        {2, 0, 2, 2, {"....", "...."}},
+    };
+    for (const Case& c : cases) {
+        const Surface source = surfaceOf({"ab", "cd"});
+        Surface target = surfaceOf({"....", "...."});
+        StretchBlt(target, 0, 0, 4, 2, source, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+        EXPECT_EQ(gridOf(target), c.expected) << c.sx << "," << c.sy;
+    }
+}
+
 TEST(StretchBltTest, EnlargingWithinOneSurfaceReadsTheSourceFirst) {
     Surface surface = surfaceOf({"ab..", "....", "....", "...."});
     StretchBlt(surface, 0, 0, 4, 2, surface, 0, 0, 2, 1, SRCCOPY);
