@@ -38,9 +38,10 @@ const char* const ConvertUsage =
     "  -m, --mode clear|soft  black outlines kept clear (default) or softened into the background\n"
     "  -t, --template FILE    the template sheet (default: base.bmp beside ombatch)\n"
     "  -o, --output FILE|FOLDER\n"
-    "                         the file to write when there is one block; otherwise (or when it\n"
-    "                         is a folder or ends in /) the folder to write into, made if\n"
-    "                         missing. Default: beside each picture; needed for a folder SOURCE\n"
+    "                         the file to write for one block of one picture; with --all, with\n"
+    "                         several pictures, or when it is a folder or ends in /, the folder\n"
+    "                         to write into, made if missing. Default: beside each picture;\n"
+    "                         needed for a folder SOURCE\n"
     "  -h, --help             show this text\n"
     "\n"
     "Existing sheet files are replaced, but never a source picture or the template. Every input\n"
@@ -283,16 +284,18 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
     }
 
-    // One named file only when there is one sheet to write into it.
+    // A named file only for one block of one picture: how many blocks --all or a folder gives
+    // is not known beforehand, so the same command must not write a file one day and a folder
+    // the next.
     bool intoFolder = false;
     if (options.output) {
         std::error_code ec;
-        intoFolder = jobs.size() > 1 || options.output->back() == '/' ||
-                     fs::is_directory(*options.output, ec);
-        if (fs::exists(*options.output, ec) && !fs::is_directory(*options.output, ec) &&
-            intoFolder) {
-            return fail("'" + *options.output + "' is a file, but " + std::to_string(jobs.size()) +
-                        " sheets need a folder");
+        intoFolder = options.all || folderSource || pictures.size() > 1 ||
+                     options.output->back() == '/' || fs::is_directory(*options.output, ec);
+        if (intoFolder && fs::exists(*options.output, ec) &&
+            !fs::is_directory(*options.output, ec)) {
+            return fail("'" + *options.output + "' is a file, but " +
+                        (options.all ? "--all" : "several pictures") + " need a folder");
         }
     }
     std::map<fs::path, fs::path> writers; // output -> its source, to find clashes

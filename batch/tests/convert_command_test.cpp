@@ -202,6 +202,12 @@ TEST_F(ConvertCommand, AllTakesEveryWholeBlock) {
     EXPECT_EQ(written("out/hero_c0_r1.bmp"), expectedSheet("hero.bmp", 0, 1));
 }
 
+TEST_F(ConvertCommand, AllWritesIntoAFolderEvenForOneBlock) {
+    save(picture(64, 128), "hero.bmp");
+    EXPECT_EQ(convert({"--all", "--output", p("sheets"), p("hero.bmp")}), 0) << err.str();
+    EXPECT_EQ(written("sheets/hero_c0_r0.bmp"), expectedSheet("hero.bmp", 0, 0));
+}
+
 TEST_F(ConvertCommand, AFolderOfPicturesInOneCommand) {
     save(picture(64, 128, 1), "chars/a.png");
     save(picture(128, 128, 2), "chars/b.BMP");
@@ -275,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
             "MissingTemplate", {"-t", "@nothing.bmp", "@hero.bmp"}, "cannot read the template"},
         BadInputCase{"FileForManySheets",
                      {"-t", "@base.bmp", "--all", "-o", "@plain.txt", "@hero.bmp"},
-                     "sheets need a folder"},
+                     "--all need a folder"},
         BadInputCase{"OutputFolderUnderAFile",
                      {"-t", "@base.bmp", "-o", "@plain.txt/sheets/", "@hero.bmp"},
                      "cannot make the folder"},
