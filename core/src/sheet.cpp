@@ -1,5 +1,6 @@
 #include "sheetcore/sheet.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -22,11 +23,13 @@ namespace {
 #define SHEETCORE_VECTOR_CLONES
 #endif
 
-// The distance of the colour to every entry. Kept free of the search's early exit so that it
-// runs on vectors; the search below then reads the distances in the order it needs them.
+constexpr int Block = 16;
+
+// The distance of the colour to every entry, and the smallest distance in each block of
+// entries. Kept apart from the search and its early exit so that both loops run on vectors.
 SHEETCORE_VECTOR_CLONES
 void paletteDistances(const std::uint8_t* bytes, std::uint8_t red, std::uint8_t green,
-                      std::uint8_t blue, std::int16_t* distances) {
+                      std::uint8_t blue, std::int16_t* distances, std::int16_t* blockNearest) {
     for (int i = 0; i < 256; ++i) {
         const std::uint8_t r = bytes[3 * i];
         const std::uint8_t g = bytes[3 * i + 1];
@@ -35,6 +38,13 @@ void paletteDistances(const std::uint8_t* bytes, std::uint8_t red, std::uint8_t 
         const int dg = g > green ? g - green : green - g;
         const int db = b > blue ? b - blue : blue - b;
         distances[i] = static_cast<std::int16_t>(dr + dg + db);
+    }
+    for (int block = 0; block < 256 / Block; ++block) {
+        std::int16_t nearest = distances[Block * block];
+        for (int k = 1; k < Block; ++k) {
+            nearest = std::min(nearest, distances[Block * block + k]);
+        }
+        blockNearest[block] = nearest;
     }
 }
 
@@ -46,20 +56,28 @@ std::int16_t nearestPaletteIndex(const Palette& palette, std::uint8_t red, std::
     std::array<std::uint8_t, sizeof(Palette)> bytes;
     std::memcpy(bytes.data(), palette.data(), bytes.size());
     std::array<std::int16_t, 256> distances;
-    paletteDistances(bytes.data(), red, green, blue, distances.data());
+    std::array<std::int16_t, 256 / Block> blockNearest;
+    paletteDistances(bytes.data(), red, green, blue, distances.data(), blockNearest.data());
 
     // 1000 lies above the greatest possible distance (3 * 255), so entry 0 always sets a result.
     std::int16_t best = 1000;
     std::int16_t result = 0;
-    for (int i = 0; i < 256; ++i) {
-        const std::int16_t d = distances[static_cast<std::size_t>(i)];
-        if (d == 0) {
-            return static_cast<std::int16_t>(i);
+    for (int block = 0; block < 256 / Block; ++block) {
+        // A block whose every distance is at least the best so far holds neither an exact
+        // match nor a strictly nearer entry, so the scan would pass it by unchanged.
+        if (blockNearest[static_cast<std::size_t>(block)] >= best) {
+            continue;
         }
-        // Strictly less: of entries at the same distance the lowest index keeps the result.
-        if (d < best) {
-            best = d;
-            result = static_cast<std::int16_t>(i);
+        for (int i = Block * block; i < Block * (block + 1); ++i) {
+            const std::int16_t d = distances[static_cast<std::size_t>(i)];
+            if (d == 0) {
+                return static_cast<std::int16_t>(i);
+            }
+            // Strictly less: of entries at the same distance the lowest index keeps the result.
+            if (d < best) {
+                best = d;
+                result = static_cast<std::int16_t>(i);
+            }
         }
     }
     return result;

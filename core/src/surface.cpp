@@ -38,7 +38,8 @@ template <typename Visit> void forEachLinePixel(PixelPoint a, PixelPoint b, Visi
 // A pattern fixed to the position rather than to the stroke: the same figure drawn twice
 // in xor mode meets the same pixels, whichever way and in whatever pieces it was drawn.
 bool onDot(int x, int y) {
-    return ((x + y) & 1) == 0;
+    // Unsigned, so that far-off points wrap instead of overflowing; parity survives the wrap.
+    return ((static_cast<unsigned>(x) + static_cast<unsigned>(y)) & 1U) == 0;
 }
 
 // One row of a raster operation; the choice of operation stays outside the pixel loop.
@@ -225,8 +226,10 @@ void Surface::Line(int x1, int y1, int x2, int y2, PackedColour colour, LineShap
         }
         for (const int x : {left, right}) {
             if (x >= 0 && x < width_) {
-                for (int y = std::max(top + 1, 0); y <= std::min(bottom - 1, height_ - 1); ++y) {
-                    pen(x, y);
+                const auto from = std::max<std::int64_t>(std::int64_t{top} + 1, 0);
+                const auto to = std::min<std::int64_t>(std::int64_t{bottom} - 1, height_ - 1);
+                for (auto y = from; y <= to; ++y) {
+                    pen(x, static_cast<int>(y));
                 }
             }
             if (right == left) {
