@@ -30,7 +30,8 @@ class SameFileError : public sheetcore::Error {
 // How the bytes travel. Kernel methods fall back to Buffered where the file systems or the
 // kind of file do not allow them, so every method copies every file.
 enum class CopyMethod { CopyFileRange, SendFile, Buffered };
-// copy_file_range measured fastest (it can also share blocks on file systems that allow it).
+// The two kernel calls measured alike and both well ahead of the buffer (extract_bench);
+// copy_file_range is the one made for copies between files.
 inline constexpr CopyMethod DefaultCopyMethod = CopyMethod::CopyFileRange;
 
 // Copies everything behind the header of `source` into `destination`, replacing it only once
