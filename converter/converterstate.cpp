@@ -23,34 +23,29 @@ ConverterState::ConverterState()
       imgDisplay(DisplayWidth, DisplayHeight, sheetcore::GreyColour) {}
 
 bool ConverterState::startUp(Host& host, bool alreadyRunning, const std::string& programFolder) {
-    // 1.1
     if (alreadyRunning) {
         host.message("本プログラムは既に起動されて居ます！", "警告", toolkit::MessageIcon::Critical,
                      toolkit::MessageButtons::Ok);
         ended = true;
         return false;
     }
-    // 1.2
     AppFolder = programFolder;
     if (AppFolder.empty() || AppFolder.back() != '/') {
         AppFolder += '/';
     }
     lastFolder = AppFolder;
-    // 1.3 and 1.4 (creating, sizing and centring the windows) belong to the windows.
-    // 1.5
+    // Creating, sizing and centring the windows is the windows' own business.
     cmdSelectEnabled = false;
     cmdSaveEnabled = false;
-    // 1.6: the mode window is shown modally; finishStartUp goes on once it is hidden.
+    // The mode window is shown modally; finishStartUp goes on once it is hidden.
     visible = Window::Form4;
     focus.clear();
     return true;
 }
 
 bool ConverterState::finishStartUp(Host& host) {
-    // 1.7
     blockColumn = 0;
     blockRow = 0;
-    // 1.8
     const std::string templatePath = lastFolder + TemplateName;
     try {
         imgDisplay.setPicture(host.loadPicture(templatePath));
@@ -62,7 +57,6 @@ bool ConverterState::finishStartUp(Host& host) {
         ended = true;
         return false;
     }
-    // 1.9
     dialogFileName = TemplateName;
     focus = "cmdLoad";
     return true;
@@ -93,7 +87,6 @@ void ConverterState::showSelectionWindow() {
 }
 
 void ConverterState::form1CmdLoadClick(Host& host) {
-    // 3.1
     FileDialogSpec spec;
     spec.kind = FileDialogSpec::Kind::Open;
     spec.title = "読込ファイルの指定";
@@ -107,7 +100,6 @@ void ConverterState::form1CmdLoadClick(Host& host) {
     if (!choice) {
         return;
     }
-    // 3.2
     dialogFileName = choice->path;
     sheetcore::Image image;
     try {
@@ -117,13 +109,10 @@ void ConverterState::form1CmdLoadClick(Host& host) {
     }
     sourceImage = std::move(image);
     picSelect.setPicture(sourceImage);
-    // 3.3
     lastFolder = folderOf(choice->path);
     dialogFileName = choice->title;
-    // 3.4
     imageLoaded = true;
     cmdSelectEnabled = true;
-    // 3.5
     showSelectionWindow();
 }
 
@@ -142,15 +131,12 @@ void ConverterState::picSelectMouseDown(int /*button*/, int /*shift*/, int x, in
 }
 
 void ConverterState::form2CmdExitClick() {
-    // 6.1
     blockChosen = true;
     cmdSaveEnabled = true;
-    // 6.2
     visible = Window::Form1;
-    // 6.3
     drawSelectionBox();
-    // 6.4: read from the loaded image rather than the picture box, whose drawing area shows only
-    // part of a large image; past the image's edges the block holds its key colour.
+    // Read from the loaded image rather than the picture box, whose drawing area shows only part
+    // of a large image; past the image's edges the block holds its key colour.
     const convertcore::SourceBlock block =
         convertcore::blockFromImage(sourceImage, blockColumn, blockRow);
     for (int y = 0; y < BlockHeight; ++y) {
@@ -159,7 +145,6 @@ void ConverterState::form2CmdExitClick() {
         }
     }
     picMain.Refresh();
-    // 6.5
     focus = "cmdSave";
 }
 
@@ -174,11 +159,9 @@ convertcore::SourceBlock ConverterState::blockViewColours() const {
 }
 
 void ConverterState::form1CmdSaveClick(Host& host) {
-    // 7.1
     if (!blockChosen) {
         return;
     }
-    // 7.2
     FileDialogSpec spec;
     spec.kind = FileDialogSpec::Kind::Save;
     spec.title = "保存ファイルの指定";
@@ -193,12 +176,11 @@ void ConverterState::form1CmdSaveClick(Host& host) {
     if (!choice) {
         return;
     }
-    // 7.3
     outputPath = choice->path;
     lastFolder = folderOf(outputPath);
     dialogFileName = choice->title;
-    // 7.4 to 7.7. The write goes through a temporary file, so a failure leaves whatever file was
-    // at outputPath whole; like every failure after the dialog it ends the command silently.
+    // The write goes through a temporary file, so a failure leaves whatever file was at
+    // outputPath whole; like every failure after the dialog it ends the command silently.
     host.setBusy(true);
     convertcore::Convert(blockViewColours(), Palette, OutlineMode, Sheet);
     try {
@@ -208,7 +190,6 @@ void ConverterState::form1CmdSaveClick(Host& host) {
         return;
     }
     host.setBusy(false);
-    // 7.8
     try {
         imgDisplay.setPicture(host.loadPicture(outputPath));
     } catch (const std::exception&) {

@@ -131,47 +131,47 @@ ConverterWindows::ConverterWindows(ConverterState& state, toolkit::Host& host)
     : form1(state), form2(state), form3(state), state_(state), host_(host) {
     QObject::connect(form1.cmdLoad, &QPushButton::clicked, [this] {
         state_.form1CmdLoadClick(host_);
-        after();
+        sync();
     });
     QObject::connect(form1.cmdSelect, &QPushButton::clicked, [this] {
         state_.form1CmdSelectClick();
-        after();
+        sync();
     });
     QObject::connect(form1.cmdSave, &QPushButton::clicked, [this] {
         state_.form1CmdSaveClick(host_);
-        after();
+        sync();
     });
     QObject::connect(form1.cmdExit, &QPushButton::clicked, [this] {
         state_.form1CmdExitClick();
-        after();
+        sync();
     });
     form2.picSelect->onMouseDown = [this](const toolkit::MouseEvent& e) {
         state_.picSelectMouseDown(e.button, e.shift, e.x, e.y);
-        after();
+        sync();
     };
     QObject::connect(form2.cmdExit, &QPushButton::clicked, [this] {
         state_.form2CmdExitClick();
-        after();
+        sync();
     });
     QObject::connect(form3.cmdExit, &QPushButton::clicked, [this] {
         state_.form3CmdExitClick();
-        after();
+        sync();
     });
     QObject::connect(form4.optMode0, &QRadioButton::toggled, [this](bool checked) {
         if (checked) {
             state_.form4OptModeClick(0);
-            after();
+            sync();
         }
     });
     QObject::connect(form4.optMode1, &QRadioButton::toggled, [this](bool checked) {
         if (checked) {
             state_.form4OptModeClick(1);
-            after();
+            sync();
         }
     });
     QObject::connect(form4.cmdExit, &QPushButton::clicked, [this] {
         state_.form4CmdExitClick();
-        after();
+        sync();
     });
 }
 
@@ -193,10 +193,6 @@ QWidget* ConverterWindows::window(Window which) {
 
 QWidget* ConverterWindows::visibleWindow() {
     return window(state_.visible);
-}
-
-void ConverterWindows::after() {
-    sync();
 }
 
 void ConverterWindows::sync() {

@@ -91,7 +91,6 @@ class ConverterWindows {
 
   private:
     QWidget* window(Window which);
-    void after();
 
     ConverterState& state_;
     toolkit::Host& host_;
