@@ -57,7 +57,9 @@ std::string instanceLockPath(const std::string& programName) {
 SingleInstanceGuard::SingleInstanceGuard(const std::string& programName)
     : lock_(std::make_unique<QLockFile>(QString::fromStdString(instanceLockPath(programName)))) {
     // A running copy holds its lock for as long as it runs, so age says nothing; only a lock
-    // whose owner process is gone may be taken over.
+    // whose owner process is gone may be taken over. (Qt's flock already shields a live owner on
+    // local disks; without this, a temporary folder lacking flock would hand the lock on after
+    // 30 seconds.)
     lock_->setStaleLockTime(0);
     held_ = lock_->tryLock(0);
 }

@@ -159,8 +159,9 @@ void SurfaceView::syncFromSurface() {
 }
 
 bool SurfaceView::event(QEvent* event) {
-    // Tab would otherwise move the focus before keyPressEvent sees it.
-    if (event->type() == QEvent::KeyPress) {
+    // Tab would otherwise move the focus before keyPressEvent sees it. A disabled surface leaves
+    // Tab to the focus chain.
+    if (event->type() == QEvent::KeyPress && surface_.Enabled) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             keyPressEvent(key);

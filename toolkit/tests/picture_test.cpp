@@ -335,7 +335,7 @@ TEST_F(PictureFileTest, EmptyFileIsRefused) {
 
 TEST_F(PictureFileTest, CutShortBitmapIsRefused) {
     Bytes bytes = encodeBmp(24, 40, 40, false, {}, std::vector<std::uint32_t>(1600, 0x123456));
-    bytes.resize(bytes.size() - 130); // part of the top rows is missing
+    bytes.erase(bytes.end() - 130, bytes.end()); // part of the top rows is missing
     expectRefused(write("cut.bmp", bytes), "cut short");
 }
 
