@@ -70,6 +70,27 @@ void BM_NearestFilledCell(benchmark::State& state) {
 }
 BENCHMARK(BM_NearestFilledCell)->Arg(1)->Arg(0)->ArgNames({"exact"})->Unit(benchmark::kMicrosecond);
 
+// The same cell through one matcher, as a fill that turns a whole cell back into indices does.
+void BM_MatcherFilledCell(benchmark::State& state) {
+    const Palette palette = gamePalette();
+    std::vector<Rgb> cell;
+    for (int i = 0; i < CellSize * CellSize; ++i) {
+        Rgb c = palette[static_cast<std::size_t>((i % CellSize * 7 + i / CellSize * 13) % 256)];
+        c.red = static_cast<std::uint8_t>(c.red ^ 1);
+        cell.push_back(c);
+    }
+    for (auto _ : state) {
+        const PaletteMatcher matcher(palette);
+        int sum = 0;
+        for (const Rgb& c : cell) {
+            sum += matcher.nearest(c.red, c.green, c.blue);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cell.size()));
+}
+BENCHMARK(BM_MatcherFilledCell)->Unit(benchmark::kMicrosecond);
+
 void BM_TransferCell(benchmark::State& state) {
     SheetModel model;
     model.selectedCell = {6, 1};

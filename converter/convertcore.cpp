@@ -46,7 +46,7 @@ std::uint8_t roundedQuotient(int sum, int divisor) {
 class NearestIndex {
   public:
     explicit NearestIndex(const Palette& palette)
-        : palette_(palette), keys_(Slots, Empty), values_(Slots, 0) {}
+        : matcher_(palette), keys_(Slots, Empty), values_(Slots, 0) {}
 
     std::uint8_t operator()(PackedColour colour) {
         std::size_t slot = (static_cast<std::uint32_t>(colour) * 2654435761u) >> (32 - SlotBits);
@@ -57,8 +57,8 @@ class NearestIndex {
             slot = (slot + 1) & (Slots - 1);
         }
         const sheetcore::Rgb rgb = sheetcore::unpackColour(colour);
-        const auto index = static_cast<std::uint8_t>(
-            sheetcore::nearestPaletteIndex(palette_, rgb.red, rgb.green, rgb.blue));
+        const auto index =
+            static_cast<std::uint8_t>(matcher_.nearest(rgb.red, rgb.green, rgb.blue));
         keys_[slot] = colour;
         values_[slot] = index;
         return index;
@@ -70,7 +70,7 @@ class NearestIndex {
     static constexpr std::size_t Slots = std::size_t{1} << SlotBits;
     static constexpr PackedColour Empty = -1;
 
-    const Palette& palette_;
+    sheetcore::PaletteMatcher matcher_;
     std::vector<PackedColour> keys_;
     std::vector<std::uint8_t> values_;
 };

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sheetcore {
 
@@ -11,76 +15,79 @@ Rgb paletteColour(const Palette& palette, std::int16_t index) {
     return palette[static_cast<std::uint8_t>(index)];
 }
 
-namespace {
-
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__)
-// The channels of an entry lie three bytes apart; gathering them into vectors takes shuffles
-// beyond the x86-64 baseline, so the loop is also built for newer processors and the best
-// build is chosen when the program starts.
-#define SHEETCORE_VECTOR_CLONES                                                                    \
-    __attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3")))
-#else
-#define SHEETCORE_VECTOR_CLONES
-#endif
-
-constexpr int Block = 16;
-
-// The distance of the colour to every entry, and the smallest distance in each block of
-// entries. Kept apart from the search and its early exit so that both loops run on vectors.
-SHEETCORE_VECTOR_CLONES
-void paletteDistances(const std::uint8_t* bytes, std::uint8_t red, std::uint8_t green,
-                      std::uint8_t blue, std::int16_t* distances, std::int16_t* blockNearest) {
-    for (int i = 0; i < 256; ++i) {
-        const std::uint8_t r = bytes[3 * i];
-        const std::uint8_t g = bytes[3 * i + 1];
-        const std::uint8_t b = bytes[3 * i + 2];
-        const int dr = r > red ? r - red : red - r;
-        const int dg = g > green ? g - green : green - g;
-        const int db = b > blue ? b - blue : blue - b;
-        distances[i] = static_cast<std::int16_t>(dr + dg + db);
-    }
-    for (int block = 0; block < 256 / Block; ++block) {
-        std::int16_t nearest = distances[Block * block];
-        for (int k = 1; k < Block; ++k) {
-            nearest = std::min(nearest, distances[Block * block + k]);
-        }
-        blockNearest[block] = nearest;
+PaletteMatcher::PaletteMatcher(const Palette& palette) {
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        reds_[i] = palette[i].red;
+        greens_[i] = palette[i].green;
+        blues_[i] = palette[i].blue;
     }
 }
 
-} // namespace
-
-std::int16_t nearestPaletteIndex(const Palette& palette, std::uint8_t red, std::uint8_t green,
-                                 std::uint8_t blue) {
-    static_assert(sizeof(Palette) == 3 * 256, "entries are packed red, green, blue bytes");
-    std::array<std::uint8_t, sizeof(Palette)> bytes;
-    std::memcpy(bytes.data(), palette.data(), bytes.size());
-    std::array<std::int16_t, 256> distances;
-    std::array<std::int16_t, 256 / Block> blockNearest;
-    paletteDistances(bytes.data(), red, green, blue, distances.data(), blockNearest.data());
-
+// The scan keeps the first exact match, else the first entry at the smallest distance. That
+// is the lowest index among the entries at the smallest distance, since an exact match is a
+// distance of 0: so all 256 distances can be worked out side by side and the first minimum
+// taken, with the same result as the scan.
+std::int16_t PaletteMatcher::nearest(std::uint8_t red, std::uint8_t green,
+                                     std::uint8_t blue) const {
+#if defined(__SSE2__)
+    const __m128i r = _mm_set1_epi8(static_cast<char>(red));
+    const __m128i g = _mm_set1_epi8(static_cast<char>(green));
+    const __m128i b = _mm_set1_epi8(static_cast<char>(blue));
+    const __m128i zero = _mm_setzero_si128();
+    auto absDiff = [](__m128i x, __m128i y) {
+        return _mm_or_si128(_mm_subs_epu8(x, y), _mm_subs_epu8(y, x));
+    };
+    alignas(16) std::array<std::int16_t, 256> distances;
+    __m128i smallest = _mm_set1_epi16(1000);
+    for (std::size_t i = 0; i < 256; i += 16) {
+        const __m128i dr = absDiff(_mm_load_si128(reinterpret_cast<const __m128i*>(&reds_[i])), r);
+        const __m128i dg =
+            absDiff(_mm_load_si128(reinterpret_cast<const __m128i*>(&greens_[i])), g);
+        const __m128i db = absDiff(_mm_load_si128(reinterpret_cast<const __m128i*>(&blues_[i])), b);
+        const __m128i low =
+            _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(dr, zero), _mm_unpacklo_epi8(dg, zero)),
+                          _mm_unpacklo_epi8(db, zero));
+        const __m128i high =
+            _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(dr, zero), _mm_unpackhi_epi8(dg, zero)),
+                          _mm_unpackhi_epi8(db, zero));
+        _mm_store_si128(reinterpret_cast<__m128i*>(&distances[i]), low);
+        _mm_store_si128(reinterpret_cast<__m128i*>(&distances[i + 8]), high);
+        smallest = _mm_min_epi16(smallest, _mm_min_epi16(low, high));
+    }
+    smallest = _mm_min_epi16(smallest, _mm_shuffle_epi32(smallest, _MM_SHUFFLE(1, 0, 3, 2)));
+    smallest = _mm_min_epi16(smallest, _mm_shuffle_epi32(smallest, _MM_SHUFFLE(2, 3, 0, 1)));
+    smallest = _mm_min_epi16(smallest, _mm_shufflelo_epi16(smallest, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m128i best = _mm_shuffle_epi32(_mm_shufflelo_epi16(smallest, 0), 0);
+    for (std::size_t i = 0; i < 256; i += 8) {
+        const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(&distances[i]));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(d, best));
+        if (hits != 0)
+            return static_cast<std::int16_t>(
+                i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits))) / 2);
+    }
+    return 0;
+#else
     // 1000 lies above the greatest possible distance (3 * 255), so entry 0 always sets a result.
     std::int16_t best = 1000;
     std::int16_t result = 0;
-    for (int block = 0; block < 256 / Block; ++block) {
-        // A block whose every distance is at least the best so far holds neither an exact
-        // match nor a strictly nearer entry, so the scan would pass it by unchanged.
-        if (blockNearest[static_cast<std::size_t>(block)] >= best) {
-            continue;
-        }
-        for (int i = Block * block; i < Block * (block + 1); ++i) {
-            const std::int16_t d = distances[static_cast<std::size_t>(i)];
-            if (d == 0) {
-                return static_cast<std::int16_t>(i);
-            }
-            // Strictly less: of entries at the same distance the lowest index keeps the result.
-            if (d < best) {
-                best = d;
-                result = static_cast<std::int16_t>(i);
-            }
+    for (int i = 0; i < 256; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const int d =
+            std::abs(reds_[at] - red) + std::abs(greens_[at] - green) + std::abs(blues_[at] - blue);
+        if (d == 0)
+            return static_cast<std::int16_t>(i);
+        if (d < best) {
+            best = static_cast<std::int16_t>(d);
+            result = static_cast<std::int16_t>(i);
         }
     }
     return result;
+#endif
+}
+
+std::int16_t nearestPaletteIndex(const Palette& palette, std::uint8_t red, std::uint8_t green,
+                                 std::uint8_t blue) {
+    return PaletteMatcher(palette).nearest(red, green, blue);
 }
 
 namespace {

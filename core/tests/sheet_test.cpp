@@ -69,12 +69,14 @@ TEST(NearestPaletteIndex, AgreesWithTheLowestIndexAtTheSmallestDistance) {
                         static_cast<std::uint8_t>(byte(random) / 64 * 64),
                         static_cast<std::uint8_t>(byte(random) / 64 * 64)};
         }
+        const PaletteMatcher matcher(palette);
         for (int query = 0; query < 200; ++query) {
             const Rgb colour =
                 query % 2 == 0 ? randomColour() : palette[static_cast<std::size_t>(byte(random))];
             const int result = nearestPaletteIndex(palette, colour.red, colour.green, colour.blue);
             ASSERT_GE(result, 0);
             ASSERT_LE(result, 255);
+            ASSERT_EQ(matcher.nearest(colour.red, colour.green, colour.blue), result);
             auto distance = [&](int i) {
                 const Rgb& e = palette[static_cast<std::size_t>(i)];
                 return std::abs(e.red - colour.red) + std::abs(e.green - colour.green) +

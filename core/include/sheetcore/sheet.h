@@ -50,6 +50,20 @@ Rgb paletteColour(const Palette& palette, std::int16_t index);
 std::int16_t nearestPaletteIndex(const Palette& palette, std::uint8_t red, std::uint8_t green,
                                  std::uint8_t blue);
 
+// The same search for many colours against one palette: the palette is laid out once, channel
+// by channel, so that every search compares all entries side by side. It holds a copy, so a
+// later change of the palette needs a new matcher.
+class PaletteMatcher {
+  public:
+    explicit PaletteMatcher(const Palette& palette);
+    std::int16_t nearest(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const;
+
+  private:
+    alignas(16) std::array<std::uint8_t, 256> reds_{};
+    alignas(16) std::array<std::uint8_t, 256> greens_{};
+    alignas(16) std::array<std::uint8_t, 256> blues_{};
+};
+
 enum TransferKind : std::int16_t {
     SheetToEdit = 1,
     SheetToSub = 2,
