@@ -39,10 +39,19 @@ echo "editor started: $caption"
 "$work/zelkin" &
 second=$!
 pids+=($second)
-warning=$(wait_window '^警告$') || fail "the second start showed no warning"
-xdotool windowactivate --sync "$warning" key Return 2>/dev/null || xdotool key --window "$warning" Return
+wait_window '^警告$' >/dev/null || fail "the second start showed no warning"
+# Answer the warning with Return until the second editor has gone; a window found a moment
+# earlier may already be replaced, so each try looks it up again.
+for _ in $(seq 50); do
+    kill -0 "$second" 2>/dev/null || break
+    warning=$(xdotool search --onlyvisible --name '^警告$' 2>/dev/null | head -n 1 || true)
+    if [ -n "$warning" ]; then
+        xdotool windowfocus --sync "$warning" >/dev/null 2>&1 || true
+        xdotool key Return >/dev/null 2>&1 || true
+    fi
+    sleep 0.2
+done
 status=0
-for _ in $(seq 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
 wait "$second" || status=$?
 [ "$status" -ne 0 ] || fail "the second start ended with status 0"
 kill -0 "${pids[0]}" 2>/dev/null || fail "the first editor ended"
