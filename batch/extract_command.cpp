@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "extractcore.h"
+#include "toolkit/paths.h"
 
 #include <algorithm>
 #include <cctype>
@@ -157,7 +158,7 @@ int runExtract(const std::vector<std::string>& args, std::ostream& out, std::ost
         const std::string name = extractcore::proposedName(source.filename().string());
         const fs::path destination = options.output
                                          ? *options.output / name
-                                         : fs::path(extractcore::folderOf(source.string()) + name);
+                                         : fs::path(toolkit::folderOf(source.string()) + name);
         std::error_code ec;
         fs::path key = fs::weakly_canonical(destination, ec);
         if (ec)

@@ -1,5 +1,3 @@
 # One block's conversion, and the batch command over a picture of many blocks.
-if(TARGET convertcore AND TARGET batchcommands)
-    add_executable(convert_bench ${CMAKE_CURRENT_LIST_DIR}/convert_bench.cpp)
-    target_link_libraries(convert_bench PRIVATE convertcore batchcommands benchmark::benchmark)
-endif()
+add_executable(convert_bench ${CMAKE_CURRENT_LIST_DIR}/convert_bench.cpp)
+target_link_libraries(convert_bench PRIVATE convertcore batchcommands benchmark::benchmark)

@@ -1,5 +1,3 @@
 # The extractor's copy against a plain cp of the same file.
-if(TARGET extractcore)
-    add_executable(extract_bench ${CMAKE_CURRENT_LIST_DIR}/extract_bench.cpp)
-    target_link_libraries(extract_bench PRIVATE extractcore benchmark::benchmark)
-endif()
+add_executable(extract_bench ${CMAKE_CURRENT_LIST_DIR}/extract_bench.cpp)
+target_link_libraries(extract_bench PRIVATE extractcore benchmark::benchmark)

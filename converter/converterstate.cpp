@@ -2,6 +2,7 @@
 
 #include "sheetcore/error.h"
 #include "sheetcore/sheetfile.h"
+#include "toolkit/paths.h"
 
 #include <optional>
 
@@ -11,11 +12,6 @@ using convertcore::BlockHeight;
 using convertcore::BlockWidth;
 using toolkit::FileDialogSpec;
 using toolkit::Host;
-
-std::string folderOf(const std::string& path) {
-    const auto separator = path.find_last_of('/');
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
 
 ConverterState::ConverterState()
     : picSelect(SelectWidth, SelectHeight, sheetcore::GreyColour),
@@ -29,10 +25,7 @@ bool ConverterState::startUp(Host& host, bool alreadyRunning, const std::string&
         ended = true;
         return false;
     }
-    AppFolder = programFolder;
-    if (AppFolder.empty() || AppFolder.back() != '/') {
-        AppFolder += '/';
-    }
+    AppFolder = toolkit::withTrailingSeparator(programFolder);
     lastFolder = AppFolder;
     // Creating, sizing and centring the windows is the windows' own business.
     cmdSelectEnabled = false;
@@ -109,7 +102,7 @@ void ConverterState::form1CmdLoadClick(Host& host) {
     }
     sourceImage = std::move(image);
     picSelect.setPicture(sourceImage);
-    lastFolder = folderOf(choice->path);
+    lastFolder = toolkit::folderOf(choice->path);
     dialogFileName = choice->title;
     imageLoaded = true;
     cmdSelectEnabled = true;
@@ -177,7 +170,7 @@ void ConverterState::form1CmdSaveClick(Host& host) {
         return;
     }
     outputPath = choice->path;
-    lastFolder = folderOf(outputPath);
+    lastFolder = toolkit::folderOf(outputPath);
     dialogFileName = choice->title;
     // The write goes through a temporary file, so a failure leaves whatever file was at
     // outputPath whole; like every failure after the dialog it ends the command silently.

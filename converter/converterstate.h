@@ -27,9 +27,6 @@ inline constexpr int SelectHeight = 384;
 inline constexpr int DisplayWidth = 640;
 inline constexpr int DisplayHeight = 96;
 
-// The path up to and including its last separator; empty when it has none.
-std::string folderOf(const std::string& path);
-
 class ConverterState {
   public:
     ConverterState();

@@ -2,6 +2,7 @@
 
 #include "sheetcore/error.h"
 #include "sheetcore/sheetfile.h"
+#include "toolkit/paths.h"
 
 namespace zelkin {
 
@@ -20,12 +21,6 @@ std::array<sheetcore::Surface, 10> makeSwatches() {
 }
 
 } // namespace
-
-std::string withSeparator(const std::string& folder) {
-    if (!folder.empty() && folder.back() == '/')
-        return folder;
-    return folder + '/';
-}
 
 EditorState::EditorState() : picPalette(makeSwatches()) {}
 
@@ -54,7 +49,7 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
         return false;
     }
 
-    AppFolder = withSeparator(programFolder);
+    AppFolder = toolkit::withTrailingSeparator(programFolder);
     CurrentFolder = AppFolder;
     CaptionBase = CaptionBaseText;
     caption = CaptionBase;

@@ -103,7 +103,4 @@ class EditorState {
     void setCaption();
 };
 
-// The folder with a separator added unless it already ends in one (a root stays as it is).
-std::string withSeparator(const std::string& folder);
-
 } // namespace zelkin

@@ -159,11 +159,6 @@ bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b) 
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-std::string folderOf(const std::string& path) {
-    const auto separator = path.find_last_of('/');
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
 std::string proposedName(const std::string& title) {
     const auto dot = title.find_last_of('.');
     if (dot == std::string::npos || dot == 0)

@@ -53,9 +53,6 @@ std::uintmax_t appendRest(int in, sheetcore::AtomicFileWriter& out, CopyMethod m
 // True when both paths exist and are one file: same device and inode, links followed.
 bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// The path up to and including its last separator; empty when it has none.
-std::string folderOf(const std::string& path);
-
 // The title with its extension replaced by ".bmp", or ".bmp" appended when it has none. A
 // leading dot starts a hidden name, not an extension.
 std::string proposedName(const std::string& title);

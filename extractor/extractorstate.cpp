@@ -2,6 +2,7 @@
 
 #include "extractcore.h"
 #include "sheetcore/error.h"
+#include "toolkit/paths.h"
 
 #include <optional>
 
@@ -19,9 +20,7 @@ bool ExtractorState::start(toolkit::Host& host, bool alreadyRunning,
                      MessageButtons::Ok);
         return false;
     }
-    SystemDrive = programFolder;
-    if (SystemDrive.empty() || SystemDrive.back() != '/')
-        SystemDrive += '/';
+    SystemDrive = toolkit::withTrailingSeparator(programFolder);
     cmdConvertEnabled = false;
     cmdDisplayEnabled = false;
     T = "*.dtx";
@@ -58,7 +57,7 @@ void ExtractorState::cmdSelectClick(toolkit::Host& host) {
         return failed();
     LoadFile = sourceChoice->path;
     txtLoad = LoadFile;
-    U = extractcore::folderOf(LoadFile);
+    U = toolkit::folderOf(LoadFile);
     T = sourceChoice->title;
 
     toolkit::FileDialogSpec destination;
@@ -75,7 +74,7 @@ void ExtractorState::cmdSelectClick(toolkit::Host& host) {
         return failed();
     SaveFile = destinationChoice->path;
     txtSave = SaveFile;
-    V = extractcore::folderOf(SaveFile);
+    V = toolkit::folderOf(SaveFile);
 
     // Said now, while the user still has both names in mind; the copy checks again.
     if (extractcore::isSameFile(LoadFile, SaveFile)) {

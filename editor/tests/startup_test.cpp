@@ -153,11 +153,4 @@ TEST_F(StartUpTest, CaptionFoldersAndFileName) {
     EXPECT_EQ(again.AppFolder, programFolder() + "/");
 }
 
-TEST(WithSeparator, AddsOneOnlyWhenMissing) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"/", "/"}, {"/opt/zelkin", "/opt/zelkin/"}, {"/opt/zelkin/", "/opt/zelkin/"}, {"", "/"}};
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(withSeparator(in), out) << in;
-}
-
 } // namespace

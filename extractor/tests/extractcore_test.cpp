@@ -1,4 +1,5 @@
 #include "extractcore.h"
+#include "toolkit/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -273,7 +274,7 @@ TEST(FolderOf, KeepsThePathUpToItsLastSeparator) {
         {"", ""},
     };
     for (const auto& [path, folder] : cases)
-        EXPECT_EQ(extractcore::folderOf(path), folder) << path;
+        EXPECT_EQ(toolkit::folderOf(path), folder) << path;
 }
 
 TEST(ProposedName, ReplacesTheExtensionWithBmp) {

@@ -40,13 +40,6 @@ std::string programFolder() {
     return withTrailingSeparator(executableFolder());
 }
 
-std::string withTrailingSeparator(const std::string& folder) {
-    // An empty folder stands for the current one; a separator would turn it into the root.
-    if (folder.empty() || folder.back() == '/')
-        return folder;
-    return folder + '/';
-}
-
 std::string instanceLockPath(const std::string& programName) {
     const QString name = QStringLiteral("%1-%2.lock")
                              .arg(QString::fromStdString(programName))

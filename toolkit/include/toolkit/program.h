@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/paths.h"
+
 #include <memory>
 #include <string>
 
@@ -9,8 +11,6 @@ namespace toolkit {
 
 // The folder of the running executable with a separator appended when it lacks one.
 std::string programFolder();
-// Appends the separator unless the text already ends in one.
-std::string withTrailingSeparator(const std::string& folder);
 
 // Where the guard of that program keeps its lock file for the current user.
 std::string instanceLockPath(const std::string& programName);

@@ -1,0 +1,24 @@
+#pragma once
+
+// Folder texts as the programs keep them: always ending in the separator. Free of Qt so that
+// the state of every program can use them.
+
+#include <string>
+
+namespace toolkit {
+
+// Appends the separator unless the text already ends in one (a root stays as it is). An empty
+// folder stands for the current one; a separator would turn it into the root.
+inline std::string withTrailingSeparator(const std::string& folder) {
+    if (folder.empty() || folder.back() == '/')
+        return folder;
+    return folder + '/';
+}
+
+// The path up to and including its last separator, or nothing when it has none.
+inline std::string folderOf(const std::string& path) {
+    const auto separator = path.find_last_of('/');
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+} // namespace toolkit
