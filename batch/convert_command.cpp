@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "convertcore.h"
+#include "sheetcore/atomicfile.h"
 #include "sheetcore/error.h"
 #include "sheetcore/sheetfile.h"
 #include "toolkit/picture.h"
@@ -176,15 +177,6 @@ std::string sizeText(const sheetcore::Image& image) {
     return std::to_string(image.width) + "x" + std::to_string(image.height);
 }
 
-// The same file under any of its names, or the same path once made absolute.
-bool sameFile(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec)) {
-        return true;
-    }
-    return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
-}
-
 } // namespace
 
 int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -315,11 +307,11 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
             return fail("'" + it->second.string() + "' and '" + job.source.string() +
                         "' would both be written to '" + job.output.string() + "'");
         }
-        if (sameFile(job.output, templatePath)) {
+        if (sheetcore::isSameFile(job.output, templatePath)) {
             return fail("'" + job.output.string() + "' is the template; it is not overwritten");
         }
         for (const fs::path& picture : pictures) {
-            if (sameFile(job.output, picture)) {
+            if (sheetcore::isSameFile(job.output, picture)) {
                 return fail("'" + job.output.string() +
                             "' is a source picture; it is not overwritten");
             }

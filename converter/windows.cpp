@@ -1,15 +1,14 @@
 #include "windows.h"
 
 #include "toolkit/fonts.h"
+#include "toolkit/placement.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 
 namespace morvand {
@@ -25,11 +24,7 @@ void setUpWindow(QWidget* window, const char* name, const char* caption, int wid
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window->setFixedSize(width, height);
     window->setFont(toolkit::gothicFont(ControlPointSize));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        window->move(area.x() + (area.width() - width) / 2,
-                     area.y() + (area.height() - height) / 2);
-    }
+    toolkit::centreOnScreen(window);
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* text, int x, int y, int width,

@@ -1,5 +1,6 @@
 #include "artwork.h"
 #include "editorstate.h"
+#include "toolkit/placement.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
 #include "windows.h"
@@ -25,11 +26,11 @@ int main(int argc, char** argv) {
         "Form4", QStringLiteral("アニメーション確認"), 598, 184, false));
     std::unique_ptr<QWidget> form5(
         zelkin::createSecondaryWindow("Form5", QStringLiteral("切抜圖編集"), 311, 385, true));
-    zelkin::centreOnScreen(&form1);
 
     if (!state.startUp(host, guard.alreadyRunning(), toolkit::programFolder()))
         return 1;
     form1.sync();
-    zelkin::centreOnScreen(&form1);
+    // Once shown, the window has its frame, so the outer size is known.
+    toolkit::centreOnScreen(&form1);
     return QApplication::exec();
 }

@@ -3,13 +3,13 @@
 #include "artwork.h"
 #include "imagebutton.h"
 #include "toolkit/fonts.h"
+#include "toolkit/placement.h"
 #include "toolkit/surfaceview.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace zelkin {
 
@@ -25,16 +25,6 @@ constexpr Qt::WindowFlags SecondaryWindowFlags =
 
 } // namespace
 
-void centreOnScreen(QWidget* window) {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QSize outer = window->frameGeometry().size();
-    window->move(area.x() + (area.width() - outer.width()) / 2,
-                 area.y() + (area.height() - outer.height()) / 2);
-}
-
 QWidget* createSecondaryWindow(const char* objectName, const QString& caption, int width,
                                int height, bool outerSize) {
     auto* window = new QWidget(nullptr, SecondaryWindowFlags);
@@ -42,7 +32,7 @@ QWidget* createSecondaryWindow(const char* objectName, const QString& caption, i
     window->setWindowTitle(caption);
     window->setFixedSize(width, height);
     if (!outerSize)
-        centreOnScreen(window);
+        toolkit::centreOnScreen(window);
     else
         window->move(76, 101);
     return window;

@@ -51,7 +51,4 @@ class Form1 : public QWidget {
 QWidget* createSecondaryWindow(const char* objectName, const QString& caption, int width,
                                int height, bool outerSize);
 
-// Drawing-area size plus the frame the window system adds, centred on the primary screen.
-void centreOnScreen(QWidget* window);
-
 } // namespace zelkin

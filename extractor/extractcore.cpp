@@ -152,13 +152,6 @@ std::uintmax_t appendRest(int in, sheetcore::AtomicFileWriter& out, CopyMethod m
     return copyBuffered(in, out, source);
 }
 
-bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 std::string proposedName(const std::string& title) {
     const auto dot = title.find_last_of('.');
     if (dot == std::string::npos || dot == 0)

@@ -3,11 +3,8 @@
 // The extractor's work without any window: copying the bitmap out of a DTX file and the
 // names the dialogs propose. Shared by quistle and the batch command.
 
+#include "sheetcore/atomicfile.h"
 #include "sheetcore/error.h"
-
-namespace sheetcore {
-class AtomicFileWriter;
-}
 
 #include <cstddef>
 #include <cstdint>
@@ -50,8 +47,7 @@ std::uintmax_t appendRest(int in, sheetcore::AtomicFileWriter& out, CopyMethod m
                           const std::filesystem::path& source,
                           const std::filesystem::path& destination);
 
-// True when both paths exist and are one file: same device and inode, links followed.
-bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+using sheetcore::isSameFile;
 
 // The title with its extension replaced by ".bmp", or ".bmp" appended when it has none. A
 // leading dot starts a hidden name, not an extension.

@@ -172,4 +172,11 @@ void writeFileAtomically(const std::filesystem::path& target, std::span<const st
     writer.commit();
 }
 
+bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 } // namespace sheetcore

@@ -11,7 +11,7 @@ namespace sheetcore {
 // so that the target is either the old file or the complete new one. Dropping the writer
 // without commit() removes the temporary file. Every failure throws Error.
 class AtomicFileWriter {
-public:
+  public:
     explicit AtomicFileWriter(const std::filesystem::path& target);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -21,7 +21,7 @@ public:
     int fd() const { return fd_; } // for kernel-side copies into the temporary file
     void commit();
 
-private:
+  private:
     std::filesystem::path target_;
     std::filesystem::path temp_;
     int fd_ = -1;
@@ -29,5 +29,9 @@ private:
 };
 
 void writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+
+// True when both paths exist and are one file: same device and inode, links followed. Writing
+// to such a target would destroy the file being read.
+bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 } // namespace sheetcore
