@@ -3,6 +3,7 @@
 #include "sheetcore/error.h"
 #include "sheetcore/sheetfile.h"
 #include "toolkit/paths.h"
+#include "toolkit/texts.h"
 
 namespace zelkin {
 
@@ -44,8 +45,7 @@ void EditorState::drawGrid(sheetcore::Surface& canvas, sheetcore::PackedColour c
 bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
                           const std::string& programFolder) {
     if (alreadyRunning) {
-        host.message(AlreadyRunningText, AlreadyRunningTitle, toolkit::MessageIcon::Critical,
-                     toolkit::MessageButtons::Ok);
+        toolkit::tellAlreadyRunning(host);
         return false;
     }
 
@@ -59,18 +59,18 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
     model.selectedCell = {0, 0};
     currentTool = PencilTool;
 
-    const std::string templatePath = AppFolder + TemplateName;
+    const std::string templatePath = AppFolder + toolkit::TemplateName;
     try {
         picMain.setPicture(host.loadPicture(templatePath));
         sheetcore::readSheetFile(templatePath, model.sheet, model.palette);
     } catch (const sheetcore::Error& e) {
-        host.message("テンプレートの " + TemplateName +
+        host.message(std::string("テンプレートの ") + toolkit::TemplateName +
                          " を読み込めませんでした。プログラムを終了します。\n\n" + e.what(),
                      "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
         return false;
     }
 
-    CurrentFileName = TemplateName;
+    CurrentFileName = toolkit::TemplateName;
     setCaption();
 
     // The selection outline is drawn and removed by drawing the same box in xor mode.
@@ -92,7 +92,7 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
     picEdit.Enabled = true;
     picSubs.Enabled = false;
 
-    form1Visible = true;
+    visible.form1 = true;
 
     // The palette bar is filled from the palette at this point once it exists (initPaletteBar).
 

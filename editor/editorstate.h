@@ -10,11 +10,8 @@
 
 namespace zelkin {
 
-inline const std::string CaptionBaseText =
+inline constexpr const char* CaptionBaseText =
     "ＯＭＢＲＥＬＴ用キャラクターエディタ       "; // the title and seven spaces
-inline const std::string TemplateName = "base.bmp";
-inline const std::string AlreadyRunningText = "本プログラムは既に起動されて居ます！";
-inline const std::string AlreadyRunningTitle = "警告";
 
 enum CanvasTool : std::int16_t {
     PencilTool = 0,
@@ -90,8 +87,14 @@ class EditorState {
     std::int16_t BackIndex = 0;
     std::int16_t PickerSlot = 0;
 
-    // What the windows show.
-    bool form1Visible = false;
+    // Which windows are on screen.
+    struct Visible {
+        bool form1 = false;
+        bool form2 = false;
+        bool form3 = false;
+        bool form4 = false;
+        bool form5 = false;
+    } visible;
     std::string focus; // object name of the control that has the keyboard focus
 
     // Program start. False means the program ends (with a non-zero status); nothing is written.

@@ -168,7 +168,7 @@ void Form1::sync() {
     pencilS_->move(markerAt);
     pencilE_->setVisible(markerOn && state_.picEdit.Enabled);
     pencilS_->setVisible(markerOn && state_.picSubs.Enabled);
-    setVisible(state_.form1Visible);
+    setVisible(state_.visible.form1);
     if (QWidget* target = findChild<QWidget*>(QString::fromStdString(state_.focus)))
         target->setFocus(Qt::OtherFocusReason);
 }

@@ -58,7 +58,7 @@ TEST_F(StartUpTest, SecondInstanceIsToldAndEndsWithoutLoadingAnything) {
     EXPECT_EQ(host.messages[0].icon, toolkit::MessageIcon::Critical);
     EXPECT_EQ(host.messages[0].buttons, toolkit::MessageButtons::Ok);
     EXPECT_TRUE(host.picturesLoaded.empty());
-    EXPECT_FALSE(state.form1Visible);
+    EXPECT_FALSE(state.visible.form1);
 }
 
 TEST_F(StartUpTest, MissingOrBrokenTemplateIsReportedAndNothingIsWritten) {
@@ -73,7 +73,7 @@ TEST_F(StartUpTest, MissingOrBrokenTemplateIsReportedAndNothingIsWritten) {
         ASSERT_EQ(h.messages.size(), 1u);
         EXPECT_NE(h.messages[0].text.find("base.bmp"), std::string::npos);
         EXPECT_EQ(h.messages[0].icon, toolkit::MessageIcon::Critical);
-        EXPECT_FALSE(fresh.form1Visible);
+        EXPECT_FALSE(fresh.visible.form1);
         const auto entries =
             std::distance(fs::directory_iterator(folder), fs::directory_iterator());
         EXPECT_EQ(entries, content ? 1 : 0);
@@ -132,7 +132,7 @@ TEST_F(StartUpTest, LeavesTheLeftCanvasActiveWithTheFocus) {
     EXPECT_TRUE(state.picEdit.Enabled);
     EXPECT_FALSE(state.picSubs.Enabled);
     EXPECT_EQ(state.focus, "picEdit");
-    EXPECT_TRUE(state.form1Visible);
+    EXPECT_TRUE(state.visible.form1);
     EXPECT_EQ(state.model.selectedCell, (sheetcore::Cell{0, 0}));
     EXPECT_EQ(state.currentTool, PencilTool);
     EXPECT_EQ(state.pencilCursorOn, 0);
