@@ -1,44 +1,24 @@
 #include "extractcore.h"
 
 #include "sheetcore/atomicfile.h"
+#include "sheetcore/files.h"
 
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <span>
 #include <sys/sendfile.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace extractcore {
 
 namespace {
 
+using sheetcore::quotedPath;
+
 std::string quoted(const std::filesystem::path& path) {
-    return "\"" + path.string() + "\"";
+    return quotedPath(path);
 }
-
-[[noreturn]] void fail(const std::string& what, const std::filesystem::path& path, int error) {
-    throw sheetcore::Error("Cannot " + what + " " + quoted(path) + ": " + std::strerror(error) +
-                           ".");
-}
-
-class InputFile {
-  public:
-    explicit InputFile(const std::filesystem::path& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0)
-            fail("open", path, errno);
-    }
-    ~InputFile() { ::close(fd_); }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Fills as much of `buffer` as the file still holds; short only at the end of the file.
 std::size_t readFully(int fd, std::span<std::uint8_t> buffer, const std::filesystem::path& path) {
@@ -50,7 +30,9 @@ std::size_t readFully(int fd, std::span<std::uint8_t> buffer, const std::filesys
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            fail("read", path, errno);
+            const int error = errno;
+            throw sheetcore::Error("Cannot read " + quoted(path) + ": " + std::strerror(error) +
+                                   ".");
         }
         filled += static_cast<std::size_t>(got);
     }
@@ -113,20 +95,15 @@ std::uintmax_t copyInKernel(int in, sheetcore::AtomicFileWriter& out,
 
 std::uintmax_t copyBehindHeader(const std::filesystem::path& source,
                                 const std::filesystem::path& destination, CopyMethod method) {
-    InputFile in(source);
-    struct stat sourceStat {};
-    if (::fstat(in.fd(), &sourceStat) != 0)
-        fail("read", source, errno);
-    if (S_ISDIR(sourceStat.st_mode))
-        throw sheetcore::Error("Cannot read " + quoted(source) + ": it is a folder.");
-    struct stat destinationStat {};
-    if (::stat(destination.c_str(), &destinationStat) == 0 &&
-        destinationStat.st_dev == sourceStat.st_dev && destinationStat.st_ino == sourceStat.st_ino)
+    // Only a regular file is a source: a device behind a DTX name would be copied for ever and
+    // a FIFO would block.
+    sheetcore::InputFile in(source);
+    if (sheetcore::isSameFile(in.status(), destination))
         throw SameFileError("Cannot write " + quoted(destination) + ": it is the source file " +
                             quoted(source) + " itself.");
 
     std::array<std::uint8_t, HeaderSize> header;
-    readFully(in.fd(), header, source);
+    in.read(header);
 
     sheetcore::AtomicFileWriter out(destination);
     const std::uintmax_t copied = appendRest(in.fd(), out, method, source, destination);

@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils imagemagick
     fonts-noto-cjk ccache
+    dpkg-dev desktop-file-utils file
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: unit, handler, window and
-# end-to-end tests, then the core and handler tests again under AddressSanitizer and UBSan.
+# end-to-end tests, the Debian package, then the core and handler tests again under
+# AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,8 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
+# The Debian package made from this build, unpacked and its programs started.
+bash tests/package/test-package.sh build
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOMB_SANITIZE=ON -DOMB_BENCH=OFF
 cmake --build build-asan -j "$jobs"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheetcore/files.h"
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,7 +18,7 @@ template <typename... Parts> std::string joined(const Parts&... parts) {
 }
 
 inline std::string quoted(const std::filesystem::path& path) {
-    return joined("\"", path.string(), "\"");
+    return quotedPath(path);
 }
 
 inline std::string systemMessage(int error) {

@@ -3,14 +3,10 @@
 #include "message.h"
 #include "sheetcore/atomicfile.h"
 #include "sheetcore/error.h"
+#include "sheetcore/files.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace sheetcore {
 
@@ -18,7 +14,6 @@ namespace {
 
 using detail::joined;
 using detail::quoted;
-using detail::systemMessage;
 
 constexpr std::size_t FileHeaderSize = 14;
 constexpr std::size_t InfoHeaderSize = 40;
@@ -27,60 +22,6 @@ constexpr std::size_t PaletteOffset = HeadersSize;
 constexpr std::size_t PaletteSize = 256 * 4;
 // The row loops count in 16 bits; larger sizes cannot be walked.
 constexpr std::int64_t LargestSide = 32768;
-
-class InputFile {
-  public:
-    explicit InputFile(const std::filesystem::path& path) : path_(path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            const int error = errno;
-            throw Error(joined("Cannot open ", quoted(path), ": ", systemMessage(error), "."));
-        }
-    }
-    ~InputFile() { ::close(fd_); }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-
-    std::int64_t length() const {
-        struct stat info {};
-        if (::fstat(fd_, &info) != 0) {
-            const int error = errno;
-            throw Error(joined("Cannot read ", quoted(path_), ": ", systemMessage(error), "."));
-        }
-        if (S_ISDIR(info.st_mode)) {
-            throw Error(joined("Cannot read ", quoted(path_), ": it is a folder."));
-        }
-        if (!S_ISREG(info.st_mode)) {
-            throw Error(joined("Cannot read ", quoted(path_), ": it is not a regular file."));
-        }
-        return static_cast<std::int64_t>(info.st_size);
-    }
-
-    // Reads up to bytes.size() bytes from offset; fewer only where the file ends.
-    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done,
-                                        static_cast<off_t>(offset) + static_cast<off_t>(done));
-            if (got < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                const int error = errno;
-                throw Error(joined("Cannot read ", quoted(path_), ": ", systemMessage(error), "."));
-            }
-            if (got == 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(got);
-        }
-        return done;
-    }
-
-  private:
-    std::filesystem::path path_;
-    int fd_ = -1;
-};
 
 std::int32_t readInt32(const std::uint8_t* p) {
     const std::uint32_t value = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |

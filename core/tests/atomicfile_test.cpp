@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace sheetcore {
 namespace {
@@ -150,6 +153,248 @@ TEST_F(AtomicFileTest, WritingThroughALinkReplacesTheFileItPointsAt) {
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.bin"));
     EXPECT_EQ(readBytes(folder / "real.bin"), NewContent);
 }
+
+// The ways a temporary can be made; each must behave the same to the user.
+class TemporaryKindTest : public AtomicFileTest,
+                          public testing::WithParamInterface<AtomicFileWriter::Temporary> {
+  protected:
+    AtomicFileWriter::Temporary kind() const { return GetParam(); }
+};
+
+std::string kindName(const testing::TestParamInfo<AtomicFileWriter::Temporary>& info) {
+    return info.param == AtomicFileWriter::Temporary::Named ? "named" : "unnamed";
+}
+
+// Runs `child` in a forked process and returns its wait status. The child ends with status 0
+// when `child` returns true, 1 when false, 2 when it throws.
+int inChild(const std::function<bool()>& child) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 2;
+        try {
+            code = child() ? 0 : 1;
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST_P(TemporaryKindTest, WritesAndReplaces) {
+    writeBytes(folder / "a.bin", OldContent);
+    {
+        AtomicFileWriter writer(folder / "a.bin", kind());
+        writer.write(NewContent);
+        EXPECT_EQ(readBytes(folder / "a.bin"), OldContent);
+        writer.commit();
+    }
+    AtomicFileWriter writer(folder / "b.bin", kind());
+    writer.write(NewContent);
+    writer.commit();
+    EXPECT_EQ(readBytes(folder / "a.bin"), NewContent);
+    EXPECT_EQ(readBytes(folder / "b.bin"), NewContent);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.bin", "b.bin"}));
+}
+
+TEST_P(TemporaryKindTest, NamedOnlyWhenAskedOrNeeded) {
+    AtomicFileWriter writer(folder / "a.bin", kind());
+    if (kind() == AtomicFileWriter::Temporary::Named) {
+        EXPECT_FALSE(writer.unnamed());
+        EXPECT_EQ(folder.names().size(), 1u);
+    } else if (writer.unnamed()) {
+        EXPECT_TRUE(folder.names().empty());
+    }
+}
+
+// Valid names up to the longest a folder entry may have; the temporary's name must not add to
+// the target's.
+TEST_P(TemporaryKindTest, LongestNamesAreWrittenAndReplaced) {
+    for (const std::size_t length : {200u, 247u, 248u, 250u, 255u}) {
+        const std::string name(length, 'n');
+        writeFileAtomically(folder / name, OldContent);
+        AtomicFileWriter writer(folder / name, kind());
+        writer.write(NewContent);
+        writer.commit();
+        EXPECT_EQ(readBytes(folder / name), NewContent) << length;
+        std::filesystem::remove(folder / name);
+    }
+    EXPECT_TRUE(folder.names().empty());
+}
+
+struct SignalCase {
+    const char* label;
+    int signal;
+};
+
+class InterruptedWriteTest
+    : public AtomicFileTest,
+      public testing::WithParamInterface<std::tuple<AtomicFileWriter::Temporary, SignalCase>> {};
+
+// A program stopped while its writer holds a large temporary: the old file stays whole and no
+// temporary is left, and the program still dies of the signal it was sent.
+TEST_P(InterruptedWriteTest, LeavesTheOldFileAndNoTemporary) {
+    const auto [kind, signalCase] = GetParam();
+    writeBytes(folder / "a.bin", OldContent);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        try {
+            AtomicFileWriter writer(folder / "a.bin", kind);
+            writer.write(std::vector<std::uint8_t>(1 << 20, 0x42));
+            const char byte = writer.unnamed() ? 'u' : 'n';
+            [[maybe_unused]] const auto sent = ::write(ready[1], &byte, 1);
+            for (;;)
+                ::pause();
+        } catch (...) {
+        }
+        ::_exit(2);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::kill(pid, signalCase.signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalCase.signal) << status;
+    EXPECT_EQ(readBytes(folder / "a.bin"), OldContent);
+    if (signalCase.signal == SIGKILL && byte == 'n')
+        return; // nothing can remove a named temporary after a SIGKILL
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"a.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, InterruptedWriteTest,
+    testing::Combine(testing::Values(AtomicFileWriter::Temporary::Unnamed,
+                                     AtomicFileWriter::Temporary::Named),
+                     testing::Values(SignalCase{"INT", SIGINT}, SignalCase{"TERM", SIGTERM},
+                                     SignalCase{"HUP", SIGHUP}, SignalCase{"QUIT", SIGQUIT},
+                                     SignalCase{"KILL", SIGKILL})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == AtomicFileWriter::Temporary::Named
+                               ? "named_"
+                               : "unnamed_") +
+               std::get<1>(info.param).label;
+    });
+
+// Under a file-size limit the program is not killed by SIGXFSZ: the write fails with a message
+// that says why, the old file stays whole and nothing else is left.
+TEST_P(TemporaryKindTest, FileSizeLimitIsReportedNotADeath) {
+    writeBytes(folder / "a.bin", OldContent);
+    const int status = inChild([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit small{};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            AtomicFileWriter writer(folder / "a.bin", kind());
+            writer.write(std::vector<std::uint8_t>(64 * 1024, 0x5A));
+            writer.commit();
+        } catch (const Error& error) {
+            const std::string message = error.what();
+            return message.find("File too large") != std::string::npos &&
+                   message.find("a.bin") != std::string::npos;
+        }
+        return false;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readBytes(folder / "a.bin"), OldContent);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"a.bin"});
+}
+
+// The rename needs only the folder's permission; the file's own write permission is what the
+// user set to keep it. Checked as an ordinary user, since root may write anything.
+TEST_P(TemporaryKindTest, WriteProtectedFileIsRefusedAndKept) {
+    constexpr uid_t Nobody = 65534;
+    writeBytes(folder / "a.bin", OldContent);
+    ::chmod(folder.path().c_str(), 0777);
+    ::chmod((folder / "a.bin").c_str(), 0444);
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ASSERT_EQ(::chown((folder / "a.bin").c_str(), Nobody, Nobody), 0);
+    const int status = inChild([&] {
+        if (root && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            return false;
+        try {
+            AtomicFileWriter writer(folder / "a.bin", kind());
+        } catch (const Error& error) {
+            return std::string(error.what()).find("write-protected") != std::string::npos;
+        }
+        return false;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readBytes(folder / "a.bin"), OldContent);
+    EXPECT_EQ(permissions(folder / "a.bin"), 0444u);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"a.bin"});
+}
+
+TEST_P(TemporaryKindTest, TargetThatIsAFifoIsRefusedAndKept) {
+    ASSERT_EQ(::mkfifo((folder / "a.bin").c_str(), 0600), 0);
+    try {
+        AtomicFileWriter writer(folder / "a.bin", kind());
+        FAIL() << "a FIFO was taken as a target";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("not a regular file"), std::string::npos)
+            << error.what();
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "a.bin").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"a.bin"});
+}
+
+// The steps a batch takes to flush once for many files.
+TEST_P(TemporaryKindTest, StepsApartWriteManyFilesWithOneFlush) {
+    writeBytes(folder / "a.bin", OldContent);
+    {
+        std::vector<std::unique_ptr<AtomicFileWriter>> writers;
+        for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
+            writers.push_back(std::make_unique<AtomicFileWriter>(folder / name, kind()));
+            writers.back()->write(NewContent);
+            writers.back()->finish();
+        }
+        EXPECT_THROW(writers.front()->write(NewContent), Error);
+        writers.front()->flush();
+        for (auto& writer : writers)
+            writer->publish();
+        syncFolder(folder.path());
+    }
+    for (const char* name : {"a.bin", "b.bin", "c.bin"})
+        EXPECT_EQ(readBytes(folder / name), NewContent) << name;
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.bin", "b.bin", "c.bin"}));
+}
+
+TEST_P(TemporaryKindTest, FinishedButUnpublishedLeavesNothing) {
+    writeBytes(folder / "a.bin", OldContent);
+    {
+        AtomicFileWriter writer(folder / "a.bin", kind());
+        writer.write(NewContent);
+        writer.finish();
+        writer.flush();
+    }
+    EXPECT_EQ(readBytes(folder / "a.bin"), OldContent);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"a.bin"});
+}
+
+TEST_P(TemporaryKindTest, ReplacedFileKeepsItsPermissions) {
+    writeBytes(folder / "a.bin", OldContent);
+    ::chmod((folder / "a.bin").c_str(), 0751);
+    AtomicFileWriter writer(folder / "a.bin", kind());
+    writer.write(NewContent);
+    writer.commit();
+    EXPECT_EQ(permissions(folder / "a.bin"), 0751u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TemporaryKindTest,
+                         testing::Values(AtomicFileWriter::Temporary::Unnamed,
+                                         AtomicFileWriter::Temporary::Named),
+                         kindName);
 
 } // namespace
 } // namespace sheetcore

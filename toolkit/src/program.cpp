@@ -36,8 +36,25 @@ QString lockFolder() {
 
 } // namespace
 
+std::string programFolderFor(const std::string& executableFolder, const std::string& dataFolder) {
+    namespace fs = std::filesystem;
+    const std::string beside = withTrailingSeparator(executableFolder);
+    std::error_code error;
+    if (fs::is_regular_file(fs::path(beside) / TemplateFileName, error) || dataFolder.empty())
+        return beside;
+    const fs::path data = (fs::path(beside) / dataFolder).lexically_normal();
+    if (fs::is_regular_file(data / TemplateFileName, error))
+        return withTrailingSeparator(data.string());
+    return beside;
+}
+
 std::string programFolder() {
-    return withTrailingSeparator(executableFolder());
+#ifdef OMB_INSTALLED_DATA_FOLDER
+    // The installed layout keeps the programs in bin/ and their data under share/.
+    return programFolderFor(executableFolder(), OMB_INSTALLED_DATA_FOLDER);
+#else
+    return programFolderFor(executableFolder(), std::string());
+#endif
 }
 
 std::string instanceLockPath(const std::string& programName) {

@@ -192,6 +192,8 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
     // Converted at every paint so the window shows exactly the current backing image.
     updateImage();
     QPainter painter(this);
+    // On a screen with more device pixels than logical ones Qt enlarges the image; without
+    // smoothing each surface pixel stays a block of whole device pixels of its own colour.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(contentsRect().topLeft(), image_);
 }

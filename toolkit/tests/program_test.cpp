@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +38,47 @@ TEST(ProgramFolderTest, IsTheFolderOfTheRunningExecutable) {
     EXPECT_NE(folder.substr(folder.size() >= 2 ? folder.size() - 2 : 0), "//");
     const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder) + self)) << folder;
+}
+
+// Where the template lies in a made-up installation, and which folder the programs then take.
+struct InstalledCase {
+    const char* name;
+    bool besideProgram;
+    bool inDataFolder;
+    const char* expected; // relative to the made-up root
+};
+
+class InstalledFolderTest : public testing::TestWithParam<InstalledCase> {};
+
+TEST_P(InstalledFolderTest, TakesTheFolderThatHoldsTheTemplate) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir dir(root.path());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("bin")));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("share/ombrelt-characters")));
+    const auto touch = [&](const QString& path) {
+        QFile file(dir.filePath(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    if (GetParam().besideProgram)
+        touch(QStringLiteral("bin/base.bmp"));
+    if (GetParam().inDataFolder)
+        touch(QStringLiteral("share/ombrelt-characters/base.bmp"));
+    const std::string base = root.path().toStdString() + "/";
+    EXPECT_EQ(toolkit::programFolderFor(base + "bin", "../share/ombrelt-characters"),
+              base + GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, InstalledFolderTest,
+                         testing::Values(InstalledCase{"BuildTree", true, false, "bin/"},
+                                         InstalledCase{"BothPrefersBeside", true, true, "bin/"},
+                                         InstalledCase{"Installed", false, true,
+                                                       "share/ombrelt-characters/"},
+                                         InstalledCase{"NowhereStaysBeside", false, false, "bin/"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InstalledFolderTest, WithoutADataFolderIsTheProgramFolder) {
+    EXPECT_EQ(toolkit::programFolderFor("/nowhere/bin", ""), "/nowhere/bin/");
 }
 
 // Names no real program uses, different in every test run.

@@ -7,6 +7,9 @@
 
 namespace toolkit {
 
+// The template sheet that the editor, the converter and the batch command read.
+inline constexpr const char* TemplateFileName = "base.bmp";
+
 // Appends the separator unless the text already ends in one (a root stays as it is). An empty
 // folder stands for the current one; a separator would turn it into the root.
 inline std::string withTrailingSeparator(const std::string& folder) {

@@ -9,8 +9,15 @@ class QLockFile;
 
 namespace toolkit {
 
-// The folder of the running executable with a separator appended when it lacks one.
+// The folder of the running executable with a separator appended when it lacks one; for an
+// installed program whose template lies in the shared data folder instead, that folder.
 std::string programFolder();
+
+// The choice programFolder() makes for an executable in `executableFolder`: that folder when the
+// template base.bmp lies in it, otherwise the data folder `dataFolder` (relative to the
+// executable's folder, or absolute) when the template lies there, otherwise again the
+// executable's folder. Always ends in the separator.
+std::string programFolderFor(const std::string& executableFolder, const std::string& dataFolder);
 
 // Where the guard of that program keeps its lock file for the current user.
 std::string instanceLockPath(const std::string& programName);
