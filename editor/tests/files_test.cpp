@@ -1,5 +1,6 @@
 #include "editorfixture.h"
 
+#include "dialog_request.h"
 #include "sheetcore/error.h"
 
 #include <fstream>
@@ -141,15 +142,11 @@ TEST_F(FilesTest, LoadAsksWithTheOpenDialogSetUpAfresh) {
     state.document.CurrentFileName = "hero.bmp";
     state.cmdLoadClick(host); // cancelled
     ASSERT_EQ(host.dialogs.size(), 1u);
-    const toolkit::FileDialogSpec& d = host.dialogs[0];
-    EXPECT_EQ(d.kind, toolkit::FileDialogSpec::Kind::Open);
-    EXPECT_EQ(d.title, "読込ファイルの指定");
-    EXPECT_EQ(d.defaultExtension, ".bmp");
-    EXPECT_EQ(d.filter, "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*");
-    EXPECT_EQ(d.filterIndex, 1);
-    EXPECT_EQ(d.initialFolder, "/somewhere/");
-    EXPECT_EQ(d.initialName, "hero.bmp");
-    EXPECT_FALSE(d.confirmOverwrite);
+    EXPECT_EQ(host.dialogs[0], testsupport::openDialog("読込ファイルの指定")
+                                   .extension(".bmp")
+                                   .filter("BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*")
+                                   .folder("/somewhere/")
+                                   .name("hero.bmp"));
 }
 
 TEST_F(FilesTest, LoadCancelledChangesNothing) {
@@ -346,14 +343,13 @@ TEST_F(FilesTest, AFailedOverwriteSaysWhyAndLeavesWhatWasThere) {
 TEST_F(FilesTest, SaveAsAsksWithTheSaveDialogThatConfirmsReplacing) {
     state.cmdSaveClick(host); // cancelled
     ASSERT_EQ(host.dialogs.size(), 1u);
-    const toolkit::FileDialogSpec& d = host.dialogs[0];
-    EXPECT_EQ(d.kind, toolkit::FileDialogSpec::Kind::Save);
-    EXPECT_EQ(d.title, "保存ファイルの指定");
-    EXPECT_EQ(d.defaultExtension, ".bmp");
-    EXPECT_EQ(d.filter, "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*");
-    EXPECT_EQ(d.initialFolder, state.document.AppFolder);
-    EXPECT_EQ(d.initialName, "base.bmp");
-    EXPECT_TRUE(d.confirmOverwrite);
+    EXPECT_EQ(host.dialogs[0], testsupport::saveDialog("保存ファイルの指定")
+                                   .extension(".bmp")
+                                   .filter("BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*")
+                                   .folder(state.document.AppFolder)
+                                   .name("base.bmp")
+                                   .mustExist(false)
+                                   .confirmOverwrite(true));
 }
 
 struct SaveName {
