@@ -312,8 +312,10 @@ void EditorWindows::sync() {
             target = form2.findChild<QWidget*>(focus);
         if (target) {
             QWidget* window = target->window();
-            window->raise();
-            window->activateWindow();
+            if (QApplication::activeWindow() != window) {
+                window->raise();
+                window->activateWindow();
+            }
             target->setFocus(Qt::OtherFocusReason);
         }
     }
