@@ -9,6 +9,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick
     fonts-noto-cjk ccache libfontconfig-dev libxcb1-dev
     dpkg-dev desktop-file-utils file
+    python3
 )
 
 missing=()
