@@ -20,9 +20,9 @@
 namespace sheetcore {
 namespace {
 
-using testing_support::readBytes;
-using testing_support::TempFolder;
-using testing_support::writeBytes;
+using testsupport::readBytes;
+using testsupport::TempFolder;
+using testsupport::writeBytes;
 
 using Temporary = AtomicFileWriter::Temporary;
 using Bytes = std::vector<std::uint8_t>;
