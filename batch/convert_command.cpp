@@ -4,7 +4,9 @@
 #include "options.h"
 #include "sheetcore/atomicfile.h"
 #include "sheetcore/error.h"
+#include "sheetcore/parallel.h"
 #include "sheetcore/sheetfile.h"
+#include "sheetcore/writegroup.h"
 #include "toolkit/picture.h"
 #include "toolkit/program.h"
 
@@ -343,7 +345,18 @@ void planOutputs(Run& run) {
 }
 
 void writeSheets(const Run& run, std::ostream& out) {
+    // The blocks are converted on every core, a window of them at a time so that memory stays
+    // small; the files are written, and told, in the order of the blocks, and the whole run is
+    // flushed to the disk once instead of once per file.
+    constexpr std::size_t Window = 64;
+    std::vector<std::vector<std::uint8_t>> encoded(Window);
+    sheetcore::WriteGroup group;
+    std::optional<std::string> writeFailure;
+    bool stopped = false;
     for (const Picture& picture : run.pictures) {
+        if (stopped) {
+            break;
+        }
         std::optional<sheetcore::Image> decoded;
         const sheetcore::Image* image = picture.keptImage ? &*picture.keptImage : nullptr;
         if (picture.keptBlocks.empty() && image == nullptr) {
@@ -354,22 +367,41 @@ void writeSheets(const Run& run, std::ostream& out) {
             }
             image = &*decoded;
         }
-        for (std::size_t n = 0; n < picture.blocks.size(); ++n) {
-            const Block& block = picture.blocks[n];
-            sheetcore::Sheet sheet = run.templateSheet;
-            convertcore::Convert(image != nullptr
-                                     ? convertcore::blockFromImage(*image, block.column, block.row)
-                                     : picture.keptBlocks[n],
-                                 run.palette, run.options.mode, sheet);
-            try {
-                sheetcore::writeSheetFile(block.output, sheet, run.palette);
-            } catch (const sheetcore::Error& error) {
-                // The writer's message already says "Cannot write" and names the file.
-                throw Stop{continued(error.what())};
+        for (std::size_t first = 0; first < picture.blocks.size() && !stopped; first += Window) {
+            const std::size_t count = std::min(Window, picture.blocks.size() - first);
+            sheetcore::forEachOnAllCores(count, [&](std::size_t i) {
+                const Block& block = picture.blocks[first + i];
+                sheetcore::Sheet sheet = run.templateSheet;
+                convertcore::Convert(
+                    image != nullptr ? convertcore::blockFromImage(*image, block.column, block.row)
+                                     : picture.keptBlocks[first + i],
+                    run.palette, run.options.mode, sheet);
+                encoded[i] = sheetcore::encodeSheetFile(sheet, run.palette);
+            });
+            for (std::size_t i = 0; i < count && !stopped; ++i) {
+                const Block& block = picture.blocks[first + i];
+                stopped = !group.add(
+                    block.output,
+                    [&](sheetcore::AtomicFileWriter& file) { file.write(encoded[i]); },
+                    [&](const std::optional<std::string>& failure) {
+                        if (failure) {
+                            // The writer's message already says "Cannot write" and names the
+                            // file.
+                            if (!writeFailure) {
+                                writeFailure = continued(*failure);
+                            }
+                            return;
+                        }
+                        out << listed(picture.path) << " block "
+                            << blockName(block.column, block.row) << " -> " << listed(block.output)
+                            << '\n';
+                    });
             }
-            out << listed(picture.path) << " block " << blockName(block.column, block.row) << " -> "
-                << listed(block.output) << '\n';
         }
+    }
+    group.commit();
+    if (writeFailure) {
+        throw Stop{*writeFailure};
     }
 }
 

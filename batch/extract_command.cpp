@@ -2,11 +2,13 @@
 
 #include "extractcore.h"
 #include "options.h"
+#include "sheetcore/writegroup.h"
 #include "toolkit/paths.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -158,6 +160,8 @@ int extract(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     std::set<fs::path> written;
+    // One flush for the whole run instead of one per file and folder.
+    sheetcore::WriteGroup group;
     for (const fs::path& source : sources) {
         const std::string name = extractcore::proposedName(source.filename().string());
         const fs::path destination = options.output
@@ -178,18 +182,29 @@ int extract(const Options& options, std::ostream& out, std::ostream& err) {
                    " already exists; --force replaces it. Not extracted: " + shown(source) + ".");
             continue;
         }
-        try {
-            const auto bytes = extractcore::copyBehindHeader(source, destination);
+        // A file is told as written only once it is in its place, after the group's flush.
+        auto bytes = std::make_shared<std::uintmax_t>(0);
+        const bool copied = group.add(
+            destination,
+            [&](sheetcore::AtomicFileWriter& file) {
+                *bytes = extractcore::copyBehindHeader(source, file);
+            },
+            [&, source, destination, bytes](const std::optional<std::string>& failure) {
+                if (failure) {
+                    report(continued(*failure));
+                    return;
+                }
+                out << listed(source) << " -> " << listed(destination) << " (" << *bytes
+                    << " bytes)\n";
+                if (*bytes == 0)
+                    err << Prefix << "warning: " << shown(source)
+                        << " holds nothing behind its 64-byte header; " << shown(destination)
+                        << " is empty.\n";
+            });
+        if (copied)
             written.insert(key);
-            out << listed(source) << " -> " << listed(destination) << " (" << bytes << " bytes)\n";
-            if (bytes == 0)
-                err << Prefix << "warning: " << shown(source)
-                    << " holds nothing behind its 64-byte header; " << shown(destination)
-                    << " is empty.\n";
-        } catch (const sheetcore::Error& e) {
-            report(continued(e.what()));
-        }
     }
+    group.commit();
     return failed ? 1 : 0;
 }
 

@@ -87,8 +87,8 @@ Form1::Form1(EditorState& state, QWidget* parent) : QWidget(parent, MainWindowFl
         const auto k = static_cast<std::size_t>(i);
         imgToolD[k] = addImage(QStringLiteral("imgToolD(%1)").arg(i), artwork::toolButton(i, true),
                                x, y, 25, 25, this);
-        // The pressed picture takes no clicks.
-        imgToolD[k]->setEnabled(false);
+        // The pressed picture takes no clicks; it stays enabled so that it is not drawn grey.
+        imgToolD[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
         imgToolU[k] = addImage(QStringLiteral("imgToolU(%1)").arg(i), artwork::toolButton(i, false),
                                x, y, 25, 25, this);
     }
@@ -127,8 +127,8 @@ Form1::Form1(EditorState& state, QWidget* parent) : QWidget(parent, MainWindowFl
         const auto i = static_cast<std::size_t>(s);
         marker[i] = addImage(QString::fromLatin1(state.side(s).markerName), artwork::pencilMarker(),
                              3, 3, 32, 32, canvas[i]);
+        // The marker takes no events, yet stays enabled so that its picture is not drawn grey.
         marker[i]->hide();
-        marker[i]->setEnabled(false);
         marker[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 }
@@ -263,11 +263,9 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
 void EditorWindows::sync() {
     const EditorState& s = state_;
     form1.setWindowTitle(QString::fromStdString(s.document.caption));
-    for (toolkit::SurfaceView* v : form1.views) {
+    // Pictures repaint themselves when their surface says so (drawing, Refresh).
+    for (toolkit::SurfaceView* v : form1.views)
         v->syncFromSurface();
-        v->update();
-    }
-    form2.picCol->update();
 
     for (std::size_t i = 0; i < form1.imgToolU.size(); ++i) {
         const bool current = static_cast<int>(i) == static_cast<int>(s.canvases.currentTool);
