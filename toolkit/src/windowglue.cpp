@@ -75,7 +75,7 @@ QWidget* makeControl(QWidget* parent, const ControlRow& row) {
     }
     case ControlKind::Picture: {
         if (row.surface == nullptr)
-            throw std::logic_error(std::string("picture without a surface: ") + row.name);
+            throw std::logic_error("picture without a surface: " + row.name.toStdString());
         auto* view = new SurfaceView(*row.surface, parent);
         view->placeAt(row.geometry.x(), row.geometry.y());
         return view;
@@ -87,9 +87,9 @@ QWidget* makeControl(QWidget* parent, const ControlRow& row) {
 } // namespace
 
 void frameWindow(QWidget* window, const WindowFrame& frame) {
-    window->setObjectName(QString::fromUtf8(frame.name));
+    window->setObjectName(frame.name);
     window->setWindowFlags(frame.flags);
-    window->setWindowTitle(QString::fromUtf8(frame.caption));
+    window->setWindowTitle(frame.caption);
     window->setFixedSize(frame.width, frame.height);
     if (frame.points > 0)
         window->setFont(gothicFont(frame.points));
@@ -99,10 +99,10 @@ void refuseCloseRequests(QWidget* window) {
     installCloseFilter(window, {});
 }
 
-void buildControls(QWidget* parent, std::initializer_list<ControlRow> rows) {
+void buildControls(QWidget* parent, const std::vector<ControlRow>& rows) {
     for (const ControlRow& row : rows) {
         QWidget* control = makeControl(parent, row);
-        control->setObjectName(QString::fromUtf8(row.name));
+        control->setObjectName(row.name);
         applyFont(control, row.font);
     }
 }

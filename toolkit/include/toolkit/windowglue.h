@@ -60,7 +60,9 @@
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 class QAbstractButton;
 
@@ -77,9 +79,9 @@ inline constexpr Qt::WindowFlags FixedWithoutCloseBox =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
 
 struct WindowFrame {
-    const char* name;    // object name
-    const char* caption; // UTF-8
-    int width;           // drawing area
+    QString name; // object name
+    QString caption;
+    int width; // drawing area
     int height;
     Qt::WindowFlags flags = FixedWithCloseBox;
     double points = 0; // the font every control takes unless its row says otherwise; 0: Qt's
@@ -105,40 +107,40 @@ struct ControlFont {
 // One row of a window's control table.
 struct ControlRow {
     ControlKind kind;
-    const char* name; // object name
-    QString text;     // caption of buttons and labels
-    QRect geometry;   // pictures: only the top-left of the outer rectangle counts
+    QString name;   // object name
+    QString text;   // caption of buttons and labels
+    QRect geometry; // pictures: only the top-left of the outer rectangle counts
     sheetcore::Surface* surface = nullptr; // pictures
     ControlFont font;
     Qt::Alignment alignment = {}; // labels; none: Qt's
 };
 
-inline ControlRow button(const char* name, const char* text, QRect geometry,
+inline ControlRow button(const QString& name, const QString& text, QRect geometry,
                          ControlFont font = {}) {
-    return {ControlKind::Button, name, QString::fromUtf8(text), geometry, nullptr, font, {}};
+    return {ControlKind::Button, name, text, geometry, nullptr, font, {}};
 }
-inline ControlRow label(const char* name, const char* text, QRect geometry, ControlFont font = {},
-                        Qt::Alignment alignment = {}) {
-    return {ControlKind::Label, name, QString::fromUtf8(text), geometry, nullptr, font, alignment};
+inline ControlRow label(const QString& name, const QString& text, QRect geometry,
+                        ControlFont font = {}, Qt::Alignment alignment = {}) {
+    return {ControlKind::Label, name, text, geometry, nullptr, font, alignment};
 }
 // A read-only line of text the user can select but not tab to.
-inline ControlRow textBox(const char* name, QRect geometry) {
+inline ControlRow textBox(const QString& name, QRect geometry) {
     return {ControlKind::TextBox, name, QString(), geometry, nullptr, {}, {}};
 }
 // A SurfaceView of the surface, its outer rectangle (border included) at the point.
-inline ControlRow picture(const char* name, sheetcore::Surface& surface, QPoint at) {
+inline ControlRow picture(const QString& name, sheetcore::Surface& surface, QPoint at) {
     return {ControlKind::Picture, name, QString(), QRect(at, QSize()), &surface, {}, {}};
 }
 
 // Creates the table's controls as children of the parent, in the table's order.
-void buildControls(QWidget* parent, std::initializer_list<ControlRow> rows);
+void buildControls(QWidget* parent, const std::vector<ControlRow>& rows);
 
 // The control of that object name and type below the window. A missing control is a fault in
 // the program, not in what the user did, so it throws.
-template <typename T> T* control(const QWidget* window, const char* name) {
-    T* found = window->findChild<T*>(QString::fromUtf8(name));
+template <typename T> T* control(const QWidget* window, const QString& name) {
+    T* found = window->findChild<T*>(name);
     if (found == nullptr)
-        throw std::logic_error(std::string("no control named ") + name);
+        throw std::logic_error("no control named " + name.toStdString());
     return found;
 }
 
