@@ -12,7 +12,9 @@
 //   sheetview.cpp    cell selection in the sheet view, loading and registering a cell
 //   palette.cpp      palette bar, swatches and the colour picker
 //   files.cpp        New, Load, Overwrite-save, Save-as and Exit
+//   anime.cpp        the animation preview
 
+#include "animation.h"
 #include "sheetcore/sheet.h"
 #include "sheetcore/surface.h"
 #include "toolkit/focus.h"
@@ -230,6 +232,7 @@ class EditorState {
     PaletteBarState bar;
     ClipPaste clip;
     WindowsState windows;
+    AnimationPreview animation;
 
     sheetcore::SheetModel& model() { return document.model; }
     const sheetcore::SheetModel& model() const { return document.model; }
@@ -284,6 +287,13 @@ class EditorState {
     void cmdOverwClick(toolkit::Host& host);
     void cmdSaveClick(toolkit::Host& host);
     void cmdExitClick(toolkit::Host& host);
+
+    // --- anime.cpp ---
+    void cmdAnimeClick();
+    void picSelectMouseDown(int button, int shift, int x, int y);
+    void cmdMoveClick();
+    // "戻る" of the animation window.
+    void form4ExitClick();
 };
 
 } // namespace zelkin

@@ -178,13 +178,11 @@ Form2::Form2(EditorState& state)
 EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     : form1(state), form2(state), form3(std::make_unique<SecondaryWindow>(
                                       names::Form3, QStringLiteral("貼付モード"), 264, 253)),
-      form4(std::make_unique<SecondaryWindow>(names::Form4, QStringLiteral("アニメーション確認"),
-                                              598, 184)),
-      form5(
-          std::make_unique<SecondaryWindow>(names::Form5, QStringLiteral("切抜圖編集"), 311, 385)),
+      form4(state.animation), form5(std::make_unique<SecondaryWindow>(
+                                  names::Form5, QStringLiteral("切抜圖編集"), 311, 385)),
       state_(state), host_(host), glue_([this] { sync(); }) {
     // The animation window is sized by its drawing area and stands in the middle of the screen.
-    toolkit::centreOnScreen(form4.get());
+    toolkit::centreOnScreen(&form4);
 
     auto& s = state_;
     auto& h = host_;
@@ -230,6 +228,14 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
         s.picColMouseDown(h, e.button, e.shift, e.x, e.y);
     });
     glue_.onClick(form2.cmdReturn, [&s] { s.cmdReturnClick(); });
+
+    glue_.onClick(form1.cmdAnime, [&s] { s.cmdAnimeClick(); });
+    // The animation window hands its events over as callbacks.
+    form4.onSelectMouseDown = [this, &s](int button, int shift, int x, int y) {
+        glue_.forward([&] { s.picSelectMouseDown(button, shift, x, y); });
+    };
+    form4.onMoveClick = [this, &s] { glue_.forward([&] { s.cmdMoveClick(); }); };
+    form4.onExitClick = [this, &s] { glue_.forward([&] { s.form4ExitClick(); }); };
 }
 
 void EditorWindows::sync() {
@@ -256,6 +262,7 @@ void EditorWindows::sync() {
     }
 
     if (s.windows.ended) {
+        form4.hide();
         form2.hide();
         form1.hide();
         if (end_.justEnded(true) && onEnd)
@@ -268,6 +275,7 @@ void EditorWindows::sync() {
         form2.show();
     else if (!s.windows.form2Visible && form2.isVisible())
         form2.hide();
+    form4.sync();
 
     // Nearly every handler asks for the focus again; each request is applied once, so that
     // events that ask nothing leave the user's window and control alone.

@@ -4,6 +4,7 @@
 // EditorWindows::sync() shows what the state says (see toolkit/windowglue.h).
 
 #include "editorstate.h"
+#include "form4.h"
 #include "toolkit/host.h"
 #include "toolkit/windowglue.h"
 
@@ -86,7 +87,7 @@ class EditorWindows {
     Form2 form2;
     // Paste mode, animation and clip editor: created at start-up, shown by their commands.
     std::unique_ptr<QWidget> form3;
-    std::unique_ptr<QWidget> form4;
+    Form4 form4;
     std::unique_ptr<QWidget> form5;
 
     // Runs once when the state says the program has ended.

@@ -3,6 +3,7 @@
 #include "toolkit/fonts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,8 +161,10 @@ void FocusKeeper::apply(const FocusRequest& focus, std::initializer_list<QWidget
         if (target == nullptr)
             continue;
         QWidget* top = target->window();
-        top->raise();
-        top->activateWindow();
+        if (QApplication::activeWindow() != top) {
+            top->raise();
+            top->activateWindow();
+        }
         target->setFocus(Qt::OtherFocusReason);
         return;
     }

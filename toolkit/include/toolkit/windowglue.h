@@ -189,7 +189,7 @@ class EventGlue {
 };
 
 // Applies the state's focus requests, each once: the requested control gets the focus and its
-// window is raised and activated.
+// window, unless it is the active one already, is raised and activated.
 class FocusKeeper {
   public:
     // The first of the windows (in the order given) with a control of the requested name wins.
