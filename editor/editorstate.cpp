@@ -39,7 +39,7 @@ EditorState::EditorState()
                     .previewName = "picAuxs",
                     .markerName = "imgPencilS"},
                }}},
-      bar{.picPalette = makeSwatches()} {}
+      bar{.picPalette = makeSwatches()}, clip{.clipSwatches = makeSwatches()} {}
 
 void EditorState::setCaption() {
     document.caption = document.CaptionBase + "FILE : " + document.CurrentFileName;

@@ -22,6 +22,8 @@ void EditorState::picMainMouseDown(int button, int shift, int x, int y) {
 }
 
 void EditorState::imgEditClick(toolkit::Host& host) {
+    // A floating paste goes into the figure it lies on before that figure is replaced.
+    dropPlacedPaste();
     // The outline comes off first so that no part of it reaches the canvas.
     drawSelectionOutline();
     host.yieldEvents();

@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include "artwork.h"
+#include "clipwindows.h"
 #include "imagebutton.h"
 #include "toolkit/fonts.h"
 #include "toolkit/placement.h"
@@ -10,6 +11,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace zelkin {
 
@@ -186,10 +188,10 @@ Form2::Form2(EditorState& state) : SecondaryWindow("Form2", QStringLiteral("色�
 
 EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     : form1(state), form2(state),
-      form3(std::make_unique<SecondaryWindow>("Form3", QStringLiteral("貼付モード"), 264, 253)),
+      form3(std::make_unique<Form3>()),
       form4(std::make_unique<SecondaryWindow>("Form4", QStringLiteral("アニメーション確認"), 598,
                                               184)),
-      form5(std::make_unique<SecondaryWindow>("Form5", QStringLiteral("切抜圖編集"), 311, 385)),
+      form5(std::make_unique<Form5>(state)),
       state_(state), host_(host) {
     // The animation window is sized by its drawing area and stands in the middle of the screen.
     toolkit::centreOnScreen(form4.get());
@@ -251,6 +253,63 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     };
     QObject::connect(form2.cmdReturn, &QPushButton::clicked,
                      [this, &s] { forward([&] { s.cmdReturnClick(); }); });
+    connectClipWindows();
+}
+
+EditorWindows::~EditorWindows() = default;
+
+void EditorWindows::connectClipWindows() {
+    auto& s = state_;
+    QObject::connect(form1.cmdUndo, &QPushButton::clicked,
+                     [this, &s] { forward([&] { s.undoLast(); }); });
+    QObject::connect(form1.cmdCopy, &QPushButton::clicked,
+                     [this, &s] { forward([&] { s.cmdCopyClick(); }); });
+    QObject::connect(form1.cmdClip, &QPushButton::clicked,
+                     [this, &s] { forward([&] { s.cmdClipClick(); }); });
+
+    Form3& f3 = *form3;
+    for (QRadioButton* option : {f3.optOverWrite, f3.optSeeThrough, f3.optUpRight, f3.optSideAlt})
+        QObject::connect(option, &QRadioButton::toggled, [this, &s, &f3](bool on) {
+            if (on)
+                forward([&] { s.setPasteMode(f3.mode()); });
+        });
+    QObject::connect(f3.cmdOK, &QPushButton::clicked,
+                     [this, &s] { forward([&] { s.preparePaste(); }); });
+    QObject::connect(f3.cmdCancel, &QPushButton::clicked,
+                     [this, &s] { forward([&] { s.cmdCancelClick(); }); });
+
+    Form5& f5 = *form5;
+    for (int i = 0; i < 10; ++i)
+        f5.picPalette[static_cast<std::size_t>(i)]->onMouseDown =
+            [this, &s, i](const toolkit::MouseEvent&) {
+                forward([&] { s.clipPaletteClick(i); });
+            };
+    f5.picClip->onMouseDown = [this, &s](const toolkit::MouseEvent& e) {
+        forward([&] { s.clipViewMouseDown(e.button, e.shift, e.x, e.y); });
+    };
+    QObject::connect(f5.cmdExit, &QPushButton::clicked,
+                     [this, &s] { forward([&] { s.clipExitClick(); }); });
+}
+
+void EditorWindows::syncClipWindows() {
+    const EditorState& s = state_;
+    form3->showMode(s.clip.mode);
+    form5->picClip->update();
+    for (toolkit::SurfaceView* swatch : form5->picPalette)
+        swatch->update();
+    form5->showPen(s);
+    if (s.windows.form5Visible && !form5->isVisible()) {
+        form5->show();
+        form5->raise();
+        form5->activateWindow();
+        form5->cmdExit->setFocus(Qt::OtherFocusReason);
+    } else if (!s.windows.form5Visible && form5->isVisible()) {
+        form5->hide();
+    }
+    if (s.windows.form3Visible && !form3->isVisible())
+        form3->show();
+    else if (!s.windows.form3Visible && form3->isVisible())
+        form3->hide();
 }
 
 void EditorWindows::sync() {
@@ -277,6 +336,8 @@ void EditorWindows::sync() {
     }
 
     if (s.windows.ended) {
+        form3->hide();
+        form5->hide();
         form2.hide();
         form1.hide();
         if (!endReported_) {
@@ -292,6 +353,7 @@ void EditorWindows::sync() {
         form2.show();
     else if (!s.windows.form2Visible && form2.isVisible())
         form2.hide();
+    syncClipWindows();
 
     // Nearly every handler asks for the focus again; each request is applied once, so that
     // events that ask nothing leave the user's window and control alone.
@@ -301,6 +363,8 @@ void EditorWindows::sync() {
         QWidget* target = form1.findChild<QWidget*>(focus);
         if (!target)
             target = form2.findChild<QWidget*>(focus);
+        if (!target)
+            target = form3->findChild<QWidget*>(focus);
         if (target) {
             QWidget* window = target->window();
             window->raise();
