@@ -3,6 +3,7 @@
 #include "sheetcore/error.h"
 #include "sheetcore/sheetfile.h"
 #include "toolkit/paths.h"
+#include "toolkit/texts.h"
 
 #include <optional>
 
@@ -10,7 +11,7 @@ namespace morvand {
 
 using convertcore::BlockHeight;
 using convertcore::BlockWidth;
-using toolkit::FileDialogSpec;
+using toolkit::FileDialogRequest;
 using toolkit::Host;
 
 ConverterState::ConverterState()
@@ -20,8 +21,7 @@ ConverterState::ConverterState()
 
 bool ConverterState::startUp(Host& host, bool alreadyRunning, const std::string& programFolder) {
     if (alreadyRunning) {
-        host.message("本プログラムは既に起動されて居ます！", "警告", toolkit::MessageIcon::Critical,
-                     toolkit::MessageButtons::Ok);
+        toolkit::tellAlreadyRunning(host);
         ended = true;
         return false;
     }
@@ -39,7 +39,7 @@ bool ConverterState::startUp(Host& host, bool alreadyRunning, const std::string&
 bool ConverterState::finishStartUp(Host& host) {
     blockColumn = 0;
     blockRow = 0;
-    const std::string templatePath = lastFolder + TemplateName;
+    const std::string templatePath = lastFolder + toolkit::TemplateName;
     try {
         imgDisplay.setPicture(host.loadPicture(templatePath));
         sheetcore::readSheetFile(templatePath, Sheet, Palette);
@@ -50,7 +50,7 @@ bool ConverterState::finishStartUp(Host& host) {
         ended = true;
         return false;
     }
-    dialogFileName = TemplateName;
+    dialogFileName = toolkit::TemplateName;
     focus = "cmdLoad";
     return true;
 }
@@ -80,16 +80,15 @@ void ConverterState::showSelectionWindow() {
 }
 
 void ConverterState::form1CmdLoadClick(Host& host) {
-    FileDialogSpec spec;
-    spec.kind = FileDialogSpec::Kind::Open;
-    spec.title = "読込ファイルの指定";
-    spec.defaultExtension = ".bmp";
-    spec.filter = DialogFilter;
-    spec.filterIndex = 1;
-    spec.initialFolder = lastFolder;
-    spec.initialName = dialogFileName;
-    spec.fileMustExist = true;
-    const std::optional<toolkit::FileChoice> choice = host.fileDialog(spec);
+    const FileDialogRequest request{.kind = FileDialogRequest::Kind::Open,
+                                    .title = "読込ファイルの指定",
+                                    .defaultExtension = ".bmp",
+                                    .filter = DialogFilter,
+                                    .filterIndex = 1,
+                                    .initialFolder = lastFolder,
+                                    .initialName = dialogFileName,
+                                    .fileMustExist = true};
+    const std::optional<toolkit::FileChoice> choice = host.fileDialog(request);
     if (!choice) {
         return;
     }
@@ -155,17 +154,16 @@ void ConverterState::form1CmdSaveClick(Host& host) {
     if (!blockChosen) {
         return;
     }
-    FileDialogSpec spec;
-    spec.kind = FileDialogSpec::Kind::Save;
-    spec.title = "保存ファイルの指定";
-    spec.defaultExtension = ".bmp";
-    spec.filter = DialogFilter;
-    spec.filterIndex = 1;
-    spec.initialFolder = lastFolder;
-    spec.initialName = dialogFileName;
-    spec.fileMustExist = false;
-    spec.confirmOverwrite = true;
-    const std::optional<toolkit::FileChoice> choice = host.fileDialog(spec);
+    const FileDialogRequest request{.kind = FileDialogRequest::Kind::Save,
+                                    .title = "保存ファイルの指定",
+                                    .defaultExtension = ".bmp",
+                                    .filter = DialogFilter,
+                                    .filterIndex = 1,
+                                    .initialFolder = lastFolder,
+                                    .initialName = dialogFileName,
+                                    .fileMustExist = false,
+                                    .confirmOverwrite = true};
+    const std::optional<toolkit::FileChoice> choice = host.fileDialog(request);
     if (!choice) {
         return;
     }
@@ -174,15 +172,15 @@ void ConverterState::form1CmdSaveClick(Host& host) {
     dialogFileName = choice->title;
     // The write goes through a temporary file, so a failure leaves whatever file was at
     // outputPath whole; like every failure after the dialog it ends the command silently.
-    host.setBusy(true);
-    convertcore::Convert(blockViewColours(), Palette, OutlineMode, Sheet);
-    try {
-        sheetcore::writeSheetFile(outputPath, Sheet, Palette);
-    } catch (const std::exception&) {
-        host.setBusy(false);
-        return;
+    {
+        const toolkit::BusyPointer busy(host);
+        convertcore::Convert(blockViewColours(), Palette, OutlineMode, Sheet);
+        try {
+            sheetcore::writeSheetFile(outputPath, Sheet, Palette);
+        } catch (const std::exception&) {
+            return;
+        }
     }
-    host.setBusy(false);
     try {
         imgDisplay.setPicture(host.loadPicture(outputPath));
     } catch (const std::exception&) {

@@ -52,8 +52,7 @@ void EditorState::focusActiveCanvas() {
 bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
                           const std::string& programFolder) {
     if (alreadyRunning) {
-        host.message(AlreadyRunningText, AlreadyRunningTitle, toolkit::MessageIcon::Critical,
-                     toolkit::MessageButtons::Ok);
+        toolkit::tellAlreadyRunning(host);
         return false;
     }
 

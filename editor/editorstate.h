@@ -22,6 +22,7 @@
 #include "sheetcore/sheet.h"
 #include "sheetcore/surface.h"
 #include "toolkit/host.h"
+#include "toolkit/texts.h"
 
 #include <array>
 #include <cstdint>
@@ -31,9 +32,7 @@ namespace zelkin {
 
 inline constexpr const char* CaptionBaseText =
     "ＯＭＢＲＥＬＴ用キャラクターエディタ       "; // the title and seven spaces
-inline constexpr const char* TemplateName = "base.bmp";
-inline constexpr const char* AlreadyRunningText = "本プログラムは既に起動されて居ます！";
-inline constexpr const char* AlreadyRunningTitle = "警告";
+using toolkit::TemplateName;
 
 // What a fresh canvas buffer holds while its pictures show TransparentColour.
 inline constexpr std::uint8_t UntouchedIndex = 31;

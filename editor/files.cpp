@@ -30,32 +30,20 @@ void showError(toolkit::Host& host, const std::string& what, const std::exceptio
     host.message(what + "\n\n" + e.what(), ErrorTitle, MessageIcon::Critical, MessageButtons::Ok);
 }
 
-toolkit::FileDialogSpec sheetDialog(toolkit::FileDialogSpec::Kind kind, const char* title,
-                                    const Document& document) {
-    toolkit::FileDialogSpec spec;
-    spec.kind = kind;
-    spec.title = title;
-    spec.defaultExtension = ".bmp";
-    spec.filter = DialogFilter;
-    spec.filterIndex = 1;
-    spec.initialFolder = document.CurrentFolder;
-    spec.initialName = document.CurrentFileName;
-    spec.fileMustExist = kind == toolkit::FileDialogSpec::Kind::Open;
-    spec.confirmOverwrite = kind == toolkit::FileDialogSpec::Kind::Save;
-    return spec;
+toolkit::FileDialogRequest sheetDialog(toolkit::FileDialogRequest::Kind kind, const char* title,
+                                       const Document& document) {
+    toolkit::FileDialogRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.defaultExtension = ".bmp";
+    request.filter = DialogFilter;
+    request.filterIndex = 1;
+    request.initialFolder = document.CurrentFolder;
+    request.initialName = document.CurrentFileName;
+    request.fileMustExist = kind == toolkit::FileDialogRequest::Kind::Open;
+    request.confirmOverwrite = kind == toolkit::FileDialogRequest::Kind::Save;
+    return request;
 }
-
-// The busy pointer for the length of one write, restored on every path.
-class BusyPointer {
-  public:
-    explicit BusyPointer(toolkit::Host& host) : host_(host) { host_.setBusy(true); }
-    ~BusyPointer() { host_.setBusy(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-  private:
-    toolkit::Host& host_;
-};
 
 // A sheet read in full beside the one being edited, so that a file that fails half-way leaves
 // the editor as it was.
@@ -106,7 +94,7 @@ void EditorState::cmdNewClick(toolkit::Host& host) {
 
 void EditorState::cmdLoadClick(toolkit::Host& host) {
     const std::optional<toolkit::FileChoice> choice = host.fileDialog(
-        sheetDialog(toolkit::FileDialogSpec::Kind::Open, "読込ファイルの指定", document));
+        sheetDialog(toolkit::FileDialogRequest::Kind::Open, "読込ファイルの指定", document));
     if (!choice) {
         focusActiveCanvas();
         return;
@@ -139,7 +127,7 @@ void EditorState::cmdOverwClick(toolkit::Host& host) {
     if (host.message("ファイルを上書きしますか？", "上書保存", MessageIcon::Question,
                      MessageButtons::OkCancel) == MessageAnswer::Ok) {
         try {
-            const BusyPointer busy(host);
+            const toolkit::BusyPointer busy(host);
             sheetcore::writeSheetFile(document.CurrentFolder + document.CurrentFileName,
                                       model().sheet, model().palette);
         } catch (const std::exception& e) {
@@ -151,7 +139,7 @@ void EditorState::cmdOverwClick(toolkit::Host& host) {
 
 void EditorState::cmdSaveClick(toolkit::Host& host) {
     const std::optional<toolkit::FileChoice> choice = host.fileDialog(
-        sheetDialog(toolkit::FileDialogSpec::Kind::Save, "保存ファイルの指定", document));
+        sheetDialog(toolkit::FileDialogRequest::Kind::Save, "保存ファイルの指定", document));
     if (!choice) {
         focusActiveCanvas();
         return;
@@ -164,7 +152,7 @@ void EditorState::cmdSaveClick(toolkit::Host& host) {
     document.CurrentFileName = choice->title;
     setCaption();
     try {
-        const BusyPointer busy(host);
+        const toolkit::BusyPointer busy(host);
         sheetcore::writeSheetFile(choice->path, model().sheet, model().palette);
     } catch (const std::exception& e) {
         showError(host, "ファイルを保存できませんでした。", e);

@@ -20,9 +20,7 @@ TEST_F(CanvasTest, PaintPixelKeepsBlockPreviewAndBufferTogether) {
     // Both sides start TransparentColour over index 31, which do not agree; make them agree
     // first by painting every pixel once.
     for (Side s : BothSides)
-        for (int r = 0; r < 48; ++r)
-            for (int c = 0; c < 48; ++c)
-                state.paintPixel(s, c, r, static_cast<std::uint8_t>(c + r));
+        paintWhole(s, 0);
     ASSERT_TRUE(sideAgrees(state, Side::Edit));
     ASSERT_TRUE(sideAgrees(state, Side::Subs));
 
@@ -115,11 +113,8 @@ TEST_F(CanvasTest, OnlyPencilKeepsTheMarkerAndReturningDoesNotShowItAgain) {
 }
 
 TEST_F(CanvasTest, SwitchingMovesActivityGridsAndFocusButNoFigure) {
-    for (int r = 0; r < 48; ++r)
-        for (int c = 0; c < 48; ++c) {
-            state.paintPixel(Side::Edit, c, r, static_cast<std::uint8_t>(c));
-            state.paintPixel(Side::Subs, c, r, static_cast<std::uint8_t>(100 + r));
-        }
+    paintWhole(Side::Edit, 0);
+    paintWhole(Side::Subs, 100);
     const sheetcore::CellBuffer edit = state.model().editBuffer;
     const sheetcore::CellBuffer subs = state.model().subBuffer;
     state.canvases.strokeState = StrokeState::UndoReady;

@@ -53,6 +53,12 @@ class EditorFixture : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(folder); }
 
+    // Start-up leaves TransparentColour over index 31; painting every pixel makes a side agree.
+    void paintWhole(Side s, int salt) {
+        for (int r = 0; r < 48; ++r)
+            for (int c = 0; c < 48; ++c)
+                state.paintPixel(s, c, r, static_cast<std::uint8_t>((c + 2 * r + salt) % 256));
+    }
     sheetcore::PackedColour colourOf(int index) const {
         return sheetcore::packColour(state.model().palette[static_cast<std::size_t>(index)]);
     }
