@@ -16,21 +16,12 @@ std::array<sheetcore::Surface, MaxFrames> makeFrames() {
 
 } // namespace
 
-void drawSelectionOutline(sheetcore::Surface& picMain, sheetcore::Cell cell) {
-    const int x = CellSize * cell.column;
-    const int y = CellSize * cell.row;
-    picMain.Line(x, y, x + CellSize - 1, y + CellSize - 1, sheetcore::WhiteColour,
-                 sheetcore::LineShape::Box);
-}
-
 AnimationPreview::AnimationPreview() : picSelected(makeFrames()) {}
 
-void AnimationPreview::open(sheetcore::Surface& picMain, sheetcore::Cell selectedCell) {
-    drawSelectionOutline(picMain, selectedCell);
-    sheetcore::BitBlt(picSelect, 0, 0, picSelect.width(), picSelect.height(), picMain, 0, 0,
+void AnimationPreview::open(const sheetcore::Surface& sheetView) {
+    sheetcore::BitBlt(picSelect, 0, 0, picSelect.width(), picSelect.height(), sheetView, 0, 0,
                       sheetcore::SRCCOPY);
     picSelect.Refresh();
-    drawSelectionOutline(picMain, selectedCell);
     FrameCount = 0;
     FrameCursor = 0;
     form4Visible = true;

@@ -28,9 +28,9 @@ struct AnimationPreview {
     std::int16_t FrameCursor = 0;
     bool form4Visible = false;
 
-    // "アニメ": takes the snapshot without the selection outline, which the sheet view keeps,
+    // Takes the snapshot of the sheet view, whose selection outline the caller has removed,
     // and opens the window with no frames.
-    void open(sheetcore::Surface& picMain, sheetcore::Cell selectedCell);
+    void open(const sheetcore::Surface& sheetView);
     // Mouse-down on the strip at (x, y): adds the cell there as the next frame; the click after
     // the sixth frame clears them all instead.
     void chooseFrame(int x, int y);
@@ -43,8 +43,5 @@ struct AnimationPreview {
   private:
     void clearPictures();
 };
-
-// The xor outline of the sheet view's selected cell: drawing it once more removes it.
-void drawSelectionOutline(sheetcore::Surface& picMain, sheetcore::Cell cell);
 
 } // namespace zelkin

@@ -15,7 +15,9 @@
 //   undo.cpp         the undo slot
 //   clip.cpp         the clip editor, the paste-mode dialog and preparing a paste
 //   paste.cpp        dragging and committing a placed paste
+//   anime.cpp        the animation preview
 
+#include "animation.h"
 #include "drawcells.h"
 #include "geometry.h"
 #include "pastejobs.h"
@@ -216,6 +218,7 @@ class EditorState {
     PaletteBarState bar;
     ClipPaste clip;
     WindowsState windows;
+    AnimationPreview animation;
 
     sheetcore::SheetModel& model() { return document.model; }
     const sheetcore::SheetModel& model() const { return document.model; }
@@ -306,6 +309,13 @@ class EditorState {
     void cmdOverwClick(toolkit::Host& host);
     void cmdSaveClick(toolkit::Host& host);
     void cmdExitClick(toolkit::Host& host);
+
+    // --- anime.cpp ---
+    void cmdAnimeClick();
+    void picSelectMouseDown(int button, int shift, int x, int y);
+    void cmdMoveClick();
+    // "戻る" of the animation window.
+    void form4ExitClick();
 };
 
 } // namespace zelkin

@@ -1,7 +1,6 @@
 #include "form4.h"
 
 #include "toolkit/fonts.h"
-#include "toolkit/placement.h"
 #include "toolkit/surfaceview.h"
 
 #include <QFont>
@@ -95,11 +94,6 @@ void Form4::sync() {
         return;
     if (preview_.form4Visible) {
         show();
-        // Centred once; where the user moves it afterwards, it stays.
-        if (!placed_) {
-            toolkit::centreOnScreen(this);
-            placed_ = true;
-        }
         activateWindow();
     } else {
         hide();

@@ -32,7 +32,6 @@ class Form4 : public QWidget {
 
   private:
     AnimationPreview& preview_;
-    bool placed_ = false;
 };
 
 // The static picture between the frames and the display: a black arrow to the right on grey.

@@ -189,12 +189,11 @@ Form2::Form2(EditorState& state) : SecondaryWindow("Form2", QStringLiteral("色�
 EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     : form1(state), form2(state),
       form3(std::make_unique<Form3>()),
-      form4(std::make_unique<SecondaryWindow>("Form4", QStringLiteral("アニメーション確認"), 598,
-                                              184)),
+      form4(state.animation),
       form5(std::make_unique<Form5>(state)),
       state_(state), host_(host) {
     // The animation window is sized by its drawing area and stands in the middle of the screen.
-    toolkit::centreOnScreen(form4.get());
+    toolkit::centreOnScreen(&form4);
 
     auto& s = state_;
     auto& h = host_;
@@ -253,6 +252,14 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     };
     QObject::connect(form2.cmdReturn, &QPushButton::clicked,
                      [this, &s] { forward([&] { s.cmdReturnClick(); }); });
+
+    QObject::connect(form1.cmdAnime, &QPushButton::clicked,
+                     [this, &s] { forward([&] { s.cmdAnimeClick(); }); });
+    form4.onSelectMouseDown = [this, &s](int button, int shift, int x, int y) {
+        forward([&] { s.picSelectMouseDown(button, shift, x, y); });
+    };
+    form4.onMoveClick = [this, &s] { forward([&] { s.cmdMoveClick(); }); };
+    form4.onExitClick = [this, &s] { forward([&] { s.form4ExitClick(); }); };
     connectClipWindows();
 }
 
@@ -338,6 +345,7 @@ void EditorWindows::sync() {
     if (s.windows.ended) {
         form3->hide();
         form5->hide();
+        form4.hide();
         form2.hide();
         form1.hide();
         if (!endReported_) {
@@ -354,6 +362,7 @@ void EditorWindows::sync() {
     else if (!s.windows.form2Visible && form2.isVisible())
         form2.hide();
     syncClipWindows();
+    form4.sync();
 
     // Nearly every handler asks for the focus again; each request is applied once, so that
     // events that ask nothing leave the user's window and control alone.
@@ -367,8 +376,10 @@ void EditorWindows::sync() {
             target = form3->findChild<QWidget*>(focus);
         if (target) {
             QWidget* window = target->window();
-            window->raise();
-            window->activateWindow();
+            if (QApplication::activeWindow() != window) {
+                window->raise();
+                window->activateWindow();
+            }
             target->setFocus(Qt::OtherFocusReason);
         }
     }

@@ -4,6 +4,7 @@
 // EditorWindows::sync() shows what the state says.
 
 #include "editorstate.h"
+#include "form4.h"
 #include "toolkit/host.h"
 
 #include <QWidget>
@@ -102,7 +103,7 @@ class EditorWindows {
     Form2 form2;
     // Paste mode, animation and clip editor: created at start-up, shown by their commands.
     std::unique_ptr<Form3> form3;
-    std::unique_ptr<QWidget> form4;
+    Form4 form4;
     std::unique_ptr<Form5> form5;
 
     // Runs once when the state says the program has ended.

@@ -139,13 +139,9 @@ class AnimationScenarioTest : public testing::TestWithParam<Scenario> {};
 TEST_P(AnimationScenarioTest, FramesCountersAndDisplayAfterEveryAction) {
     Surface view = makeSheetView();
     const Surface clean = view;
-    const sheetcore::Cell selected{3, 1};
-    view.DrawMode = sheetcore::DrawModeXorPen;
-    zelkin::drawSelectionOutline(view, selected);
-    const auto viewBefore = view.pixels();
 
     AnimationPreview preview;
-    preview.open(view, selected);
+    preview.open(view);
     int n = 0;
     for (const Action& action : GetParam().actions) {
         SCOPED_TRACE("action " + std::to_string(n++));
@@ -160,7 +156,7 @@ TEST_P(AnimationScenarioTest, FramesCountersAndDisplayAfterEveryAction) {
         case Action::Reopen:
             preview.close();
             EXPECT_FALSE(preview.form4Visible);
-            preview.open(view, selected);
+            preview.open(view);
             break;
         }
         EXPECT_EQ(preview.FrameCount, action.frameCount);
@@ -171,26 +167,18 @@ TEST_P(AnimationScenarioTest, FramesCountersAndDisplayAfterEveryAction) {
                 << "frame " << k;
         EXPECT_TRUE(preview.form4Visible);
     }
-    // The preview reads the sheet view and never changes it.
-    EXPECT_EQ(view.pixels(), viewBefore);
+    EXPECT_EQ(view.pixels(), clean.pixels());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, AnimationScenarioTest, testing::ValuesIn(scenarios),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class AnimationOpenTest : public testing::TestWithParam<sheetcore::Cell> {};
-
-TEST_P(AnimationOpenTest, StripIsTheViewsFirstTwelveColumnsWithoutTheOutline) {
-    Surface view = makeSheetView();
-    const Surface clean = view;
-    view.DrawMode = sheetcore::DrawModeXorPen;
-    zelkin::drawSelectionOutline(view, GetParam());
-    const auto withOutline = view.pixels();
-
+TEST(AnimationTest, OpeningTakesTheFirstTwelveColumnsAndStartsWithNoFrames) {
+    const Surface view = makeSheetView();
     AnimationPreview preview;
     preview.FrameCount = 4;
     preview.FrameCursor = 3;
-    preview.open(view, GetParam());
+    preview.open(view);
 
     EXPECT_EQ(preview.FrameCount, 0);
     EXPECT_EQ(preview.FrameCursor, 0);
@@ -199,37 +187,26 @@ TEST_P(AnimationOpenTest, StripIsTheViewsFirstTwelveColumnsWithoutTheOutline) {
     ASSERT_EQ(preview.picSelect.height(), 96);
     for (int y = 0; y < 96; ++y)
         for (int x = 0; x < 576; ++x)
-            ASSERT_EQ(preview.picSelect.Point(x, y), clean.Point(x, y)) << x << "," << y;
-    EXPECT_EQ(view.pixels(), withOutline) << "the sheet view keeps its outline";
+            ASSERT_EQ(preview.picSelect.Point(x, y), view.Point(x, y)) << x << "," << y;
 }
-
-INSTANTIATE_TEST_SUITE_P(SelectedCells, AnimationOpenTest,
-                         testing::Values(sheetcore::Cell{0, 0}, sheetcore::Cell{3, 1},
-                                         sheetcore::Cell{11, 1}, sheetcore::Cell{12, 0}));
 
 TEST(AnimationTest, ReopeningTakesANewSnapshot) {
     Surface view = makeSheetView();
-    view.DrawMode = sheetcore::DrawModeXorPen;
-    const sheetcore::Cell selected{0, 0};
-    zelkin::drawSelectionOutline(view, selected);
     AnimationPreview preview;
-    preview.open(view, selected);
+    preview.open(view);
     preview.close();
-    // A cell registered in between: the view changes under the outline-free strip area.
-    view.DrawMode = sheetcore::DrawModeCopyPen;
+    // A cell registered in between.
     view.Line(96, 48, 143, 95, packColour(9, 9, 9), sheetcore::LineShape::FilledBox);
-    view.DrawMode = sheetcore::DrawModeXorPen;
-    preview.open(view, selected);
+    preview.open(view);
     EXPECT_EQ(preview.picSelect.Point(100, 50), packColour(9, 9, 9));
     preview.chooseFrame(mx(2), my(1));
     EXPECT_EQ(preview.picSelected[0].Point(0, 0), packColour(9, 9, 9));
 }
 
 TEST(AnimationTest, ClosingClearsEveryPictureButNotTheCounters) {
-    Surface view = makeSheetView();
-    view.DrawMode = sheetcore::DrawModeXorPen;
+    const Surface view = makeSheetView();
     AnimationPreview preview;
-    preview.open(view, {0, 0});
+    preview.open(view);
     preview.chooseFrame(mx(1), my(0));
     preview.chooseFrame(mx(2), my(0));
     preview.step();

@@ -6,12 +6,12 @@
 #include "editorstate.h"
 #include "scripted_host.h"
 #include "sheetcore/sheetfile.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace zelkin::testing {
 
@@ -38,20 +38,11 @@ inline sheetcore::Sheet patternSheet(int salt = 0) {
 class EditorFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& ch : name)
-            if (ch == '/')
-                ch = '_';
-        folder = fs::temp_directory_path() / ("zelkin-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         palette = distinctPalette();
         sheet = patternSheet();
         sheetcore::writeSheetFile(folder / "base.bmp", sheet, palette);
         ASSERT_TRUE(state.startUp(host, false, folder.string()));
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     // Start-up leaves TransparentColour over index 31; painting every pixel makes a side agree.
     void paintWhole(Side s, int salt) {
@@ -67,7 +58,8 @@ class EditorFixture : public ::testing::Test {
         return colourOf(state.model().sheet.at(x, y));
     }
 
-    fs::path folder;
+    testsupport::TempFolder temp{"zelkin"};
+    fs::path folder = temp.path();
     sheetcore::Palette palette{};
     sheetcore::Sheet sheet;
     testsupport::ScriptedHost host;

@@ -15,10 +15,8 @@ using toolkit::MessageIcon;
 
 namespace {
 
-std::vector<std::uint8_t> readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 // What a user sees and has: everything a failed command must leave as it was.
 struct Snapshot {
@@ -212,9 +210,7 @@ TEST_F(FilesTest, LoadIsAllOrNothingAndSaysWhyItFailed) {
          [](const fs::path& d) {
              auto bytes = sheetcore::encodeSheetFile(patternSheet(5), distinctPalette());
              bytes.resize(2000);
-             std::ofstream(d / "short.bmp", std::ios::binary)
-                 .write(reinterpret_cast<const char*>(bytes.data()),
-                        static_cast<std::streamsize>(bytes.size()));
+             writeBytes(d / "short.bmp", bytes);
              return d / "short.bmp";
          },
          true},
@@ -223,9 +219,7 @@ TEST_F(FilesTest, LoadIsAllOrNothingAndSaysWhyItFailed) {
              auto bytes = sheetcore::encodeSheetFile(patternSheet(5), distinctPalette());
              bytes[18] = 0; // width 0
              bytes[19] = 0;
-             std::ofstream(d / "zero.bmp", std::ios::binary)
-                 .write(reinterpret_cast<const char*>(bytes.data()),
-                        static_cast<std::streamsize>(bytes.size()));
+             writeBytes(d / "zero.bmp", bytes);
              return d / "zero.bmp";
          },
          true},
@@ -261,9 +255,7 @@ TEST_F(FilesTest, LoadOfANarrowSheetKeepsTheColumnsItDoesNotReach) {
         narrow.insert(narrow.end(), bytes.begin() + 1078 + row * 640,
                       bytes.begin() + 1078 + row * 640 + 320);
     const fs::path path = folder / "narrow.bmp";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(narrow.data()),
-               static_cast<std::streamsize>(narrow.size()));
+    writeBytes(path, narrow);
     host.pictureLoader = [](const std::string&) { return sheetcore::Image(320, 96, 0); };
     host.answerDialog(path.string());
     state.cmdLoadClick(host);
