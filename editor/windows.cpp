@@ -322,11 +322,9 @@ void EditorWindows::syncClipWindows() {
 void EditorWindows::sync() {
     const EditorState& s = state_;
     form1.setWindowTitle(QString::fromStdString(s.document.caption));
-    for (toolkit::SurfaceView* v : form1.views) {
+    // Pictures repaint themselves when their surface says so (drawing, Refresh).
+    for (toolkit::SurfaceView* v : form1.views)
         v->syncFromSurface();
-        v->update();
-    }
-    form2.picCol->update();
 
     for (std::size_t i = 0; i < form1.imgToolU.size(); ++i) {
         const bool current = static_cast<int>(i) == static_cast<int>(s.canvases.currentTool);
