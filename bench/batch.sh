@@ -24,21 +24,32 @@ ombatch=$build/bin/ombatch
 [ -x "$ombatch" ] || { echo "no $ombatch; build ombatch first" >&2; exit 1; }
 
 python3 - "$ombatch" "$rounds" "$work" <<'PY'
-import os, shutil, statistics, struct, subprocess, sys, time
+import os, resource, shutil, statistics, struct, subprocess, sys, time
 
 ombatch, rounds, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 
+cpu = {}  # CPU seconds (user and system, children included) of the last timed() run
+
 def timed(command, **kw):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     subprocess.run(command, check=True, stdout=subprocess.DEVNULL, **kw)
-    return time.perf_counter() - start
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu["last"] = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return wall
 
-def interleaved(contenders):
-    times = {name: [] for name, _ in contenders}
-    for _ in range(rounds):
+# Wall and CPU medians by contender. On a busy machine the wall times mostly measure the
+# others; the CPU times still compare the work done.
+def interleaved(contenders, count=None):
+    walls = {name: [] for name, _ in contenders}
+    cpus = {name: [] for name, _ in contenders}
+    for _ in range(count or rounds):
         for name, run in contenders:
-            times[name].append(run())
-    return {name: statistics.median(t) for name, t in times.items()}
+            walls[name].append(run())
+            cpus[name].append(cpu["last"])
+    return ({name: statistics.median(t) for name, t in walls.items()},
+            {name: statistics.median(t) for name, t in cpus.items()})
 
 # 1. 500 small DTX files.
 small = os.path.join(work, "dtx")
@@ -63,15 +74,15 @@ for name in sorted(os.listdir(src)):
             o.write(data)
 os.sync()
 """)
-m = interleaved([
+m, c = interleaved([
     ("ombatch extract", lambda: timed([ombatch, "extract", "--force", "-o", out1, small])),
     ("copy, then sync once", lambda: timed([sys.executable, script, small, out2])),
 ])
 a, b = m["ombatch extract"], m["copy, then sync once"]
-print(f"1. extract 500 DTX files of 62 KB (median of {rounds} rounds)")
-print(f"   ombatch extract        {a*1000:8.1f} ms")
-print(f"   copy, then sync once   {b*1000:8.1f} ms")
-print(f"   ratio                  {a/b:8.2f}x")
+print(f"1. extract 500 DTX files of 62 KB (median of {rounds} rounds)      wall        CPU")
+print(f"   ombatch extract        {a*1000:8.1f} ms {c['ombatch extract']*1000:8.1f} ms")
+print(f"   copy, then sync once   {b*1000:8.1f} ms {c['copy, then sync once']*1000:8.1f} ms")
+print(f"   ratio                  {a/b:8.2f}x   {c['ombatch extract']/c['copy, then sync once']:8.2f}x")
 
 # 2. A 1280 x 1280 picture of 200 blocks: character frames on a key-coloured background.
 def picture(path, width, height):
@@ -101,14 +112,15 @@ if shutil.which("convert"):
 sheets = os.path.join(work, "sheets")
 blocks = (1280 // 64) * (1280 // 128)
 convert = [ombatch, "convert", "--all", "-o", sheets, big]
-m = interleaved([
+m, c = interleaved([
     ("both cores", lambda: timed(convert)),
     ("one core", lambda: timed(["taskset", "-c", "0"] + convert)),
 ])
 print(f"2. convert --all of a 1280 x 1280 {os.path.splitext(big)[1][1:].upper()} ({blocks} blocks; median of {rounds} rounds)")
 for name in ("both cores", "one core"):
-    print(f"   {name:10} {m[name]*1000:8.1f} ms   {m[name]*1000/blocks:6.3f} ms per block")
-print(f"   both cores gain {m['one core']/m['both cores']:.2f}x over one")
+    print(f"   {name:10} {m[name]*1000:8.1f} ms wall, {m[name]*1000/blocks:6.3f} ms per block;"
+          f" CPU {c[name]*1000:7.1f} ms, {c[name]*1000/blocks:6.3f} ms per block")
+print(f"   both cores gain {m['one core']/m['both cores']:.2f}x over one (wall)")
 
 # 3. One DTX file of 1 GiB.
 huge = os.path.join(work, "I0000001.dtx")
@@ -122,14 +134,15 @@ huge1, huge2 = os.path.join(work, "huge-ombatch"), os.path.join(work, "huge-cp")
 os.makedirs(huge1, exist_ok=True)
 os.makedirs(huge2, exist_ok=True)
 copy = os.path.join(huge2, "I0000001.bmp")
+os.sync()  # the new source must not be flushed by the first contender
 big_rounds = max(3, rounds // 3)
-times = {"ombatch": [], "cp": []}
-for _ in range(big_rounds):
-    times["ombatch"].append(timed([ombatch, "extract", "--force", "-o", huge1, huge]))
-    times["cp"].append(timed(f"cp '{huge}' '{copy}' && sync '{copy}'", shell=True))
-a, b = statistics.median(times["ombatch"]), statistics.median(times["cp"])
-print(f"3. extract one 1 GiB DTX file (median of {big_rounds} rounds)")
-print(f"   ombatch extract        {a*1000:8.1f} ms")
-print(f"   cp, then flush it      {b*1000:8.1f} ms")
+m, c = interleaved([
+    ("ombatch", lambda: timed([ombatch, "extract", "--force", "-o", huge1, huge])),
+    ("cp", lambda: timed(f"cp '{huge}' '{copy}' && sync '{copy}'", shell=True)),
+], big_rounds)
+a, b = m["ombatch"], m["cp"]
+print(f"3. extract one 1 GiB DTX file (median of {big_rounds} rounds)    wall        CPU")
+print(f"   ombatch extract        {a*1000:8.1f} ms {c['ombatch']*1000:8.1f} ms")
+print(f"   cp, then flush it      {b*1000:8.1f} ms {c['cp']*1000:8.1f} ms")
 print(f"   speed against cp       {b/a:8.2f}x")
 PY

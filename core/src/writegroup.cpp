@@ -3,6 +3,7 @@
 #include "message.h"
 #include "sheetcore/error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -74,6 +75,10 @@ void WriteGroup::commit() {
 
     // One flush per file system: what the group wrote is all on the disk before any file takes
     // its target's place, so a crash can never leave a target naming a file not yet written.
+    // A single file is flushed by itself: flushing its whole file system would also wait for
+    // whatever other programs have written there.
+    const auto live = std::count_if(entries.begin(), entries.end(),
+                                    [](const Entry& entry) { return entry.writer != nullptr; });
     std::map<dev_t, std::pair<std::filesystem::path, std::optional<std::string>>> fileSystems;
     std::vector<dev_t> deviceOf(entries.size(), 0);
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -82,8 +87,8 @@ void WriteGroup::commit() {
             continue;
         const std::filesystem::path folder = entry.writer->folder();
         struct stat info {};
-        if (::stat(folder.c_str(), &info) != 0) {
-            // Cannot be told apart from the others: flush this file on its own.
+        if (live == 1 || ::stat(folder.c_str(), &info) != 0) {
+            // Alone, or cannot be told apart from the others: flush this file on its own.
             try {
                 entry.writer->flush();
             } catch (...) {

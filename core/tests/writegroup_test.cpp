@@ -100,6 +100,18 @@ TEST_P(WriteGroupTest, NothingIsInPlaceBeforeCommitAndEverythingAfter) {
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"f0.bin", "f1.bin", "f2.bin"}));
 }
 
+TEST_P(WriteGroupTest, OneFileAloneIsPlacedToo) {
+    writeBytes(folder / fileName(0), content('o', 100));
+    WriteGroup group(WriteGroup::DefaultCapacity, GetParam());
+    Reports reports;
+    EXPECT_TRUE(group.add(folder / fileName(0), writing(content('n', 70000)), reports.forFile(0)));
+    group.commit();
+    EXPECT_EQ(readBytes(folder / fileName(0)), content('n', 70000));
+    ASSERT_EQ(reports.calls.size(), 1u);
+    EXPECT_FALSE(reports.calls[0].second);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"f0.bin"});
+}
+
 // A full group commits by itself, so a batch of any size holds only so many open files; the
 // reports still come one per file and in order.
 TEST_P(WriteGroupTest, FullGroupCommitsBeforeTakingMore) {

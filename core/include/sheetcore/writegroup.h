@@ -16,7 +16,8 @@ namespace sheetcore {
 // and per folder, which on a real disk costs far more than the writing itself.
 //
 // Each file goes into its own temporary (AtomicFileWriter) and its write-out starts at once.
-// commit() then waits for all of them with a single flush of each file system involved, puts
+// commit() then waits for all of them with a single flush of each file system involved (a
+// group of one file flushes just that file), puts
 // each file in its place in the order they were added, and flushes each folder once. A crash or
 // a kill at any moment leaves every target either its old bytes or its new ones, whole; files
 // not yet committed, and files that failed, leave nothing behind.
