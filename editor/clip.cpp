@@ -83,7 +83,7 @@ void EditorState::cmdCopyClick() {
         return;
     }
     windows.form3Visible = true;
-    windows.requestFocus("cmdOK");
+    windows.requestFocus(names::cmdOK);
 }
 
 void EditorState::cmdCancelClick() {

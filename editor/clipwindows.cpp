@@ -41,19 +41,20 @@ QRadioButton* option(QGroupBox* parent, const char* name, const QString& text, i
 
 } // namespace
 
-Form3::Form3() : SecondaryWindow("Form3", QStringLiteral("貼付モード"), 264, 253) {
-    frmClip = group(this, "frmClip", 8, 0, 241, 97);
-    optOverWrite = option(frmClip, "optOverWrite", QStringLiteral("切取図形を其の儘、貼り付ける"),
-                          16, 24, 209, 25);
-    optSeeThrough = option(frmClip, "optSeeThrough", QStringLiteral("背景色を透かして、貼り付ける"),
-                           16, 56, 209, 25);
-    Frame1 = group(this, "Frame1", 8, 104, 241, 97);
-    optUpRight = option(Frame1, "optUpRight", QStringLiteral("切取図形を其の儘、貼り付ける"), 16,
-                        16, 217, 41);
-    optSideAlt = option(Frame1, "optSideAlt", QStringLiteral("図形を左右反転し、貼り付ける"), 16,
-                        48, 217, 41);
-    cmdOK = button(this, "cmdOK", QStringLiteral("OK"), 8, 208, 113, 33, 12, false);
-    cmdCancel = button(this, "cmdCancel", QStringLiteral("CANCEL"), 136, 208, 113, 33, 12, false);
+Form3::Form3() : SecondaryWindow(names::Form3, QStringLiteral("貼付モード"), 264, 253) {
+    frmClip = group(this, names::frmClip, 8, 0, 241, 97);
+    optOverWrite = option(frmClip, names::optOverWrite,
+                          QStringLiteral("切取図形を其の儘、貼り付ける"), 16, 24, 209, 25);
+    optSeeThrough = option(frmClip, names::optSeeThrough,
+                           QStringLiteral("背景色を透かして、貼り付ける"), 16, 56, 209, 25);
+    Frame1 = group(this, names::Frame1, 8, 104, 241, 97);
+    optUpRight = option(Frame1, names::optUpRight, QStringLiteral("切取図形を其の儘、貼り付ける"),
+                        16, 16, 217, 41);
+    optSideAlt = option(Frame1, names::optSideAlt, QStringLiteral("図形を左右反転し、貼り付ける"),
+                        16, 48, 217, 41);
+    cmdOK = button(this, names::cmdOK, QStringLiteral("OK"), 8, 208, 113, 33, 12, false);
+    cmdCancel =
+        button(this, names::cmdCancel, QStringLiteral("CANCEL"), 136, 208, 113, 33, 12, false);
     // Each group keeps exactly one option selected.
     for (QGroupBox* g : {frmClip, Frame1}) {
         auto* buttons = new QButtonGroup(g);
@@ -73,10 +74,10 @@ void Form3::showMode(PasteModeChoice mode) {
 }
 
 Form5::Form5(EditorState& state)
-    : SecondaryWindow("Form5", QStringLiteral("切抜圖編集"), 311, 385) {
+    : SecondaryWindow(names::Form5, QStringLiteral("切抜圖編集"), 311, 385) {
     setWindowModality(Qt::ApplicationModal);
     picClip = new toolkit::SurfaceView(state.clip.clipView, this);
-    picClip->setObjectName(QStringLiteral("picClip"));
+    picClip->setObjectName(QString::fromLatin1(names::picClip));
     picClip->placeAt(8, 8);
     const int labelX[10] = {7, 40, 70, 101, 132, 163, 194, 225, 256, 287};
     for (std::size_t i = 0; i < 10; ++i) {
@@ -92,7 +93,7 @@ Form5::Form5(EditorState& state)
         swatch->placeAt(7 + 31 * static_cast<int>(i), 320);
         picPalette[i] = swatch;
     }
-    cmdExit = button(this, "cmdExit", QStringLiteral("戻る"), 8, 344, 297, 33, 12, true);
+    cmdExit = button(this, names::cmdExit, QStringLiteral("戻る"), 8, 344, 297, 33, 12, true);
 }
 
 void Form5::showPen(const EditorState& state) {
