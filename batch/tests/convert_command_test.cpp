@@ -202,6 +202,25 @@ TEST_F(ConvertCommand, AllTakesEveryWholeBlock) {
     EXPECT_EQ(written("out/hero_c0_r1.bmp"), expectedSheet("hero.bmp", 0, 1));
 }
 
+// Blocks are converted on every core, more than one batch of them at a time: every sheet is
+// still the one a conversion of its block alone gives, and the lines come in block order.
+TEST_F(ConvertCommand, ManyBlocksComeOutAsOneByOne) {
+    save(picture(64 * 10, 128 * 9, 5), "crowd.png");
+    EXPECT_EQ(convert({"--all", "--output", p("out"), p("crowd.png")}), 0) << err.str();
+    std::vector<std::string> expectedLines;
+    for (int row = 0; row < 9; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            const std::string name =
+                "out/crowd_c" + std::to_string(column) + "_r" + std::to_string(row) + ".bmp";
+            expectedLines.push_back(p("crowd.png") + " block " + std::to_string(column) + "," +
+                                    std::to_string(row) + " -> " + p(name));
+            EXPECT_EQ(written(name), expectedSheet("crowd.png", column, row)) << name;
+        }
+    }
+    EXPECT_EQ(lines(out.str()), expectedLines);
+    EXPECT_EQ(tree().size(), 3u + 90u); // base.bmp, crowd.png, out and the sheets: no temporaries
+}
+
 TEST_F(ConvertCommand, AllWritesIntoAFolderEvenForOneBlock) {
     save(picture(64, 128), "hero.bmp");
     EXPECT_EQ(convert({"--all", "--output", p("sheets"), p("hero.bmp")}), 0) << err.str();
