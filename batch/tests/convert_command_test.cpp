@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "convertcore.h"
 #include "sheetcore/sheetfile.h"
+#include "temp_folder.h"
 #include "toolkit/picture.h"
 
 #include <QImage>
@@ -69,12 +70,8 @@ std::vector<std::string> lines(const std::string& text) {
 class ConvertCommand : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ombatch-convert-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         sheetcore::writeSheetFile(dir / "base.bmp", templateSheet(), templatePalette());
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     int run(std::vector<std::string> args) {
         out.str("");
@@ -108,16 +105,10 @@ class ConvertCommand : public ::testing::Test {
         EXPECT_EQ(palette, templatePalette());
         return sheet;
     }
-    std::vector<std::string> tree() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-            names.push_back(fs::relative(entry.path(), dir).string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> tree() const { return temp.tree(); }
 
-    fs::path dir;
+    testsupport::TempFolder temp{"ombatch-convert"};
+    fs::path dir = temp.path();
     std::ostringstream out;
     std::ostringstream err;
 };
