@@ -69,6 +69,7 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
     const std::string templatePath = document.AppFolder + TemplateName;
     try {
         document.picMain.setPicture(host.loadPicture(templatePath));
+        document.outlineShown = false;
         sheetcore::readSheetFile(templatePath, model().sheet, model().palette);
     } catch (const std::exception& e) {
         host.message(std::string("テンプレートの ") + TemplateName +
@@ -82,7 +83,7 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
 
     // The selection outline is drawn and removed by drawing the same box in xor mode.
     document.picMain.DrawMode = sheetcore::DrawModeXorPen;
-    drawSelectionOutline();
+    showSelectionOutline();
 
     for (Side s : BothSides) {
         side(s).preview.Line(0, 0, 47, 47, TransparentColour, LineShape::FilledBox);

@@ -114,6 +114,9 @@ struct Document {
     sheetcore::SheetModel model;
     // The sheet view; it keeps xor mode for the whole run.
     sheetcore::Surface picMain{sheetcore::SheetWidth, sheetcore::SheetHeight};
+    // Whether the selection outline is on the view now. A handler that lets events run in its
+    // middle (loading a cell) must not toggle an outline that a nested handler already moved.
+    bool outlineShown = false;
     std::string AppFolder;
     std::string CurrentFolder;
     std::string CurrentFileName;
@@ -237,6 +240,9 @@ class EditorState {
     void imgRegClick();
     // Inverts the border of the SelectedCell; drawing it twice removes it.
     void drawSelectionOutline();
+    // The outline on or off, whatever it was.
+    void showSelectionOutline();
+    void hideSelectionOutline();
 
     // --- palette.cpp ---
     void initPaletteBar();

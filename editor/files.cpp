@@ -82,12 +82,13 @@ void EditorState::cmdNewClick(toolkit::Host& host) {
         return;
     }
     document.picMain.setPicture(loaded.picture);
+    document.outlineShown = false;
     model().sheet = loaded.sheet;
     model().palette = loaded.palette;
     document.CurrentFileName = TemplateName;
     setCaption();
     document.picMain.DrawMode = sheetcore::DrawModeXorPen;
-    drawSelectionOutline();
+    showSelectionOutline();
     initPaletteBar();
     focusActiveCanvas();
 }
@@ -118,13 +119,14 @@ void EditorState::loadSheetFile(toolkit::Host& host, const std::string& path,
         return;
     }
     document.picMain.setPicture(loaded.picture);
+    document.outlineShown = false;
     model().sheet = loaded.sheet;
     model().palette = loaded.palette;
     document.CurrentFolder = toolkit::folderOf(path);
     document.CurrentFileName = title;
     setCaption();
     document.picMain.DrawMode = sheetcore::DrawModeXorPen;
-    drawSelectionOutline();
+    showSelectionOutline();
     initPaletteBar();
     focusActiveCanvas();
 }

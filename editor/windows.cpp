@@ -87,8 +87,8 @@ Form1::Form1(EditorState& state, QWidget* parent) : QWidget(parent, MainWindowFl
         const auto k = static_cast<std::size_t>(i);
         imgToolD[k] = addImage(QStringLiteral("imgToolD(%1)").arg(i), artwork::toolButton(i, true),
                                x, y, 25, 25, this);
-        // The pressed picture takes no clicks.
-        imgToolD[k]->setEnabled(false);
+        // The pressed picture takes no clicks; it stays enabled so that it is not drawn grey.
+        imgToolD[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
         imgToolU[k] = addImage(QStringLiteral("imgToolU(%1)").arg(i), artwork::toolButton(i, false),
                                x, y, 25, 25, this);
     }
@@ -127,8 +127,8 @@ Form1::Form1(EditorState& state, QWidget* parent) : QWidget(parent, MainWindowFl
         const auto i = static_cast<std::size_t>(s);
         marker[i] = addImage(QString::fromLatin1(state.side(s).markerName), artwork::pencilMarker(),
                              3, 3, 32, 32, canvas[i]);
+        // The marker takes no events, yet stays enabled so that its picture is not drawn grey.
         marker[i]->hide();
-        marker[i]->setEnabled(false);
         marker[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 }

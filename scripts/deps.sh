@@ -9,6 +9,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick
     fonts-noto-cjk ccache
     dpkg-dev desktop-file-utils file
+    python3
 )
 
 missing=()

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace zelkin;
@@ -212,6 +213,12 @@ TEST_F(FilesTest, LoadIsAllOrNothingAndSaysWhyItFailed) {
              bytes.resize(2000);
              writeBytes(d / "short.bmp", bytes);
              return d / "short.bmp";
+         },
+         true},
+        {"a FIFO without a writer: refused, never waited on",
+         [](const fs::path& d) {
+             ::mkfifo((d / "pipe.bmp").c_str(), 0600);
+             return d / "pipe.bmp";
          },
          true},
         {"picture fine, header lies about the width",
