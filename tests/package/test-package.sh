@@ -164,7 +164,7 @@ wait_window '^選択画面$'
 stop
 WINDOWS
 # A random first server number keeps runs that start at the same moment off each other's servers.
-xvfb-run -a -n $((200 + RANDOM % 500)) -s "-screen 0 1280x1024x24" bash "$work/windows.sh" "$bin" "$work/sheet.bmp" \
+xvfb-run -a -n $((200 + RANDOM % 500)) -s "-screen 0 1280x1024x24 -noreset" bash "$work/windows.sh" "$bin" "$work/sheet.bmp" \
     "$src/converter/tests/cases/figures_clear/source.bmp" ||
     fail "an installed program did not show its window"
 
