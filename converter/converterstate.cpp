@@ -51,7 +51,7 @@ bool ConverterState::finishStartUp(Host& host) {
         return false;
     }
     dialogFileName = toolkit::TemplateName;
-    focus = "cmdLoad";
+    focus.request(names::cmdLoad);
     return true;
 }
 
@@ -148,7 +148,7 @@ void ConverterState::form2CmdExitClick() {
         }
     }
     picMain.Refresh();
-    focus = "cmdSave";
+    focus.request(names::cmdSave);
 }
 
 convertcore::SourceBlock ConverterState::blockViewColours() const {
@@ -203,7 +203,7 @@ void ConverterState::form1CmdSaveClick(Host& host) {
 
 void ConverterState::form3CmdExitClick() {
     visible = Window::Form1;
-    focus = "cmdSelect";
+    focus.request(names::cmdSelect);
 }
 
 void ConverterState::form1CmdExitClick() {

@@ -1,4 +1,5 @@
 #include "converterstate.h"
+#include "toolkit/fontwarmup.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
 #include "windows.h"
@@ -7,11 +8,13 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    toolkit::FontWarmUp fonts;
     QApplication app(argc, argv);
     // The program ends through its own button; windows are only ever hidden in between.
     QApplication::setQuitOnLastWindowClosed(false);
 
     toolkit::SingleInstanceGuard guard("morvand");
+    fonts.ready();
     morvand::ConverterState state;
     std::unique_ptr<morvand::ConverterWindows> windows;
     toolkit::QtHost host(

@@ -1,5 +1,6 @@
 #include "artwork.h"
 #include "editorstate.h"
+#include "toolkit/fontwarmup.h"
 #include "toolkit/placement.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
@@ -8,9 +9,11 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    toolkit::FontWarmUp fonts;
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon(zelkin::artwork::windowIcon()));
     toolkit::SingleInstanceGuard guard("zelkin");
+    fonts.ready();
 
     zelkin::EditorState state;
     zelkin::EditorWindows* shown = nullptr;

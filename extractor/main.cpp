@@ -1,13 +1,16 @@
 #include "extractorstate.h"
 #include "frmmain.h"
+#include "toolkit/fontwarmup.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    toolkit::FontWarmUp fonts;
     QApplication app(argc, argv);
     toolkit::SingleInstanceGuard guard("quistle");
+    fonts.ready();
 
     quistle::FrmMain* window = nullptr;
     toolkit::QtHost host([&window]() -> QWidget* { return window; });
