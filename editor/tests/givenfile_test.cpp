@@ -59,7 +59,7 @@ class GivenFileTest : public EditorFixture, public ::testing::WithParamInterface
         o.caption = s.document.caption;
         o.folder = s.document.CurrentFolder;
         o.fileName = s.document.CurrentFileName;
-        o.focus = s.windows.focus;
+        o.focus = s.windows.focus.name();
         o.sheet = s.model().sheet;
         o.palette = s.model().palette;
         o.view = s.document.picMain.pixels();
