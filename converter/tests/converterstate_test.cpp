@@ -3,12 +3,14 @@
 #include "scripted_host.h"
 #include "sheetcore/error.h"
 #include "sheetcore/sheetfile.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -65,9 +67,6 @@ Image sourceImage(int width, int height, int salt = 0) {
 class ConverterHandlers : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "morvand_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern + "/";
         sheetcore::writeSheetFile(folder + "base.bmp", templateSheet(), templatePalette());
         host.pictureLoader = [this](const std::string& path) {
             auto found = images.find(path);
@@ -77,8 +76,6 @@ class ConverterHandlers : public ::testing::Test {
             return toolkit::loadPictureFile(path);
         };
     }
-    void TearDown() override { fs::remove_all(folder); }
-
     // Start-up through the mode window, choosing mode 0 or 1 there.
     void startInMode(int mode = 1) {
         ASSERT_TRUE(state.startUp(host, false, folder));
@@ -94,7 +91,8 @@ class ConverterHandlers : public ::testing::Test {
         state.form1CmdLoadClick(host);
     }
 
-    std::string folder;
+    testsupport::TempFolder temp{"morvand-test"};
+    std::string folder = temp.withSeparator();
     std::map<std::string, Image> images;
     testsupport::ScriptedHost host;
     ConverterState state;
@@ -175,8 +173,17 @@ TEST_F(ConverterHandlers, StartUpReadsTheTemplateIntoDisplayPaletteAndSheet) {
     EXPECT_FALSE(state.cmdSaveEnabled);
 }
 
-TEST_F(ConverterHandlers, MissingTemplateIsReportedAndEnds) {
-    fs::remove(folder + "base.bmp");
+struct BrokenTemplateCase {
+    const char* name;
+    // Spoils the good template at the path.
+    std::function<void(const fs::path& path)> spoil;
+};
+
+class BrokenTemplate : public ConverterHandlers,
+                       public ::testing::WithParamInterface<BrokenTemplateCase> {};
+
+TEST_P(BrokenTemplate, IsReportedAndEnds) {
+    GetParam().spoil(folder + "base.bmp");
     ASSERT_TRUE(state.startUp(host, false, folder));
     state.form4CmdExitClick();
     EXPECT_FALSE(state.finishStartUp(host));
@@ -188,14 +195,27 @@ TEST_F(ConverterHandlers, MissingTemplateIsReportedAndEnds) {
     EXPECT_TRUE(state.ended);
 }
 
-TEST_F(ConverterHandlers, UnreadableTemplateIsReportedAndEnds) {
-    std::ofstream(folder + "base.bmp", std::ios::trunc) << "not a picture";
-    ASSERT_TRUE(state.startUp(host, false, folder));
-    state.form4CmdExitClick();
-    EXPECT_FALSE(state.finishStartUp(host));
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].title, "エラー");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenTemplate,
+    ::testing::Values(BrokenTemplateCase{"Missing", [](const fs::path& p) { fs::remove(p); }},
+                      BrokenTemplateCase{"NotAPicture",
+                                         [](const fs::path& p) {
+                                             std::ofstream(p, std::ios::trunc) << "not a picture";
+                                         }},
+                      BrokenTemplateCase{
+                          "CutShort",
+                          [](const fs::path& p) {
+                              const testsupport::Bytes whole = testsupport::readBytes(p);
+                              testsupport::writeBytes(
+                                  p, testsupport::Bytes(whole.begin(),
+                                                        whole.begin() + whole.size() / 2));
+                          }},
+                      BrokenTemplateCase{"AFolder",
+                                         [](const fs::path& p) {
+                                             fs::remove(p);
+                                             fs::create_directory(p);
+                                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConverterHandlers, FirstLoadDialogOffersTheTemplateInTheProgramFolder) {
     startInMode();
