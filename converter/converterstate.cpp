@@ -104,17 +104,28 @@ void ConverterState::form1CmdLoadClick(Host& host) {
     if (!choice) {
         return;
     }
-    dialogFileName = choice->path;
+    loadSourcePicture(host, choice->path, choice->title);
+}
+
+void ConverterState::openGivenPicture(Host& host, const std::string& path) {
+    const auto separator = path.find_last_of('/');
+    loadSourcePicture(host, path,
+                      separator == std::string::npos ? path : path.substr(separator + 1));
+}
+
+void ConverterState::loadSourcePicture(Host& host, const std::string& path,
+                                       const std::string& title) {
+    dialogFileName = path;
     sheetcore::Image image;
     try {
-        image = host.loadPicture(choice->path);
+        image = host.loadPicture(path);
     } catch (const std::exception&) {
         return;
     }
     sourceImage = std::move(image);
     picSelect.setPicture(sourceImage);
-    lastFolder = toolkit::folderOf(choice->path);
-    dialogFileName = choice->title;
+    lastFolder = toolkit::folderOf(path);
+    dialogFileName = title;
     imageLoaded = true;
     cmdSelectEnabled = true;
     showSelectionWindow();
