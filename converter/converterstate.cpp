@@ -119,6 +119,12 @@ void ConverterState::loadSourcePicture(Host& host, const std::string& path,
     sheetcore::Image image;
     try {
         image = host.loadPicture(path);
+    } catch (const sheetcore::Error& error) {
+        // A picture cut short or damaged would otherwise convert into a wrong sheet without a
+        // word; the loader says what is wrong with it.
+        host.message(std::string("原画を読み込めませんでした。\n\n") + error.what(), "エラー",
+                     toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
+        return;
     } catch (const std::exception&) {
         return;
     }
@@ -186,15 +192,24 @@ void ConverterState::form1CmdSaveClick(Host& host) {
     lastFolder = toolkit::folderOf(outputPath);
     dialogFileName = choice->title;
     // The write goes through a temporary file, so a failure leaves whatever file was at
-    // outputPath whole; like every failure after the dialog it ends the command silently.
+    // outputPath whole. The user is told, after the busy pointer has gone: a sheet that silently
+    // was not written (a write-protected file, a full disk) would be missed.
+    std::string failure;
     {
         const toolkit::BusyPointer busy(host);
         convertcore::Convert(blockViewColours(), Palette, OutlineMode, Sheet);
         try {
             sheetcore::writeSheetFile(outputPath, Sheet, Palette);
-        } catch (const std::exception&) {
-            return;
+        } catch (const std::exception& error) {
+            failure = error.what();
         }
+    }
+    if (!failure.empty()) {
+        host.message(
+            "シートファイルを書き込めませんでした。\n保存先のファイルは元のままです。\n\n" +
+                failure,
+            "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
+        return;
     }
     try {
         imgDisplay.setPicture(host.loadPicture(outputPath));
