@@ -67,6 +67,8 @@ public:
     PackedColour Point(int x, int y) const; // -1 outside the surface
     void Cls();
     void setPicture(const Image& image);
+    // New sides, every pixel cleared to BackColor; a view of the surface follows.
+    void resize(int width, int height);
     void PaintPicture(const Image& image, int dx, int dy, int width, int height, int sx, int sy);
     void Refresh();
 
