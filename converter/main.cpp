@@ -1,4 +1,5 @@
 #include "converterstate.h"
+#include "toolkit/application.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
 #include "windows.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    toolkit::prepareApplication(app);
     // The program ends through its own button; windows are only ever hidden in between.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,5 +1,6 @@
 #include "artwork.h"
 #include "editorstate.h"
+#include "toolkit/application.h"
 #include "toolkit/placement.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    toolkit::prepareApplication(app);
     QApplication::setWindowIcon(QIcon(zelkin::artwork::windowIcon()));
     toolkit::SingleInstanceGuard guard("zelkin");
 

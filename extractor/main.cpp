@@ -1,5 +1,6 @@
 #include "extractorstate.h"
 #include "frmmain.h"
+#include "toolkit/application.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
 
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    toolkit::prepareApplication(app);
     toolkit::SingleInstanceGuard guard("quistle");
 
     quistle::FrmMain* window = nullptr;

@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils imagemagick
-    fonts-noto-cjk ccache
+    fonts-noto-cjk fonts-ipafont-gothic qt6-translations-l10n ccache
     dpkg-dev desktop-file-utils file
 )
 

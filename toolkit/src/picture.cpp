@@ -75,8 +75,9 @@ void checkBitmapHeader(const std::string& path, QFile& file) {
     const std::int64_t needed = std::int64_t{pixelOffset} + stride * height;
     if (file.size() < needed)
         throw sheetcore::Error("The picture " + quoted(path) + " is cut short: its header needs " +
-                               std::to_string(needed) + " bytes, the file has " +
-                               std::to_string(file.size()) + ".");
+                                   std::to_string(needed) + " bytes, the file has " +
+                                   std::to_string(file.size()) + ".",
+                               sheetcore::Reason::CutShort);
 }
 
 } // namespace
@@ -85,15 +86,20 @@ sheetcore::Image loadPictureFile(const std::string& path) {
     const QString name = QString::fromStdString(path);
     const QFileInfo info(name);
     if (!info.exists())
-        throw sheetcore::Error("The file " + quoted(path) + " does not exist.");
+        throw sheetcore::Error("The file " + quoted(path) + " does not exist.",
+                               sheetcore::Reason::NoSuchFile);
     if (!info.isFile())
-        throw sheetcore::Error(quoted(path) + " is not a file.");
+        throw sheetcore::Error(quoted(path) + " is not a file.",
+                               sheetcore::Reason::NotARegularFile);
 
     {
         QFile file(name);
         if (!file.open(QIODevice::ReadOnly))
             throw sheetcore::Error("The file " + quoted(path) + " cannot be opened (" +
-                                   file.errorString().toStdString() + ").");
+                                       file.errorString().toStdString() + ").",
+                                   file.error() == QFileDevice::PermissionsError
+                                       ? sheetcore::Reason::PermissionDenied
+                                       : sheetcore::Reason::Other);
         checkBitmapHeader(path, file);
     }
 
@@ -108,7 +114,8 @@ sheetcore::Image loadPictureFile(const std::string& path) {
     reader.setAutoTransform(false);
     if (!reader.canRead())
         throw sheetcore::Error("The file " + quoted(path) + " is not a picture that can be read (" +
-                               reader.errorString().toStdString() + ").");
+                                   reader.errorString().toStdString() + ").",
+                               sheetcore::Reason::NotAPicture);
 
     // Checked before decoding, so an absurd header costs nothing.
     const QSize announced = reader.size();
@@ -118,7 +125,8 @@ sheetcore::Image loadPictureFile(const std::string& path) {
     QImage image;
     if (!reader.read(&image))
         throw sheetcore::Error("The picture " + quoted(path) + " could not be read (" +
-                               reader.errorString().toStdString() + ").");
+                                   reader.errorString().toStdString() + ").",
+                               sheetcore::Reason::NotAPicture);
     checkSides(path, image.width(), image.height());
 
     // RGB32 drops alpha without blending and resolves palettes to their exact entries.
