@@ -1,9 +1,12 @@
 #include "converterstate.h"
 
 #include "sheetcore/error.h"
+#include "sheetcore/files.h"
 #include "sheetcore/sheetfile.h"
 #include "toolkit/paths.h"
+#include "toolkit/reasons.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace morvand {
@@ -74,7 +77,8 @@ void ConverterState::drawSelectionBox() {
 
 void ConverterState::showSelectionWindow() {
     visible = Window::Form2;
-    focus.clear();
+    // The picture takes no keys, so the button that leaves the window has them.
+    focus = "cmdExit";
     picSelect.DrawMode = sheetcore::DrawModeXorPen;
     drawSelectionBox();
 }
@@ -97,10 +101,18 @@ void ConverterState::form1CmdLoadClick(Host& host) {
     sheetcore::Image image;
     try {
         image = host.loadPicture(choice->path);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // Said, so that the user does not go on to choose a block of the previous picture.
+        host.message(toolkit::failureMessage("原画を読み込めませんでした。", choice->path, error),
+                     "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
         return;
     }
     sourceImage = std::move(image);
+    sourcePath = choice->path;
+    // The selection box shows at least its 640 x 384 pixels and grows with a larger picture,
+    // which the window then scrolls; positions in it are the picture's own.
+    picSelect.resize(std::max(SelectWidth, sourceImage.width),
+                     std::max(SelectHeight, sourceImage.height));
     picSelect.setPicture(sourceImage);
     lastFolder = toolkit::folderOf(choice->path);
     dialogFileName = choice->title;
@@ -169,27 +181,45 @@ void ConverterState::form1CmdSaveClick(Host& host) {
     if (!choice) {
         return;
     }
+    // The dialog offers the source picture's own name, and two presses of Return would replace
+    // the user's picture with a sheet. Links and other names of the same file count too.
+    if (!sourcePath.empty() && sheetcore::isSameFile(choice->path, sourcePath)) {
+        host.message("保存先に、読み込んだ原画そのものが指定されました。\n"
+                     "原画を壊さないよう、別のファイル名を指定して下さい。\n\n" +
+                         choice->path,
+                     "警告", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
+        return;
+    }
     outputPath = choice->path;
     lastFolder = toolkit::folderOf(outputPath);
     dialogFileName = choice->title;
     // The write goes through a temporary file, so a failure leaves whatever file was at
-    // outputPath whole; like every failure after the dialog it ends the command silently.
+    // outputPath whole.
     host.setBusy(true);
     convertcore::Convert(blockViewColours(), Palette, OutlineMode, Sheet);
     try {
         sheetcore::writeSheetFile(outputPath, Sheet, Palette);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         host.setBusy(false);
+        // Without a word the user would believe the sheet registered.
+        host.message(toolkit::failureMessage("シートファイルを書き込めませんでした。"
+                                             "このファイルは元のままです。",
+                                             outputPath, error),
+                     "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
         return;
     }
     host.setBusy(false);
     try {
         imgDisplay.setPicture(host.loadPicture(outputPath));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        host.message(toolkit::failureMessage("シートファイルは書き込みましたが、表示できません"
+                                             "でした。",
+                                             outputPath, error),
+                     "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
         return;
     }
     visible = Window::Form3;
-    focus.clear();
+    focus = "cmdExit";
 }
 
 void ConverterState::form3CmdExitClick() {

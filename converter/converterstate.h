@@ -21,7 +21,8 @@ inline constexpr const char* MainCaption = "ＲＰＧツクール→ＯＭＢＲ
 inline constexpr const char* TemplateName = "base.bmp";
 inline constexpr const char* DialogFilter = "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*";
 
-// The drawing areas of the picture boxes.
+// The drawing areas of the picture boxes; the selection window shows 640 x 384 pixels of its
+// picture box, which is as large as the picture.
 inline constexpr int SelectWidth = 640;
 inline constexpr int SelectHeight = 384;
 inline constexpr int DisplayWidth = 640;
@@ -63,8 +64,10 @@ class ConverterState {
     sheetcore::Palette Palette{};
     sheetcore::Sheet Sheet;
 
-    // The source image as loaded; picSelect shows it from its top-left corner.
+    // The source image as loaded and where it came from; picSelect shows it from its top-left
+    // corner and is at least as large.
     sheetcore::Image sourceImage;
+    std::string sourcePath;
     sheetcore::Surface picSelect;
     sheetcore::Surface picMain;
     sheetcore::Surface imgDisplay;

@@ -17,6 +17,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 
 namespace morvand {
 
@@ -43,6 +44,7 @@ class Form1 : public FixedWindow {
 class Form2 : public FixedWindow {
   public:
     explicit Form2(ConverterState& state);
+    QScrollArea* picSelectArea; // the bordered box that scrolls picSelect
     toolkit::SurfaceView* picSelect;
     QPushButton* cmdExit;
 };
