@@ -5,6 +5,7 @@
 #include "sheetcore/sheetfile.h"
 #include "toolkit/paths.h"
 #include "toolkit/reasons.h"
+#include "toolkit/texts.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,7 +14,7 @@ namespace morvand {
 
 using convertcore::BlockHeight;
 using convertcore::BlockWidth;
-using toolkit::FileDialogSpec;
+using toolkit::FileDialogRequest;
 using toolkit::Host;
 
 ConverterState::ConverterState()
@@ -23,8 +24,7 @@ ConverterState::ConverterState()
 
 bool ConverterState::startUp(Host& host, bool alreadyRunning, const std::string& programFolder) {
     if (alreadyRunning) {
-        host.message("本プログラムは既に起動されて居ます！", "警告", toolkit::MessageIcon::Critical,
-                     toolkit::MessageButtons::Ok);
+        toolkit::tellAlreadyRunning(host);
         ended = true;
         return false;
     }
@@ -42,7 +42,7 @@ bool ConverterState::startUp(Host& host, bool alreadyRunning, const std::string&
 bool ConverterState::finishStartUp(Host& host) {
     blockColumn = 0;
     blockRow = 0;
-    const std::string templatePath = lastFolder + TemplateName;
+    const std::string templatePath = lastFolder + toolkit::TemplateName;
     try {
         imgDisplay.setPicture(host.loadPicture(templatePath));
         sheetcore::readSheetFile(templatePath, Sheet, Palette);
@@ -53,7 +53,7 @@ bool ConverterState::finishStartUp(Host& host) {
         ended = true;
         return false;
     }
-    dialogFileName = TemplateName;
+    dialogFileName = toolkit::TemplateName;
     focus = "cmdLoad";
     return true;
 }
@@ -84,16 +84,15 @@ void ConverterState::showSelectionWindow() {
 }
 
 void ConverterState::form1CmdLoadClick(Host& host) {
-    FileDialogSpec spec;
-    spec.kind = FileDialogSpec::Kind::Open;
-    spec.title = "読込ファイルの指定";
-    spec.defaultExtension = ".bmp";
-    spec.filter = DialogFilter;
-    spec.filterIndex = 1;
-    spec.initialFolder = lastFolder;
-    spec.initialName = dialogFileName;
-    spec.fileMustExist = true;
-    const std::optional<toolkit::FileChoice> choice = host.fileDialog(spec);
+    const FileDialogRequest request{.kind = FileDialogRequest::Kind::Open,
+                                    .title = "読込ファイルの指定",
+                                    .defaultExtension = ".bmp",
+                                    .filter = DialogFilter,
+                                    .filterIndex = 1,
+                                    .initialFolder = lastFolder,
+                                    .initialName = dialogFileName,
+                                    .fileMustExist = true};
+    const std::optional<toolkit::FileChoice> choice = host.fileDialog(request);
     if (!choice) {
         return;
     }
@@ -167,17 +166,16 @@ void ConverterState::form1CmdSaveClick(Host& host) {
     if (!blockChosen) {
         return;
     }
-    FileDialogSpec spec;
-    spec.kind = FileDialogSpec::Kind::Save;
-    spec.title = "保存ファイルの指定";
-    spec.defaultExtension = ".bmp";
-    spec.filter = DialogFilter;
-    spec.filterIndex = 1;
-    spec.initialFolder = lastFolder;
-    spec.initialName = dialogFileName;
-    spec.fileMustExist = false;
-    spec.confirmOverwrite = true;
-    const std::optional<toolkit::FileChoice> choice = host.fileDialog(spec);
+    const FileDialogRequest request{.kind = FileDialogRequest::Kind::Save,
+                                    .title = "保存ファイルの指定",
+                                    .defaultExtension = ".bmp",
+                                    .filter = DialogFilter,
+                                    .filterIndex = 1,
+                                    .initialFolder = lastFolder,
+                                    .initialName = dialogFileName,
+                                    .fileMustExist = false,
+                                    .confirmOverwrite = true};
+    const std::optional<toolkit::FileChoice> choice = host.fileDialog(request);
     if (!choice) {
         return;
     }
@@ -194,21 +192,25 @@ void ConverterState::form1CmdSaveClick(Host& host) {
     lastFolder = toolkit::folderOf(outputPath);
     dialogFileName = choice->title;
     // The write goes through a temporary file, so a failure leaves whatever file was at
-    // outputPath whole.
-    host.setBusy(true);
-    convertcore::Convert(blockViewColours(), Palette, OutlineMode, Sheet);
-    try {
-        sheetcore::writeSheetFile(outputPath, Sheet, Palette);
-    } catch (const std::exception& error) {
-        host.setBusy(false);
+    // outputPath whole. The busy pointer has gone before a failure is told.
+    std::string failure;
+    {
+        const toolkit::BusyPointer busy(host);
+        convertcore::Convert(blockViewColours(), Palette, OutlineMode, Sheet);
+        try {
+            sheetcore::writeSheetFile(outputPath, Sheet, Palette);
+        } catch (const std::exception& error) {
+            failure = toolkit::failureMessage("シートファイルを書き込めませんでした。"
+                                              "このファイルは元のままです。",
+                                              outputPath, error);
+        }
+    }
+    if (!failure.empty()) {
         // Without a word the user would believe the sheet registered.
-        host.message(toolkit::failureMessage("シートファイルを書き込めませんでした。"
-                                             "このファイルは元のままです。",
-                                             outputPath, error),
-                     "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
+        host.message(failure, "エラー", toolkit::MessageIcon::Critical,
+                     toolkit::MessageButtons::Ok);
         return;
     }
-    host.setBusy(false);
     try {
         imgDisplay.setPicture(host.loadPicture(outputPath));
     } catch (const std::exception& error) {

@@ -18,7 +18,6 @@ namespace morvand {
 enum class Window { None, Form1, Form2, Form3, Form4 };
 
 inline constexpr const char* MainCaption = "ＲＰＧツクール→ＯＭＢＲＥＬＴ";
-inline constexpr const char* TemplateName = "base.bmp";
 inline constexpr const char* DialogFilter = "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*";
 
 // The drawing areas of the picture boxes; the selection window shows 640 x 384 pixels of its

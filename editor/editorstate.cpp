@@ -11,8 +11,6 @@ using sheetcore::TransparentColour;
 
 namespace {
 
-constexpr std::uint8_t UntouchedIndex = 31;
-
 std::array<sheetcore::Surface, 10> makeSwatches() {
     return {sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13},
             sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13},
@@ -22,79 +20,86 @@ std::array<sheetcore::Surface, 10> makeSwatches() {
 
 } // namespace
 
-EditorState::EditorState() : picPalette(makeSwatches()) {}
+EditorState::EditorState()
+    : canvases{.sides = {{
+                   {.buffer = &document.model.editBuffer,
+                    .fromSheet = sheetcore::SheetToEdit,
+                    .toSheet = sheetcore::EditToSheet,
+                    .toUndo = sheetcore::EditToUndo,
+                    .fromUndo = sheetcore::UndoToEdit,
+                    .canvasName = "picEdit",
+                    .previewName = "picReal",
+                    .markerName = "imgPencilE"},
+                   {.buffer = &document.model.subBuffer,
+                    .fromSheet = sheetcore::SheetToSub,
+                    .toSheet = sheetcore::SubToSheet,
+                    .toUndo = sheetcore::SubToUndo,
+                    .fromUndo = sheetcore::UndoToSub,
+                    .canvasName = "picSubs",
+                    .previewName = "picAuxs",
+                    .markerName = "imgPencilS"},
+               }}},
+      bar{.picPalette = makeSwatches()} {}
 
 void EditorState::setCaption() {
-    caption = CaptionBase + "FILE : " + CurrentFileName;
+    document.caption = document.CaptionBase + "FILE : " + document.CurrentFileName;
 }
 
 void EditorState::focusActiveCanvas() {
-    focus = picEdit.Enabled ? "picEdit" : "picSubs";
-}
-
-void EditorState::drawGrid(sheetcore::Surface& canvas, sheetcore::PackedColour colour) {
-    canvas.DrawStyle = sheetcore::DrawStyleSolid;
-    canvas.DrawMode = sheetcore::DrawModeCopyPen;
-    for (int i = 0; i <= 48; ++i) {
-        canvas.Line(0, 6 * i, 289, 6 * i, colour);
-        canvas.Line(6 * i, 0, 6 * i, 289, colour);
-    }
+    windows.requestFocus(side(activeSide()).canvasName);
 }
 
 bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
                           const std::string& programFolder) {
     if (alreadyRunning) {
-        host.message(AlreadyRunningText, AlreadyRunningTitle, toolkit::MessageIcon::Critical,
-                     toolkit::MessageButtons::Ok);
+        toolkit::tellAlreadyRunning(host);
         return false;
     }
 
-    AppFolder = toolkit::withTrailingSeparator(programFolder);
-    CurrentFolder = AppFolder;
-    CaptionBase = CaptionBaseText;
-    caption = CaptionBase;
+    document.AppFolder = toolkit::withTrailingSeparator(programFolder);
+    document.CurrentFolder = document.AppFolder;
+    document.CaptionBase = CaptionBaseText;
+    document.caption = document.CaptionBase;
 
     // The windows themselves are created, sized and centred by the window layer before this.
 
-    model.selectedCell = {0, 0};
-    currentTool = PencilTool;
+    model().selectedCell = {0, 0};
+    canvases.currentTool = CanvasTool::PencilTool;
 
-    const std::string templatePath = AppFolder + TemplateName;
+    const std::string templatePath = document.AppFolder + TemplateName;
     try {
-        picMain.setPicture(host.loadPicture(templatePath));
-        sheetcore::readSheetFile(templatePath, model.sheet, model.palette);
-    } catch (const sheetcore::Error& e) {
-        host.message("テンプレートの " + TemplateName +
+        document.picMain.setPicture(host.loadPicture(templatePath));
+        sheetcore::readSheetFile(templatePath, model().sheet, model().palette);
+    } catch (const std::exception& e) {
+        host.message(std::string("テンプレートの ") + TemplateName +
                          " を読み込めませんでした。プログラムを終了します。\n\n" + e.what(),
                      "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
         return false;
     }
 
-    CurrentFileName = TemplateName;
+    document.CurrentFileName = TemplateName;
     setCaption();
 
     // The selection outline is drawn and removed by drawing the same box in xor mode.
-    picMain.DrawMode = sheetcore::DrawModeXorPen;
-    picMain.Line(0, 0, 47, 47, sheetcore::WhiteColour, LineShape::Box);
+    document.picMain.DrawMode = sheetcore::DrawModeXorPen;
+    drawSelectionOutline();
 
-    picReal.Line(0, 0, 47, 47, TransparentColour, LineShape::FilledBox);
-    picAuxs.Line(0, 0, 47, 47, TransparentColour, LineShape::FilledBox);
-    picEdit.Line(0, 0, 288, 288, TransparentColour, LineShape::FilledBox);
-    picSubs.Line(0, 0, 288, 288, TransparentColour, LineShape::FilledBox);
-
-    model.editBuffer.fill(UntouchedIndex);
-    model.subBuffer.fill(UntouchedIndex);
+    for (Side s : BothSides) {
+        side(s).preview.Line(0, 0, 47, 47, TransparentColour, LineShape::FilledBox);
+        side(s).canvas.Line(0, 0, 288, 288, TransparentColour, LineShape::FilledBox);
+        side(s).buffer->fill(UntouchedIndex);
+    }
 
     // A black grid marks the active canvas, a white one the inactive.
-    drawGrid(picEdit, sheetcore::BlackColour);
-    drawGrid(picSubs, sheetcore::WhiteColour);
+    drawGrid(side(Side::Edit).canvas, sheetcore::BlackColour);
+    drawGrid(side(Side::Subs).canvas, sheetcore::WhiteColour);
 
-    picEdit.Enabled = true;
-    picSubs.Enabled = false;
+    side(Side::Edit).canvas.Enabled = true;
+    side(Side::Subs).canvas.Enabled = false;
 
-    form1Visible = true;
+    windows.form1Visible = true;
 
-    // The palette bar is filled from the palette at this point once it exists (initPaletteBar).
+    initPaletteBar();
 
     focusActiveCanvas();
     return true;

@@ -1,8 +1,24 @@
 #pragma once
 
+// Everything the editor holds for its whole run, surfaces included, and one method per event
+// of its windows. The windows forward their events here and then show what this state says;
+// no widget code lives here, so every handler runs in tests against a scripted host.
+//
+// The state is grouped by concern, and the handlers live in one file per concern:
+//   editorstate.cpp  start-up, focus, caption
+//   canvas.cpp       the two canvas sides: paintPixel, drawGrid, refreshCanvas, tools, switch
+//   strokes.cpp      mouse presses, moves and releases on a canvas
+//   keyboard.cpp     keys on a canvas
+//   sheetview.cpp    cell selection in the sheet view, loading and registering a cell
+//   palette.cpp      palette bar, swatches and the colour picker
+//   files.cpp        New, Load, Overwrite-save, Save-as and Exit
+//   anime.cpp        the animation preview
+
+#include "animation.h"
 #include "sheetcore/sheet.h"
 #include "sheetcore/surface.h"
 #include "toolkit/host.h"
+#include "toolkit/texts.h"
 
 #include <array>
 #include <cstdint>
@@ -10,13 +26,21 @@
 
 namespace zelkin {
 
-inline const std::string CaptionBaseText =
+inline constexpr const char* CaptionBaseText =
     "ＯＭＢＲＥＬＴ用キャラクターエディタ       "; // the title and seven spaces
-inline const std::string TemplateName = "base.bmp";
-inline const std::string AlreadyRunningText = "本プログラムは既に起動されて居ます！";
-inline const std::string AlreadyRunningTitle = "警告";
+using toolkit::TemplateName;
 
-enum CanvasTool : std::int16_t {
+// What a fresh canvas buffer holds while its pictures show TransparentColour.
+inline constexpr std::uint8_t UntouchedIndex = 31;
+
+// The two canvases: picEdit with picReal and EditBuffer, picSubs with picAuxs and SubBuffer.
+enum class Side { Edit = 0, Subs = 1 };
+inline constexpr std::array<Side, 2> BothSides{Side::Edit, Side::Subs};
+constexpr Side otherSide(Side side) {
+    return side == Side::Edit ? Side::Subs : Side::Edit;
+}
+
+enum class CanvasTool : std::int16_t {
     PencilTool = 0,
     FillTool = 1,
     LineTool = 2,
@@ -24,8 +48,9 @@ enum CanvasTool : std::int16_t {
     DropperTool = 4,
     ClipSelectTool = 5,
 };
+inline constexpr int ToolCount = 6;
 
-enum StrokeState : std::int16_t {
+enum class StrokeState : std::int16_t {
     Idle = 0,
     DraggingLine = 1,
     DraggingBox = 2,
@@ -33,28 +58,110 @@ enum StrokeState : std::int16_t {
     UndoReady = 4,
 };
 
+// What a tool does, as data: the mouse handlers dispatch on this table instead of on the tool.
+enum class ToolPress { Paint, Fill, Band, Pick };
+enum class BandShape { None, Line, Box };
+enum class ColourButton { Pressed, Released };
+struct ToolTraits {
+    CanvasTool tool;
+    ToolPress press;
+    BandShape band;
+    StrokeState dragState; // while the band is in progress
+    ColourButton colourFrom;
+    bool oneShot; // the previous tool comes back after one press
+};
+inline constexpr std::array<ToolTraits, ToolCount> Tools{{
+    {CanvasTool::PencilTool, ToolPress::Paint, BandShape::None, StrokeState::Idle,
+     ColourButton::Pressed, false},
+    {CanvasTool::FillTool, ToolPress::Fill, BandShape::None, StrokeState::Idle,
+     ColourButton::Pressed, false},
+    {CanvasTool::LineTool, ToolPress::Band, BandShape::Line, StrokeState::DraggingLine,
+     ColourButton::Released, false},
+    {CanvasTool::FilledBoxTool, ToolPress::Band, BandShape::Box, StrokeState::DraggingBox,
+     ColourButton::Released, false},
+    {CanvasTool::DropperTool, ToolPress::Pick, BandShape::None, StrokeState::Idle,
+     ColourButton::Pressed, true},
+    {CanvasTool::ClipSelectTool, ToolPress::Band, BandShape::Box, StrokeState::DraggingClip,
+     ColourButton::Pressed, false},
+}};
+constexpr const ToolTraits& toolTraits(CanvasTool tool) {
+    return Tools[static_cast<std::size_t>(tool)];
+}
+
 struct CanvasPoint {
     std::int16_t x = 0;
     std::int16_t y = 0;
+    friend constexpr bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
 };
 
-// Everything the editor holds for its whole run, surfaces included. Each event is one method;
-// the windows forward events here and then show what the state says.
-class EditorState {
-  public:
-    EditorState();
+// Everything that differs between the two canvases, as data.
+struct CanvasSide {
+    sheetcore::Surface canvas{289, 289};
+    sheetcore::Surface preview{48, 48};
+    sheetcore::CellBuffer* buffer = nullptr;
+    sheetcore::TransferKind fromSheet;
+    sheetcore::TransferKind toSheet;
+    sheetcore::TransferKind toUndo;
+    sheetcore::TransferKind fromUndo;
+    const char* canvasName;
+    const char* previewName;
+    const char* markerName;
+};
 
-    // The document: sheet, palette, selected cell and the cell buffers.
+// The sheet being edited and where it lives on disk.
+struct Document {
+    // Sheet, Palette, SelectedCell, EditBuffer, SubBuffer and UndoBuffer.
     sheetcore::SheetModel model;
-
-    // Surfaces of the main window, by their drawing areas.
+    // The sheet view; it keeps xor mode for the whole run.
     sheetcore::Surface picMain{sheetcore::SheetWidth, sheetcore::SheetHeight};
-    sheetcore::Surface picEdit{289, 289};
-    sheetcore::Surface picSubs{289, 289};
-    sheetcore::Surface picReal{48, 48};
-    sheetcore::Surface picAuxs{48, 48};
-    // Scratch pictures that are never seen.
+    std::string AppFolder;
+    std::string CurrentFolder;
+    std::string CurrentFileName;
+    std::string CaptionBase;
+    std::string caption; // the main window's caption as it stands
+};
+
+// The two canvas sides and the state the canvas tools share.
+struct Canvases {
+    std::array<CanvasSide, 2> sides;
+    CanvasTool currentTool = CanvasTool::PencilTool;
+    CanvasTool previousTool = CanvasTool::PencilTool;
+    std::int16_t pencilCursorOn = 0;
+    std::int16_t cursorColumn = 0;
+    std::int16_t cursorRow = 0;
+    StrokeState strokeState = StrokeState::Idle;
+    CanvasPoint bandStart{};
+    CanvasPoint bandEnd{};
+    // The undo slot's picture; its indices are the document's UndoBuffer.
     sheetcore::Surface picUndo{48, 48};
+};
+
+// The ten slots, the two colour swatches and the colour picker.
+struct PaletteBarState {
+    std::array<std::int16_t, 10> PaletteBar{};
+    std::int16_t ForeIndex = 0;
+    std::int16_t BackIndex = 0;
+    std::int16_t PickerSlot = 0;
+    std::array<sheetcore::Surface, 10> picPalette;
+    sheetcore::Surface picFore{13, 13};
+    sheetcore::Surface picBack{13, 13};
+    sheetcore::Surface picCol{257, 257, sheetcore::BlackColour}; // the picker's 16 x 16 grid
+};
+
+enum class ClipState : std::int16_t {
+    NoClip = 0,
+    ClipHeld = 1,
+    PastePlaced = 2,
+    PasteDragging = 3
+};
+
+// The clip, the paste built from it and their off-screen pictures.
+struct ClipPaste {
+    ClipState state = ClipState::NoClip;
+    std::int16_t ClipWidth = 0;
+    std::int16_t ClipHeight = 0;
+    sheetcore::CellBuffer ClipBuffer{};
+    CanvasPoint PasteOrigin{};
     sheetcore::Surface picClip{48, 48};
     sheetcore::Surface picJob1{48, 48};
     sheetcore::Surface picJob2{48, 48};
@@ -62,45 +169,95 @@ class EditorState {
     sheetcore::Surface picMsk1{48, 48};
     sheetcore::Surface picMsk3{48, 48};
     sheetcore::Surface picWork{48, 48};
-    // Palette bar swatches.
-    std::array<sheetcore::Surface, 10> picPalette;
-    sheetcore::Surface picFore{13, 13};
-    sheetcore::Surface picBack{13, 13};
+};
 
-    std::string AppFolder;
-    std::string CurrentFolder;
-    std::string CurrentFileName;
-    std::string CaptionBase;
-    // The main window's caption as it stands.
-    std::string caption;
-
-    // Canvas state shared by both sides.
-    std::int16_t currentTool = PencilTool;
-    std::int16_t previousTool = PencilTool;
-    std::int16_t pencilCursorOn = 0;
-    std::int16_t cursorColumn = 0;
-    std::int16_t cursorRow = 0;
-    std::int16_t strokeState = Idle;
-    CanvasPoint bandStart;
-    CanvasPoint bandEnd;
-
-    // Palette bar.
-    std::array<std::int16_t, 10> PaletteBar{};
-    std::int16_t ForeIndex = 0;
-    std::int16_t BackIndex = 0;
-    std::int16_t PickerSlot = 0;
-
-    // What the windows show.
+// What the windows show beyond the pictures.
+struct WindowsState {
     bool form1Visible = false;
-    std::string focus; // object name of the control that has the keyboard focus
+    bool form2Visible = false; // the colour picker
+    std::string focus;         // object name of the control that has the keyboard focus
+    int focusRequests = 0;     // counts requests, so that the same name asked again still acts
+    bool ended = false;        // Exit was confirmed: every window closes and the program ends
 
+    void requestFocus(const std::string& objectName) {
+        focus = objectName;
+        ++focusRequests;
+    }
+};
+
+class EditorState {
+  public:
+    EditorState();
+    EditorState(const EditorState&) = delete;
+    EditorState& operator=(const EditorState&) = delete;
+
+    Document document;
+    Canvases canvases;
+    PaletteBarState bar;
+    ClipPaste clip;
+    WindowsState windows;
+    AnimationPreview animation;
+
+    sheetcore::SheetModel& model() { return document.model; }
+    const sheetcore::SheetModel& model() const { return document.model; }
+    CanvasSide& side(Side s) { return canvases.sides[static_cast<std::size_t>(s)]; }
+    const CanvasSide& side(Side s) const { return canvases.sides[static_cast<std::size_t>(s)]; }
+    // The enabled canvas; exactly one of the two is.
+    Side activeSide() const { return side(Side::Edit).canvas.Enabled ? Side::Edit : Side::Subs; }
+
+    // --- editorstate.cpp ---
     // Program start. False means the program ends (with a non-zero status); nothing is written.
     bool startUp(toolkit::Host& host, bool alreadyRunning, const std::string& programFolder);
-
     void focusActiveCanvas();
+    void setCaption();
+
+    // --- canvas.cpp ---
+    // The one writer of canvas pixels: block, preview pixel and buffer entry change together.
+    void paintPixel(Side s, int c, int r, std::uint8_t index);
     // 49 horizontal and 49 vertical lines, each covering canvas pixels 0 to 288.
     static void drawGrid(sheetcore::Surface& canvas, sheetcore::PackedColour colour);
-    void setCaption();
+    // A 48 x 48 picture stretched onto the canvas under a black grid.
+    void refreshCanvas(Side s, const sheetcore::Surface& source);
+    void selectTool(int i);
+    // The tool changes without a button press (dropper return, paste commit).
+    void setToolQuietly(CanvasTool tool);
+    void switchCanvas();
+
+    // --- strokes.cpp ---
+    void canvasMouseDown(toolkit::Host& host, Side s, int button, int shift, double x, double y);
+    void canvasMouseMove(toolkit::Host& host, Side s, int button, int shift, double x, double y);
+    void canvasMouseUp(toolkit::Host& host, Side s, int button, int shift, double x, double y);
+
+    // --- keyboard.cpp ---
+    void canvasKeyDown(toolkit::Host& host, Side s, int keyCode, int shift);
+
+    // --- sheetview.cpp ---
+    void picMainMouseDown(int button, int shift, int x, int y);
+    void imgEditClick(toolkit::Host& host);
+    void imgRegClick();
+    // Inverts the border of the SelectedCell; drawing it twice removes it.
+    void drawSelectionOutline();
+
+    // --- palette.cpp ---
+    void initPaletteBar();
+    void picPaletteMouseDown(int slot, int button, int shift);
+    void picColMouseDown(toolkit::Host& host, int button, int shift, int x, int y);
+    void cmdReturnClick();
+    void takeColourIntoBar(int button, std::int16_t index);
+
+    // --- files.cpp ---
+    void cmdNewClick(toolkit::Host& host);
+    void cmdLoadClick(toolkit::Host& host);
+    void cmdOverwClick(toolkit::Host& host);
+    void cmdSaveClick(toolkit::Host& host);
+    void cmdExitClick(toolkit::Host& host);
+
+    // --- anime.cpp ---
+    void cmdAnimeClick();
+    void picSelectMouseDown(int button, int shift, int x, int y);
+    void cmdMoveClick();
+    // "戻る" of the animation window.
+    void form4ExitClick();
 };
 
 } // namespace zelkin

@@ -7,7 +7,6 @@
 #include "windows.h"
 
 #include <QApplication>
-#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -16,23 +15,23 @@ int main(int argc, char** argv) {
     toolkit::SingleInstanceGuard guard("zelkin");
 
     zelkin::EditorState state;
-    zelkin::Form1 form1(state);
-    toolkit::QtHost host([&form1]() -> QWidget* { return form1.isVisible() ? &form1 : nullptr; });
-
-    // Created hidden now, shown later by their commands.
-    std::unique_ptr<QWidget> form2(
-        zelkin::createSecondaryWindow("Form2", QStringLiteral("色選択"), 276, 321, true));
-    std::unique_ptr<QWidget> form3(
-        zelkin::createSecondaryWindow("Form3", QStringLiteral("貼付モード"), 264, 253, true));
-    std::unique_ptr<QWidget> form4(zelkin::createSecondaryWindow(
-        "Form4", QStringLiteral("アニメーション確認"), 598, 184, false));
-    std::unique_ptr<QWidget> form5(
-        zelkin::createSecondaryWindow("Form5", QStringLiteral("切抜圖編集"), 311, 385, true));
+    zelkin::EditorWindows* shown = nullptr;
+    toolkit::QtHost host([&shown]() -> QWidget* {
+        if (!shown)
+            return nullptr;
+        if (shown->form2.isVisible())
+            return &shown->form2;
+        return shown->form1.isVisible() ? &shown->form1 : nullptr;
+    });
+    // Every window is created now, hidden, and only shown and hidden later.
+    zelkin::EditorWindows windows(state, host);
+    shown = &windows;
+    windows.onEnd = [] { QApplication::quit(); };
 
     if (!state.startUp(host, guard.alreadyRunning(), toolkit::programFolder()))
         return 1;
-    form1.sync();
+    windows.sync();
     // Once shown, the window has its frame, so the outer size is known.
-    toolkit::centreOnScreen(&form1);
+    toolkit::centreOnScreen(&windows.form1);
     return QApplication::exec();
 }

@@ -1,9 +1,16 @@
 #pragma once
 
+// The editor's five windows. They own no behaviour: each event goes to EditorState, and then
+// EditorWindows::sync() shows what the state says.
+
 #include "editorstate.h"
+#include "form4.h"
+#include "toolkit/host.h"
 
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -17,38 +24,99 @@ namespace zelkin {
 
 class ImageButton;
 
-// The main window: it forwards events to the state and then shows what the state says.
+// The main window.
 class Form1 : public QWidget {
     Q_OBJECT
   public:
     explicit Form1(EditorState& state, QWidget* parent = nullptr);
 
-    // Shows the state: caption, visibility, enabled canvases, markers and the focus.
-    void sync();
-
     toolkit::SurfaceView* view(const QString& objectName) const;
+
+    QPushButton* cmdNew;
+    QPushButton* cmdLoad;
+    QPushButton* cmdOverw;
+    QPushButton* cmdSave;
+    QPushButton* cmdExit;
+    QPushButton* cmdCopy;
+    QPushButton* cmdClip;
+    QPushButton* cmdUndo;
+    QPushButton* cmdAnime;
+    toolkit::SurfaceView* picMain;
+    std::array<toolkit::SurfaceView*, 2> canvas{};  // by Side
+    std::array<toolkit::SurfaceView*, 2> preview{}; // by Side
+    std::array<ImageButton*, 2> marker{};           // by Side
+    std::array<toolkit::SurfaceView*, 10> picPalette{};
+    ImageButton* imgReg;
+    ImageButton* imgEdit;
+    ImageButton* imgChg;
+    std::array<ImageButton*, ToolCount> imgToolU{};
+    std::array<ImageButton*, ToolCount> imgToolD{};
+    std::vector<toolkit::SurfaceView*> views;
+
+    // The close box ends the program at once, without asking.
+    std::function<void()> onClose;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
     QPushButton* addButton(const char* name, const QString& text, int x, int y, int w, int h);
-    toolkit::SurfaceView* addSurface(const char* name, sheetcore::Surface& surface, int x, int y);
+    toolkit::SurfaceView* addSurface(const QString& name, sheetcore::Surface& surface, int x, int y,
+                                     QWidget* parent = nullptr);
     ImageButton* addImage(const QString& name, const QPixmap& picture, int x, int y, int w, int h,
                           QWidget* parent);
     QLabel* addLabel(const QString& name, const QString& text, int x, int y, int w, int h,
                      double points);
-
-    EditorState& state_;
-    std::vector<toolkit::SurfaceView*> views_;
-    std::array<ImageButton*, 6> toolUp_{};
-    std::array<ImageButton*, 6> toolDown_{};
-    ImageButton* pencilE_ = nullptr;
-    ImageButton* pencilS_ = nullptr;
 };
 
-// The secondary windows exist from start-up on and are only shown and hidden later.
-QWidget* createSecondaryWindow(const char* objectName, const QString& caption, int width,
-                               int height, bool outerSize);
+// A secondary window: fixed size, no close box, left only through its own buttons.
+class SecondaryWindow : public QWidget {
+    Q_OBJECT
+  public:
+    SecondaryWindow(const char* objectName, const QString& caption, int width, int height);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+// The colour picker.
+class Form2 : public SecondaryWindow {
+    Q_OBJECT
+  public:
+    explicit Form2(EditorState& state);
+    toolkit::SurfaceView* picCol;
+    QPushButton* cmdReturn;
+};
+
+class EditorWindows {
+  public:
+    EditorWindows(EditorState& state, toolkit::Host& host);
+
+    // Shows the state: caption, visible windows, enabled canvases, tool buttons, markers,
+    // pictures and the focus.
+    void sync();
+
+    Form1 form1;
+    Form2 form2;
+    // Paste mode, animation and clip editor: created at start-up, shown by their commands.
+    std::unique_ptr<QWidget> form3;
+    Form4 form4;
+    std::unique_ptr<QWidget> form5;
+
+    // Runs once when the state says the program has ended.
+    std::function<void()> onEnd;
+
+  private:
+    // Forwards one event to the state, then shows the result.
+    template <typename Handler> void forward(Handler handler) {
+        handler();
+        sync();
+    }
+
+    EditorState& state_;
+    toolkit::Host& host_;
+    int appliedFocusRequests_ = -1;
+    bool endReported_ = false;
+};
 
 } // namespace zelkin

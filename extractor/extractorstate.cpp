@@ -4,6 +4,7 @@
 #include "sheetcore/error.h"
 #include "toolkit/paths.h"
 #include "toolkit/reasons.h"
+#include "toolkit/texts.h"
 
 #include <optional>
 
@@ -14,11 +15,10 @@ using toolkit::MessageIcon;
 
 ExtractorState::ExtractorState() : picDisplay(DisplayWidth, DisplayHeight, sheetcore::GreyColour) {}
 
-bool ExtractorState::start(toolkit::Host& host, bool alreadyRunning,
-                           const std::string& programFolder) {
+bool ExtractorState::startUp(toolkit::Host& host, bool alreadyRunning,
+                             const std::string& programFolder) {
     if (alreadyRunning) {
-        host.message("本プログラムは既に起動されて居ます！", "警告", MessageIcon::Critical,
-                     MessageButtons::Ok);
+        toolkit::tellAlreadyRunning(host);
         return false;
     }
     SystemDrive = toolkit::withTrailingSeparator(programFolder);
@@ -44,8 +44,8 @@ void ExtractorState::cmdSelectClick(toolkit::Host& host) {
         txtSave.clear();
     };
 
-    toolkit::FileDialogSpec source;
-    source.kind = toolkit::FileDialogSpec::Kind::Open;
+    toolkit::FileDialogRequest source;
+    source.kind = toolkit::FileDialogRequest::Kind::Open;
     source.title = SourceDialogTitle;
     source.defaultExtension = ".dtx";
     source.filter = SourceFilter;
@@ -61,8 +61,8 @@ void ExtractorState::cmdSelectClick(toolkit::Host& host) {
     U = toolkit::folderOf(LoadFile);
     T = sourceChoice->title;
 
-    toolkit::FileDialogSpec destination;
-    destination.kind = toolkit::FileDialogSpec::Kind::Open;
+    toolkit::FileDialogRequest destination;
+    destination.kind = toolkit::FileDialogRequest::Kind::Open;
     destination.title = DestinationDialogTitle;
     destination.defaultExtension = ".bmp";
     destination.filter = DestinationFilter;
@@ -129,7 +129,7 @@ void ExtractorState::cmdDisplayClick(toolkit::Host& host) {
 }
 
 void ExtractorState::cmdFinishClick() {
-    quit = true;
+    ended = true;
 }
 
 } // namespace quistle

@@ -42,10 +42,10 @@ class ExtractorState {
     bool cmdFinishEnabled = true;
     std::string focus = "cmdSelect"; // object name of the control with the keyboard focus
     sheetcore::Surface picDisplay;
-    bool quit = false; // the window should close and the program end
+    bool ended = false; // the window should close and the program end
 
     // Before the window shows. False when the program must end at once.
-    bool start(toolkit::Host& host, bool alreadyRunning, const std::string& programFolder);
+    bool startUp(toolkit::Host& host, bool alreadyRunning, const std::string& programFolder);
     void cmdSelectClick(toolkit::Host& host);
     void cmdConvertClick(toolkit::Host& host);
     void cmdDisplayClick(toolkit::Host& host);

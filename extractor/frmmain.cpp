@@ -103,13 +103,13 @@ void FrmMain::sync() {
     if (auto* focused = findChild<QWidget*>(QString::fromStdString(state_.focus)))
         focused->setFocus(Qt::OtherFocusReason);
     picDisplay_->update();
-    if (state_.quit)
+    if (state_.ended)
         close();
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
     // The close box ends the program just as 終了 does.
-    state_.quit = true;
+    state_.ended = true;
     event->accept();
 }
 

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     quistle::FrmMain* window = nullptr;
     toolkit::QtHost host([&window]() -> QWidget* { return window; });
     quistle::ExtractorState state;
-    if (!state.start(host, guard.alreadyRunning(), toolkit::programFolder()))
+    if (!state.startUp(host, guard.alreadyRunning(), toolkit::programFolder()))
         return 1;
 
     quistle::FrmMain frmMain(state, host);

@@ -9,6 +9,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick
     fonts-noto-cjk fonts-ipafont-gothic qt6-translations-l10n ccache
     dpkg-dev desktop-file-utils file
+    python3
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include "converterstate.h"
+#include "dialog_request.h"
 #include "scripted_host.h"
 #include "sheetcore/error.h"
 #include "sheetcore/sheetfile.h"
@@ -22,7 +23,8 @@ using morvand::Window;
 using sheetcore::Image;
 using sheetcore::packColour;
 using sheetcore::PackedColour;
-using toolkit::FileDialogSpec;
+using testsupport::openDialog;
+using testsupport::saveDialog;
 using toolkit::MessageButtons;
 using toolkit::MessageIcon;
 
@@ -203,16 +205,12 @@ TEST_F(ConverterHandlers, FirstLoadDialogOffersTheTemplateInTheProgramFolder) {
     host.cancelDialog();
     state.form1CmdLoadClick(host);
     ASSERT_EQ(host.dialogs.size(), 1u);
-    FileDialogSpec expected;
-    expected.kind = FileDialogSpec::Kind::Open;
-    expected.title = "読込ファイルの指定";
-    expected.defaultExtension = ".bmp";
-    expected.filter = "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*";
-    expected.filterIndex = 1;
-    expected.initialFolder = folder;
-    expected.initialName = "base.bmp";
-    expected.fileMustExist = true;
-    EXPECT_EQ(host.dialogs[0], expected);
+    EXPECT_EQ(host.dialogs[0], openDialog("読込ファイルの指定")
+                                   .extension(".bmp")
+                                   .filter("BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*", 1)
+                                   .folder(folder)
+                                   .name("base.bmp")
+                                   .mustExist(true));
     // Cancelled: nothing changes.
     EXPECT_EQ(state.visible, Window::Form1);
     EXPECT_FALSE(state.imageLoaded);
@@ -412,17 +410,13 @@ TEST_F(ConverterHandlers, RegisterDialogOffersTheSourceAndCancelWritesNothing) {
     host.cancelDialog();
     state.form1CmdSaveClick(host);
     ASSERT_EQ(host.dialogs.size(), 2u);
-    FileDialogSpec expected;
-    expected.kind = FileDialogSpec::Kind::Save;
-    expected.title = "保存ファイルの指定";
-    expected.defaultExtension = ".bmp";
-    expected.filter = "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*";
-    expected.filterIndex = 1;
-    expected.initialFolder = folder;
-    expected.initialName = "hero.bmp";
-    expected.fileMustExist = false;
-    expected.confirmOverwrite = true;
-    EXPECT_EQ(host.dialogs[1], expected);
+    EXPECT_EQ(host.dialogs[1], saveDialog("保存ファイルの指定")
+                                   .extension(".bmp")
+                                   .filter("BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*", 1)
+                                   .folder(folder)
+                                   .name("hero.bmp")
+                                   .mustExist(false)
+                                   .confirmOverwrite(true));
     EXPECT_EQ(state.Sheet, templateSheet());
     EXPECT_TRUE(host.busyChanges.empty());
     EXPECT_EQ(state.visible, Window::Form1);

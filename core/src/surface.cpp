@@ -179,6 +179,47 @@ Surface::Surface(int width, int height, PackedColour backColour)
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
               backColour & ColourMask) {}
 
+Surface::Surface(const Surface& other)
+    : width_(other.width_), height_(other.height_), pixels_(other.pixels_) {
+    takeDrawingState(other);
+}
+
+Surface::Surface(Surface&& other) noexcept
+    : width_(other.width_), height_(other.height_), pixels_(std::move(other.pixels_)) {
+    takeDrawingState(other);
+}
+
+Surface& Surface::operator=(const Surface& other) {
+    if (this != &other) {
+        width_ = other.width_;
+        height_ = other.height_;
+        pixels_ = other.pixels_;
+        takeDrawingState(other);
+        notify();
+    }
+    return *this;
+}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+    if (this != &other) {
+        width_ = other.width_;
+        height_ = other.height_;
+        pixels_ = std::move(other.pixels_);
+        takeDrawingState(other);
+        notify();
+    }
+    return *this;
+}
+
+void Surface::takeDrawingState(const Surface& other) {
+    DrawMode = other.DrawMode;
+    DrawStyle = other.DrawStyle;
+    FillColor = other.FillColor;
+    FillStyle = other.FillStyle;
+    BackColor = other.BackColor;
+    Enabled = other.Enabled;
+}
+
 void Surface::plot(int x, int y, PackedColour colour) {
     if (!contains(x, y)) {
         return;

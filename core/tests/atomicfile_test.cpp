@@ -15,9 +15,9 @@
 namespace sheetcore {
 namespace {
 
-using testing_support::readBytes;
-using testing_support::TempFolder;
-using testing_support::writeBytes;
+using testsupport::readBytes;
+using testsupport::TempFolder;
+using testsupport::writeBytes;
 
 const std::vector<std::uint8_t> OldContent = {'o', 'l', 'd', '\n'};
 const std::vector<std::uint8_t> NewContent = {'n', 'e', 'w', ' ', 'c', 'o',

@@ -15,8 +15,8 @@
 namespace sheetcore {
 namespace {
 
-using testing_support::TempFolder;
-using testing_support::writeBytes;
+using testsupport::TempFolder;
+using testsupport::writeBytes;
 
 struct QuotedCase {
     const char* label;

@@ -10,9 +10,9 @@
 namespace sheetcore {
 namespace {
 
-using testing_support::readBytes;
-using testing_support::TempFolder;
-using testing_support::writeBytes;
+using testsupport::readBytes;
+using testsupport::TempFolder;
+using testsupport::writeBytes;
 
 constexpr std::uint8_t Untouched = 0xFF; // never a byte of fileByte()
 

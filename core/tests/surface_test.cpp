@@ -1,66 +1,23 @@
 #include "sheetcore/surface.h"
 
+#include "grid.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
 namespace sheetcore {
 namespace {
 
-// Tiny grids: '.' white, '#' black, other letters colours of their own.
-PackedColour colourOf(char c) {
-    switch (c) {
-    case '.':
-        return WhiteColour;
-    case '#':
-        return BlackColour;
-    case 'r':
-        return packColour(255, 0, 0);
-    case 'g':
-        return packColour(0, 255, 0);
-    case 'b':
-        return packColour(0, 0, 255);
-    default:
-        return packColour(static_cast<std::uint8_t>(c), 100, 200);
-    }
-}
-
-char charOf(PackedColour colour) {
-    for (char c : std::string(".#rgbacdefhijklmnopqstuvwxyz")) {
-        if (colourOf(c) == colour) {
-            return c;
-        }
-    }
-    return '?';
-}
-
-using Grid = std::vector<std::string>;
-
-Surface surfaceOf(const Grid& grid) {
-    Surface surface(static_cast<int>(grid[0].size()), static_cast<int>(grid.size()));
-    for (int y = 0; y < surface.height(); ++y) {
-        for (int x = 0; x < surface.width(); ++x) {
-            surface.pixelRef(x, y) =
-                colourOf(grid[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
-        }
-    }
-    return surface;
-}
-
-Grid gridOf(const Surface& surface) {
-    Grid grid;
-    for (int y = 0; y < surface.height(); ++y) {
-        std::string row;
-        for (int x = 0; x < surface.width(); ++x) {
-            row += charOf(surface.Point(x, y));
-        }
-        grid.push_back(row);
-    }
-    return grid;
-}
+using testsupport::colourOf;
+using testsupport::Grid;
+using testsupport::gridOf;
+using testsupport::surfaceOf;
 
 // A surface of many colours, so that a pixel changed twice by different amounts shows.
 Surface noisySurface(int width, int height, unsigned seed) {
@@ -361,6 +318,81 @@ TEST(SurfaceNotification, NoListenerIsFine) {
     surface.Line(0, 0, 1, 1, BlackColour);
     surface.Refresh();
     EXPECT_EQ(surface.Point(0, 0), BlackColour);
+}
+
+// A surface whose pixels and every drawing-state field differ from a fresh one.
+Surface drawnSurface() {
+    Surface surface(3, 2, BlackColour);
+    surface.PSet(1, 1, WhiteColour);
+    surface.DrawMode = DrawModeXorPen;
+    surface.DrawStyle = DrawStyleDot;
+    surface.FillColor = packColour(1, 2, 3);
+    surface.FillStyle = 1;
+    surface.BackColor = packColour(4, 5, 6);
+    surface.Enabled = false;
+    return surface;
+}
+
+void expectSameButListener(const Surface& copy, const Surface& original) {
+    EXPECT_EQ(copy.width(), original.width());
+    EXPECT_EQ(copy.height(), original.height());
+    EXPECT_EQ(copy.pixels(), original.pixels());
+    EXPECT_EQ(copy.DrawMode, original.DrawMode);
+    EXPECT_EQ(copy.DrawStyle, original.DrawStyle);
+    EXPECT_EQ(copy.FillColor, original.FillColor);
+    EXPECT_EQ(copy.FillStyle, original.FillStyle);
+    EXPECT_EQ(copy.BackColor, original.BackColor);
+    EXPECT_EQ(copy.Enabled, original.Enabled);
+}
+
+struct CopyCase {
+    const char* name;
+    // Makes a surface from `original`, either new in `fresh` or assigned to `target`, which has
+    // a listener of its own.
+    std::function<Surface&(Surface& original, Surface& target, std::optional<Surface>& fresh)> make;
+    bool targetKeepsItsListener;
+};
+
+TEST(SurfaceCopy, NeverCarriesTheOriginalsListener) {
+    using Fresh = std::optional<Surface>;
+    const CopyCase cases[] = {
+        {"copy", [](Surface& o, Surface&, Fresh& f) -> Surface& { return f.emplace(o); }, false},
+        {"move", [](Surface& o, Surface&, Fresh& f) -> Surface& { return f.emplace(std::move(o)); },
+         false},
+        {"copy assignment", [](Surface& o, Surface& t, Fresh&) -> Surface& { return t = o; }, true},
+        {"move assignment",
+         [](Surface& o, Surface& t, Fresh&) -> Surface& { return t = std::move(o); }, true},
+    };
+    for (const CopyCase& c : cases) {
+        Fresh fresh;
+        Surface original = drawnSurface();
+        const Surface expected = drawnSurface();
+        int originalCalls = 0;
+        int targetCalls = 0;
+        original.onChanged = [&originalCalls] { ++originalCalls; };
+        Surface target(5, 5);
+        target.onChanged = [&targetCalls] { ++targetCalls; };
+
+        Surface& made = c.make(original, target, fresh);
+        expectSameButListener(made, expected);
+        // The assignment itself is a change the target's view must show.
+        EXPECT_EQ(targetCalls, c.targetKeepsItsListener ? 1 : 0) << c.name;
+        made.Refresh();
+        EXPECT_EQ(originalCalls, 0) << c.name;
+        EXPECT_EQ(targetCalls, c.targetKeepsItsListener ? 2 : 0) << c.name;
+        EXPECT_EQ(static_cast<bool>(made.onChanged), c.targetKeepsItsListener) << c.name;
+    }
+}
+
+TEST(SurfaceCopy, SelfAssignmentKeepsEverything) {
+    Surface surface = drawnSurface();
+    int calls = 0;
+    surface.onChanged = [&calls] { ++calls; };
+    Surface& alias = surface;
+    surface = alias;
+    expectSameButListener(surface, drawnSurface());
+    surface.Refresh();
+    EXPECT_EQ(calls, 1);
 }
 
 struct RasterCase {

@@ -24,9 +24,10 @@ class Form1Test : public QObject {
         sheetcore::writeSheetFile(dir.filePath("base.bmp").toStdString(), sheetcore::Sheet{},
                                   palette);
         QVERIFY(state.startUp(host, false, dir.path().toStdString()));
-        form = std::make_unique<Form1>(state);
-        form->sync();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        windows = std::make_unique<EditorWindows>(state, host);
+        windows->sync();
+        form = &windows->form1;
+        QVERIFY(QTest::qWaitForWindowExposed(form));
     }
 
     void windowIsFixedAtItsDrawingArea() {
@@ -130,7 +131,8 @@ class Form1Test : public QObject {
     QTemporaryDir dir;
     testsupport::ScriptedHost host;
     EditorState state;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<EditorWindows> windows;
+    Form1* form = nullptr;
 };
 
 QTEST_MAIN(Form1Test)

@@ -58,7 +58,7 @@ TEST_F(StartUpTest, SecondInstanceIsToldAndEndsWithoutLoadingAnything) {
     EXPECT_EQ(host.messages[0].icon, toolkit::MessageIcon::Critical);
     EXPECT_EQ(host.messages[0].buttons, toolkit::MessageButtons::Ok);
     EXPECT_TRUE(host.picturesLoaded.empty());
-    EXPECT_FALSE(state.form1Visible);
+    EXPECT_FALSE(state.windows.form1Visible);
 }
 
 TEST_F(StartUpTest, MissingOrBrokenTemplateIsReportedAndNothingIsWritten) {
@@ -73,7 +73,7 @@ TEST_F(StartUpTest, MissingOrBrokenTemplateIsReportedAndNothingIsWritten) {
         ASSERT_EQ(h.messages.size(), 1u);
         EXPECT_NE(h.messages[0].text.find("base.bmp"), std::string::npos);
         EXPECT_EQ(h.messages[0].icon, toolkit::MessageIcon::Critical);
-        EXPECT_FALSE(fresh.form1Visible);
+        EXPECT_FALSE(fresh.windows.form1Visible);
         const auto entries =
             std::distance(fs::directory_iterator(folder), fs::directory_iterator());
         EXPECT_EQ(entries, content ? 1 : 0);
@@ -86,71 +86,74 @@ TEST_F(StartUpTest, ReadsTheTemplateIntoSheetViewSheetAndPalette) {
     EXPECT_TRUE(host.messages.empty());
     ASSERT_EQ(host.picturesLoaded.size(), 1u);
     EXPECT_EQ(host.picturesLoaded[0], programFolder() + "/base.bmp");
-    EXPECT_EQ(state.model.sheet, sheet);
-    EXPECT_EQ(state.model.palette, palette);
+    EXPECT_EQ(state.model().sheet, sheet);
+    EXPECT_EQ(state.model().palette, palette);
     // Away from the outline the sheet view shows the sheet through the palette.
     for (auto [x, y] : {std::pair{100, 50}, {639, 95}, {48, 0}, {1, 1}, {46, 46}})
-        EXPECT_EQ(state.picMain.Point(x, y), sheetColour(x, y)) << x << "," << y;
+        EXPECT_EQ(state.document.picMain.Point(x, y), sheetColour(x, y)) << x << "," << y;
 }
 
 TEST_F(StartUpTest, OutlinesCellZeroByInvertingItsBorder) {
     writeTemplate();
     ASSERT_TRUE(state.startUp(host, false, programFolder()));
-    EXPECT_EQ(state.picMain.DrawMode, sheetcore::DrawModeXorPen);
+    EXPECT_EQ(state.document.picMain.DrawMode, sheetcore::DrawModeXorPen);
     for (int i = 0; i < 48; ++i)
         for (auto [x, y] : {std::pair{i, 0}, {i, 47}, {0, i}, {47, i}})
-            ASSERT_EQ(state.picMain.Point(x, y), sheetColour(x, y) ^ sheetcore::WhiteColour)
+            ASSERT_EQ(state.document.picMain.Point(x, y),
+                      sheetColour(x, y) ^ sheetcore::WhiteColour)
                 << x << "," << y;
     // Drawing the box again removes it.
-    state.picMain.Line(0, 0, 47, 47, sheetcore::WhiteColour, sheetcore::LineShape::Box);
+    state.document.picMain.Line(0, 0, 47, 47, sheetcore::WhiteColour, sheetcore::LineShape::Box);
     for (int i = 0; i < 48; ++i)
-        ASSERT_EQ(state.picMain.Point(i, 0), sheetColour(i, 0));
+        ASSERT_EQ(state.document.picMain.Point(i, 0), sheetColour(i, 0));
 }
 
 TEST_F(StartUpTest, CanvasesPreviewsAndBuffersStartEmpty) {
     writeTemplate();
     ASSERT_TRUE(state.startUp(host, false, programFolder()));
-    for (sheetcore::Surface* preview : {&state.picReal, &state.picAuxs})
+    for (sheetcore::Surface* preview :
+         {&state.side(Side::Edit).preview, &state.side(Side::Subs).preview})
         for (PackedColour c : preview->pixels())
             ASSERT_EQ(c, TransparentColour);
     // Grid on every multiple of 6: black on the active canvas, white on the other.
     const std::pair<sheetcore::Surface*, PackedColour> canvases[] = {
-        {&state.picEdit, sheetcore::BlackColour}, {&state.picSubs, sheetcore::WhiteColour}};
+        {&state.side(Side::Edit).canvas, sheetcore::BlackColour},
+        {&state.side(Side::Subs).canvas, sheetcore::WhiteColour}};
     for (auto [canvas, grid] : canvases)
         for (int y = 0; y < 289; ++y)
             for (int x = 0; x < 289; ++x)
                 ASSERT_EQ(canvas->Point(x, y), x % 6 == 0 || y % 6 == 0 ? grid : TransparentColour)
                     << x << "," << y;
-    for (std::uint8_t index : state.model.editBuffer.pixels)
+    for (std::uint8_t index : state.model().editBuffer.pixels)
         ASSERT_EQ(index, 31);
-    EXPECT_EQ(state.model.subBuffer, state.model.editBuffer);
+    EXPECT_EQ(state.model().subBuffer, state.model().editBuffer);
 }
 
 TEST_F(StartUpTest, LeavesTheLeftCanvasActiveWithTheFocus) {
     writeTemplate();
     ASSERT_TRUE(state.startUp(host, false, programFolder()));
-    EXPECT_TRUE(state.picEdit.Enabled);
-    EXPECT_FALSE(state.picSubs.Enabled);
-    EXPECT_EQ(state.focus, "picEdit");
-    EXPECT_TRUE(state.form1Visible);
-    EXPECT_EQ(state.model.selectedCell, (sheetcore::Cell{0, 0}));
-    EXPECT_EQ(state.currentTool, PencilTool);
-    EXPECT_EQ(state.pencilCursorOn, 0);
+    EXPECT_TRUE(state.side(Side::Edit).canvas.Enabled);
+    EXPECT_FALSE(state.side(Side::Subs).canvas.Enabled);
+    EXPECT_EQ(state.windows.focus, "picEdit");
+    EXPECT_TRUE(state.windows.form1Visible);
+    EXPECT_EQ(state.model().selectedCell, (sheetcore::Cell{0, 0}));
+    EXPECT_EQ(state.canvases.currentTool, CanvasTool::PencilTool);
+    EXPECT_EQ(state.canvases.pencilCursorOn, 0);
 }
 
 TEST_F(StartUpTest, CaptionFoldersAndFileName) {
     writeTemplate();
     ASSERT_TRUE(state.startUp(host, false, programFolder()));
-    EXPECT_EQ(state.caption, "ＯＭＢＲＥＬＴ用キャラクターエディタ       FILE : base.bmp");
-    EXPECT_EQ(state.AppFolder, programFolder() + "/");
-    EXPECT_EQ(state.CurrentFolder, state.AppFolder);
-    EXPECT_EQ(state.CurrentFileName, "base.bmp");
+    EXPECT_EQ(state.document.caption, "ＯＭＢＲＥＬＴ用キャラクターエディタ       FILE : base.bmp");
+    EXPECT_EQ(state.document.AppFolder, programFolder() + "/");
+    EXPECT_EQ(state.document.CurrentFolder, state.document.AppFolder);
+    EXPECT_EQ(state.document.CurrentFileName, "base.bmp");
 
     // A folder that already ends in a separator gets no second one.
     EditorState again;
     ScriptedHost h;
     ASSERT_TRUE(again.startUp(h, false, programFolder() + "/"));
-    EXPECT_EQ(again.AppFolder, programFolder() + "/");
+    EXPECT_EQ(again.document.AppFolder, programFolder() + "/");
 }
 
 } // namespace

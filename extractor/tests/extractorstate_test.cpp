@@ -1,3 +1,4 @@
+#include "dialog_request.h"
 #include "extractcore.h"
 #include "extractorstate.h"
 #include "scripted_host.h"
@@ -15,6 +16,7 @@
 
 namespace fs = std::filesystem;
 using quistle::ExtractorState;
+using testsupport::openDialog;
 using testsupport::ScriptedHost;
 using toolkit::MessageButtons;
 using toolkit::MessageIcon;
@@ -72,10 +74,11 @@ bool allGrey(const sheetcore::Surface& surface) {
 class ObservingHost : public ScriptedHost {
   public:
     std::function<void()> onDialog;
-    std::optional<toolkit::FileChoice> fileDialog(const toolkit::FileDialogSpec& spec) override {
+    std::optional<toolkit::FileChoice>
+    fileDialog(const toolkit::FileDialogRequest& request) override {
         if (onDialog)
             onDialog();
-        return ScriptedHost::fileDialog(spec);
+        return ScriptedHost::fileDialog(request);
     }
 };
 
@@ -85,7 +88,7 @@ class Extractor : public ::testing::Test {
         std::string pattern = (fs::temp_directory_path() / "quistle-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
-        ASSERT_TRUE(state.start(host, false, "/opt/quistle"));
+        ASSERT_TRUE(state.startUp(host, false, "/opt/quistle"));
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -121,7 +124,7 @@ TEST(Start, PreparesTheIdleStateWithTheProgramFolder) {
     for (const auto& [folder, systemDrive] : folders) {
         ScriptedHost host;
         ExtractorState state;
-        EXPECT_TRUE(state.start(host, false, folder));
+        EXPECT_TRUE(state.startUp(host, false, folder));
         EXPECT_EQ(state.SystemDrive, systemDrive);
         EXPECT_EQ(state.T, "*.dtx");
         EXPECT_EQ(state.U, systemDrive);
@@ -138,7 +141,7 @@ TEST(Start, PreparesTheIdleStateWithTheProgramFolder) {
 TEST(Start, ASecondInstanceIsToldAndEnds) {
     ScriptedHost host;
     ExtractorState state;
-    EXPECT_FALSE(state.start(host, true, "/opt/quistle"));
+    EXPECT_FALSE(state.startUp(host, true, "/opt/quistle"));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "本プログラムは既に起動されて居ます！");
     EXPECT_EQ(host.messages[0].title, "警告");
@@ -155,27 +158,19 @@ TEST_F(Extractor, SelectAsksForBothFilesWithTheirDialogs) {
     state.cmdSelectClick(host);
 
     ASSERT_EQ(host.dialogs.size(), 2u);
-    toolkit::FileDialogSpec source;
-    source.kind = toolkit::FileDialogSpec::Kind::Open;
-    source.title = "変換元ファイルの指定";
-    source.defaultExtension = ".dtx";
-    source.filter = "DTX FILES (I*.DTX)|I*.dtx|ALL FILES (*.*)|*.*";
-    source.filterIndex = 1;
-    source.initialFolder = "/opt/quistle/";
-    source.initialName = "*.dtx";
-    source.fileMustExist = true;
-    EXPECT_EQ(host.dialogs[0], source);
-
-    toolkit::FileDialogSpec destination;
-    destination.kind = toolkit::FileDialogSpec::Kind::Open;
-    destination.title = "変換先ファイルの指定";
-    destination.defaultExtension = ".bmp";
-    destination.filter = "BMP FILES (I*.BMP)|I*.bmp|ALL FILES (*.*)|*.*";
-    destination.filterIndex = 1;
-    destination.initialFolder = "/opt/quistle/";
-    destination.initialName = "I0000001.bmp";
-    destination.fileMustExist = false;
-    EXPECT_EQ(host.dialogs[1], destination);
+    EXPECT_EQ(host.dialogs[0], openDialog("変換元ファイルの指定")
+                                   .extension(".dtx")
+                                   .filter("DTX FILES (I*.DTX)|I*.dtx|ALL FILES (*.*)|*.*", 1)
+                                   .folder("/opt/quistle/")
+                                   .name("*.dtx")
+                                   .mustExist(true));
+    // A new file is the usual destination, so it is chosen through an open dialog that takes one.
+    EXPECT_EQ(host.dialogs[1], openDialog("変換先ファイルの指定")
+                                   .extension(".bmp")
+                                   .filter("BMP FILES (I*.BMP)|I*.bmp|ALL FILES (*.*)|*.*", 1)
+                                   .folder("/opt/quistle/")
+                                   .name("I0000001.bmp")
+                                   .mustExist(false));
 
     EXPECT_EQ(state.LoadFile, "/data/game/I0000001.DTX");
     EXPECT_EQ(state.SaveFile, "/out/I0000001.bmp");
@@ -581,9 +576,9 @@ TEST_F(Extractor, EachSelectionAllowsOneCopyAndEachCopyOneDisplay) {
 }
 
 TEST_F(Extractor, FinishEndsTheProgram) {
-    EXPECT_FALSE(state.quit);
+    EXPECT_FALSE(state.ended);
     state.cmdFinishClick();
-    EXPECT_TRUE(state.quit);
+    EXPECT_TRUE(state.ended);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ class FrmMainTest : public QObject {
     void init() {
         state = std::make_unique<ExtractorState>();
         host = std::make_unique<testsupport::ScriptedHost>();
-        QVERIFY(state->start(*host, false, "/opt/quistle"));
+        QVERIFY(state->startUp(*host, false, "/opt/quistle"));
         window = std::make_unique<FrmMain>(*state, *host);
         window->show();
         window->activateWindow();
@@ -191,13 +191,13 @@ class FrmMainTest : public QObject {
 
     void finishClickClosesTheWindow() {
         QTest::mouseClick(button("cmdFinish"), Qt::LeftButton);
-        QVERIFY(state->quit);
+        QVERIFY(state->ended);
         QVERIFY(!window->isVisible());
     }
 
     void closeBoxEndsTheProgram() {
         window->close();
-        QVERIFY(state->quit);
+        QVERIFY(state->ended);
     }
 
     // "I*.dtx" must find I0000001.DTX on a case-sensitive file system.

@@ -22,7 +22,7 @@ struct MessageCall {
 };
 
 class ScriptedHost : public toolkit::Host {
-public:
+  public:
     // Scripting.
     std::deque<toolkit::MessageAnswer> messageAnswers;
     std::deque<std::optional<toolkit::FileChoice>> dialogAnswers;
@@ -33,7 +33,7 @@ public:
 
     // Records.
     std::vector<MessageCall> messages;
-    std::vector<toolkit::FileDialogSpec> dialogs;
+    std::vector<toolkit::FileDialogRequest> dialogs;
     std::vector<std::string> picturesLoaded;
     int beeps = 0;
     int yields = 0;
@@ -42,8 +42,8 @@ public:
 
     void answerDialog(const std::string& path) {
         auto slash = path.find_last_of('/');
-        dialogAnswers.push_back(toolkit::FileChoice{
-            path, slash == std::string::npos ? path : path.substr(slash + 1)});
+        dialogAnswers.push_back(
+            toolkit::FileChoice{path, slash == std::string::npos ? path : path.substr(slash + 1)});
     }
     void cancelDialog() { dialogAnswers.push_back(std::nullopt); }
 
@@ -57,8 +57,9 @@ public:
         messageAnswers.pop_front();
         return answer;
     }
-    std::optional<toolkit::FileChoice> fileDialog(const toolkit::FileDialogSpec& spec) override {
-        dialogs.push_back(spec);
+    std::optional<toolkit::FileChoice>
+    fileDialog(const toolkit::FileDialogRequest& request) override {
+        dialogs.push_back(request);
         if (dialogAnswers.empty())
             return std::nullopt;
         auto answer = dialogAnswers.front();

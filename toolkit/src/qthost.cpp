@@ -86,32 +86,32 @@ MessageAnswer QtHost::message(const std::string& text, const std::string& title,
     return box.exec() == QMessageBox::Cancel ? MessageAnswer::Cancel : MessageAnswer::Ok;
 }
 
-std::optional<FileChoice> QtHost::fileDialog(const FileDialogSpec& spec) {
-    QFileDialog dialog(dialogParent(), QString::fromStdString(spec.title));
+std::optional<FileChoice> QtHost::fileDialog(const FileDialogRequest& request) {
+    QFileDialog dialog(dialogParent(), QString::fromStdString(request.title));
     // Qt's own dialog behaves the same on every desktop, and the filters below depend on it.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The descriptions already name their patterns as the programs want them read.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    const bool save = spec.kind == FileDialogSpec::Kind::Save;
+    const bool save = request.kind == FileDialogRequest::Kind::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(!save && spec.fileMustExist ? QFileDialog::ExistingFile
-                                                   : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(save && spec.confirmOverwrite));
+    dialog.setFileMode(!save && request.fileMustExist ? QFileDialog::ExistingFile
+                                                      : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(save && request.confirmOverwrite));
 
-    const QStringList filters = qtNameFilters(spec.filter);
+    const QStringList filters = qtNameFilters(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
-        const qsizetype index = spec.filterIndex - 1;
+        const qsizetype index = request.filterIndex - 1;
         dialog.selectNameFilter(filters[index >= 0 && index < filters.size() ? index : 0]);
     }
-    QString suffix = QString::fromStdString(spec.defaultExtension);
+    QString suffix = QString::fromStdString(request.defaultExtension);
     if (suffix.startsWith(QLatin1Char('.')))
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
-    if (!spec.initialFolder.empty())
-        dialog.setDirectory(QString::fromStdString(spec.initialFolder));
-    if (!spec.initialName.empty())
-        dialog.selectFile(QString::fromStdString(spec.initialName));
+    if (!request.initialFolder.empty())
+        dialog.setDirectory(QString::fromStdString(request.initialFolder));
+    if (!request.initialName.empty())
+        dialog.selectFile(QString::fromStdString(request.initialName));
 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

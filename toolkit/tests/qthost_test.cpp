@@ -19,7 +19,7 @@
 
 namespace {
 
-using toolkit::FileDialogSpec;
+using toolkit::FileDialogRequest;
 using toolkit::qtNameFilters;
 
 const std::string SheetFilter = "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*";
@@ -110,8 +110,8 @@ class QtHostDialogTest : public testing::Test {
         QFile existing(dir_.filePath(QStringLiteral("sheet.bmp")));
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     }
-    FileDialogSpec spec(FileDialogSpec::Kind kind) const {
-        FileDialogSpec s;
+    FileDialogRequest request(FileDialogRequest::Kind kind) const {
+        FileDialogRequest s;
         s.kind = kind;
         s.title = "読込ファイルの指定";
         s.defaultExtension = ".bmp";
@@ -135,7 +135,7 @@ void typeAndAccept(QFileDialog* dialog, const QString& name) {
 }
 
 TEST_F(QtHostDialogTest, OpenDialogIsSetUpAsAskedAndReturnsTheTypedFile) {
-    auto s = spec(FileDialogSpec::Kind::Open);
+    auto s = request(FileDialogRequest::Kind::Open);
     s.filterIndex = 2;
     QFileDialog::AcceptMode acceptMode{};
     QFileDialog::FileMode fileMode{};
@@ -181,7 +181,7 @@ class QtHostFilterIndexTest : public QtHostDialogTest,
                               public testing::WithParamInterface<FilterIndexCase> {};
 
 TEST_P(QtHostFilterIndexTest, ChosenFilterIsShownAndListsFilesOfEitherCase) {
-    auto s = spec(FileDialogSpec::Kind::Open);
+    auto s = request(FileDialogRequest::Kind::Open);
     s.filterIndex = GetParam().filterIndex;
     QString shown;
     QStringList patterns;
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterIndexCase{3, "BMP FILES (*.BMP)", {"*.[bB][mM][pP]"}}));
 
 TEST_F(QtHostDialogTest, OpenDialogForNewNamesTakesAMissingFileAndAddsTheExtension) {
-    auto s = spec(FileDialogSpec::Kind::Open);
+    auto s = request(FileDialogRequest::Kind::Open);
     s.fileMustExist = false;
     QFileDialog::FileMode fileMode{};
     whenModal<QFileDialog>([&](QFileDialog* d) {
@@ -226,7 +226,7 @@ struct SaveCase {
 class QtHostSaveTest : public QtHostDialogTest, public testing::WithParamInterface<SaveCase> {};
 
 TEST_P(QtHostSaveTest, SaveDialogAsksBeforeReplacingOnlyWhenTold) {
-    auto s = spec(FileDialogSpec::Kind::Save);
+    auto s = request(FileDialogRequest::Kind::Save);
     s.confirmOverwrite = GetParam().confirmOverwrite;
     s.initialName = "sheet.bmp";
     QFileDialog::AcceptMode acceptMode{};
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Confirmation, QtHostSaveTest,
 
 TEST_F(QtHostDialogTest, CancelledDialogGivesNothing) {
     whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
-    EXPECT_FALSE(host_.fileDialog(spec(FileDialogSpec::Kind::Open)).has_value());
+    EXPECT_FALSE(host_.fileDialog(request(FileDialogRequest::Kind::Open)).has_value());
 }
 
 struct MessageCase {

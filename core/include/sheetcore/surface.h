@@ -46,8 +46,16 @@ enum FloodFillType : int {
 // An exact raster of packed colours with the drawing state of a picture box. Drawing that
 // shows at once notifies the listener; BitBlt, StretchBlt and ExtFloodFill wait for Refresh.
 class Surface {
-public:
+  public:
     Surface(int width, int height, PackedColour backColour = WhiteColour);
+    // Copies take the pixels and the drawing state but never the change listener: the listener
+    // belongs to the view of one surface, and a copy that kept it would repaint that view. An
+    // assigned surface keeps its own listener and tells it about the new pixels.
+    Surface(const Surface& other);
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(const Surface& other);
+    Surface& operator=(Surface&& other) noexcept;
+    ~Surface() = default;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -62,7 +70,8 @@ public:
     bool Enabled = true;
 
     // The second point is absolute; callers with a relative one add the first.
-    void Line(int x1, int y1, int x2, int y2, PackedColour colour, LineShape shape = LineShape::Line);
+    void Line(int x1, int y1, int x2, int y2, PackedColour colour,
+              LineShape shape = LineShape::Line);
     void PSet(int x, int y, PackedColour colour);
     PackedColour Point(int x, int y) const; // -1 outside the surface
     void Cls();
@@ -83,7 +92,8 @@ public:
     // Called when the view should show the backing image again.
     std::function<void()> onChanged;
 
-private:
+  private:
+    void takeDrawingState(const Surface& other);
     void notify();
     void plot(int x, int y, PackedColour colour);
 
@@ -95,8 +105,8 @@ private:
 void BitBlt(Surface& target, int x, int y, int width, int height, const Surface& source, int sx,
             int sy, RasterOp op);
 // Whole-number enlargement only: every source pixel becomes a solid block.
-void StretchBlt(Surface& target, int x, int y, int width, int height, const Surface& source,
-                int sx, int sy, int sourceWidth, int sourceHeight, RasterOp op);
+void StretchBlt(Surface& target, int x, int y, int width, int height, const Surface& source, int sx,
+                int sy, int sourceWidth, int sourceHeight, RasterOp op);
 
 // The 4-connected region of the start pixel's exact colour, as spans.
 std::vector<Span> floodRegion(const Surface& surface, int x, int y);

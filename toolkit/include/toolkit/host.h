@@ -14,7 +14,7 @@ enum class MessageIcon { Question, Critical, Exclamation, Information };
 enum class MessageButtons { Ok, OkCancel };
 enum class MessageAnswer { Ok, Cancel };
 
-struct FileDialogSpec {
+struct FileDialogRequest {
     enum class Kind { Open, Save };
     Kind kind = Kind::Open;
     std::string title;
@@ -26,7 +26,7 @@ struct FileDialogSpec {
     std::string initialName;
     bool fileMustExist = true;     // open dialogs that also take a new name clear it
     bool confirmOverwrite = false; // save dialogs ask before an existing file is chosen
-    friend bool operator==(const FileDialogSpec&, const FileDialogSpec&) = default;
+    friend bool operator==(const FileDialogRequest&, const FileDialogRequest&) = default;
 };
 
 struct FileChoice {
@@ -42,13 +42,26 @@ class Host {
     virtual MessageAnswer message(const std::string& text, const std::string& title,
                                   MessageIcon icon, MessageButtons buttons) = 0;
     // nullopt when the user cancels.
-    virtual std::optional<FileChoice> fileDialog(const FileDialogSpec& spec) = 0;
+    virtual std::optional<FileChoice> fileDialog(const FileDialogRequest& request) = 0;
     virtual void beep() = 0;
     virtual void setBusy(bool busy) = 0;
     // Lets pending window events run.
     virtual void yieldEvents() = 0;
     // Throws sheetcore::Error when the file is missing or not a picture.
     virtual sheetcore::Image loadPicture(const std::string& path) = 0;
+};
+
+// The busy pointer for as long as the guard lives, so that work which throws or returns early
+// cannot leave the pointer busy.
+class BusyPointer {
+  public:
+    explicit BusyPointer(Host& host) : host_(host) { host_.setBusy(true); }
+    ~BusyPointer() { host_.setBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+  private:
+    Host& host_;
 };
 
 } // namespace toolkit

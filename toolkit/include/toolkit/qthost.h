@@ -24,7 +24,7 @@ class QtHost : public Host {
 
     MessageAnswer message(const std::string& text, const std::string& title, MessageIcon icon,
                           MessageButtons buttons) override;
-    std::optional<FileChoice> fileDialog(const FileDialogSpec& spec) override;
+    std::optional<FileChoice> fileDialog(const FileDialogRequest& request) override;
     void beep() override;
     void setBusy(bool busy) override;
     void yieldEvents() override;

@@ -1,6 +1,9 @@
 #pragma once
 
+// Files for tests: a fresh folder per test and whole files read and written as bytes.
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -11,14 +14,16 @@
 #include <system_error>
 #include <vector>
 
-namespace sheetcore::testing_support {
+namespace testsupport {
+
+using Bytes = std::vector<std::uint8_t>;
 
 // A fresh folder for one test, removed with everything in it afterwards.
 class TempFolder {
   public:
-    TempFolder() {
+    explicit TempFolder(const std::string& prefix = "omb-test") {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "sheetcore-XXXXXX").string();
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot create a temporary folder");
         }
@@ -33,7 +38,10 @@ class TempFolder {
 
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // The folder as the programs keep folders: ending in the separator.
+    std::string withSeparator() const { return path_.string() + "/"; }
 
+    // The names directly inside the folder, sorted.
     std::vector<std::string> names() const {
         std::vector<std::string> result;
         for (const auto& entry : std::filesystem::directory_iterator(path_)) {
@@ -43,19 +51,39 @@ class TempFolder {
         return result;
     }
 
+    // Every file and folder below, as paths relative to the folder, sorted.
+    std::vector<std::string> tree() const {
+        std::vector<std::string> result;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
+            result.push_back(std::filesystem::relative(entry.path(), path_).string());
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
   private:
     std::filesystem::path path_;
 };
 
-inline void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+inline void writeBytes(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
+inline Bytes readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-} // namespace sheetcore::testing_support
+// Bytes that differ from their neighbours and, by seed, from other patterns of the same length,
+// so that a shifted, cut or mixed-up copy shows.
+inline Bytes patternBytes(std::size_t length, unsigned seed = 7) {
+    Bytes bytes(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        bytes[i] = static_cast<std::uint8_t>((i * 131 + seed * 17 + i / 251) & 0xff);
+    }
+    return bytes;
+}
+
+} // namespace testsupport

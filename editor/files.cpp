@@ -1,0 +1,174 @@
+#include "editorstate.h"
+
+#include "sheetcore/sheetfile.h"
+#include "toolkit/paths.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace zelkin {
+
+using toolkit::MessageAnswer;
+using toolkit::MessageButtons;
+using toolkit::MessageIcon;
+
+namespace {
+
+constexpr const char* DialogFilter = "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*";
+constexpr const char* ProtectedText = "此のファイルは上書き出來ません！";
+constexpr const char* ProtectedTitle = "上書禁止";
+constexpr const char* ErrorTitle = "エラー";
+
+bool isProtectedName(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](char ch) {
+        return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    });
+    return name == TemplateName;
+}
+
+void showError(toolkit::Host& host, const std::string& what, const std::exception& e) {
+    host.message(what + "\n\n" + e.what(), ErrorTitle, MessageIcon::Critical, MessageButtons::Ok);
+}
+
+toolkit::FileDialogRequest sheetDialog(toolkit::FileDialogRequest::Kind kind, const char* title,
+                                       const Document& document) {
+    toolkit::FileDialogRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.defaultExtension = ".bmp";
+    request.filter = DialogFilter;
+    request.filterIndex = 1;
+    request.initialFolder = document.CurrentFolder;
+    request.initialName = document.CurrentFileName;
+    request.fileMustExist = kind == toolkit::FileDialogRequest::Kind::Open;
+    request.confirmOverwrite = kind == toolkit::FileDialogRequest::Kind::Save;
+    return request;
+}
+
+// A sheet read in full beside the one being edited, so that a file that fails half-way leaves
+// the editor as it was.
+struct LoadedSheet {
+    sheetcore::Image picture;
+    sheetcore::Sheet sheet;
+    sheetcore::Palette palette{};
+};
+
+LoadedSheet loadSheet(toolkit::Host& host, const std::string& path,
+                      const sheetcore::Sheet& current) {
+    LoadedSheet loaded;
+    loaded.picture = host.loadPicture(path);
+    // Pixels a small file does not reach keep what the sheet held.
+    loaded.sheet = current;
+    sheetcore::readSheetFile(path, loaded.sheet, loaded.palette);
+    return loaded;
+}
+
+} // namespace
+
+void EditorState::cmdNewClick(toolkit::Host& host) {
+    if (host.message("ファイルを新規作成しますか？", "新規作成", MessageIcon::Question,
+                     MessageButtons::OkCancel) == MessageAnswer::Cancel) {
+        focusActiveCanvas();
+        return;
+    }
+    const std::string path = document.AppFolder + TemplateName;
+    LoadedSheet loaded;
+    try {
+        loaded = loadSheet(host, path, model().sheet);
+    } catch (const std::exception& e) {
+        showError(host, std::string("テンプレートの ") + TemplateName + " を読み込めませんでした。",
+                  e);
+        focusActiveCanvas();
+        return;
+    }
+    document.picMain.setPicture(loaded.picture);
+    model().sheet = loaded.sheet;
+    model().palette = loaded.palette;
+    document.CurrentFileName = TemplateName;
+    setCaption();
+    document.picMain.DrawMode = sheetcore::DrawModeXorPen;
+    drawSelectionOutline();
+    initPaletteBar();
+    focusActiveCanvas();
+}
+
+void EditorState::cmdLoadClick(toolkit::Host& host) {
+    const std::optional<toolkit::FileChoice> choice = host.fileDialog(
+        sheetDialog(toolkit::FileDialogRequest::Kind::Open, "読込ファイルの指定", document));
+    if (!choice) {
+        focusActiveCanvas();
+        return;
+    }
+    LoadedSheet loaded;
+    try {
+        loaded = loadSheet(host, choice->path, model().sheet);
+    } catch (const std::exception& e) {
+        showError(host, "ファイルを読み込めませんでした。", e);
+        focusActiveCanvas();
+        return;
+    }
+    document.picMain.setPicture(loaded.picture);
+    model().sheet = loaded.sheet;
+    model().palette = loaded.palette;
+    document.CurrentFolder = toolkit::folderOf(choice->path);
+    document.CurrentFileName = choice->title;
+    setCaption();
+    document.picMain.DrawMode = sheetcore::DrawModeXorPen;
+    drawSelectionOutline();
+    initPaletteBar();
+    focusActiveCanvas();
+}
+
+void EditorState::cmdOverwClick(toolkit::Host& host) {
+    if (isProtectedName(document.CurrentFileName)) {
+        host.message(ProtectedText, ProtectedTitle, MessageIcon::Critical, MessageButtons::Ok);
+        return;
+    }
+    if (host.message("ファイルを上書きしますか？", "上書保存", MessageIcon::Question,
+                     MessageButtons::OkCancel) == MessageAnswer::Ok) {
+        try {
+            const toolkit::BusyPointer busy(host);
+            sheetcore::writeSheetFile(document.CurrentFolder + document.CurrentFileName,
+                                      model().sheet, model().palette);
+        } catch (const std::exception& e) {
+            showError(host, "ファイルを保存できませんでした。", e);
+        }
+    }
+    focusActiveCanvas();
+}
+
+void EditorState::cmdSaveClick(toolkit::Host& host) {
+    const std::optional<toolkit::FileChoice> choice = host.fileDialog(
+        sheetDialog(toolkit::FileDialogRequest::Kind::Save, "保存ファイルの指定", document));
+    if (!choice) {
+        focusActiveCanvas();
+        return;
+    }
+    if (isProtectedName(choice->title)) {
+        host.message(ProtectedText, ProtectedTitle, MessageIcon::Critical, MessageButtons::Ok);
+        return;
+    }
+    document.CurrentFolder = toolkit::folderOf(choice->path);
+    document.CurrentFileName = choice->title;
+    setCaption();
+    try {
+        const toolkit::BusyPointer busy(host);
+        sheetcore::writeSheetFile(choice->path, model().sheet, model().palette);
+    } catch (const std::exception& e) {
+        showError(host, "ファイルを保存できませんでした。", e);
+    }
+    focusActiveCanvas();
+}
+
+void EditorState::cmdExitClick(toolkit::Host& host) {
+    if (host.message("終了しますか？", "終了", MessageIcon::Question, MessageButtons::OkCancel) ==
+        MessageAnswer::Cancel) {
+        focusActiveCanvas();
+        return;
+    }
+    windows.ended = true;
+    windows.form1Visible = false;
+    windows.form2Visible = false;
+}
+
+} // namespace zelkin

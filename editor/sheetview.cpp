@@ -1,0 +1,62 @@
+#include "editorstate.h"
+#include "geometry.h"
+
+namespace zelkin {
+
+void EditorState::drawSelectionOutline() {
+    const sheetcore::Cell cell = model().selectedCell;
+    const int x = cell.column * sheetcore::CellSize;
+    const int y = cell.row * sheetcore::CellSize;
+    document.picMain.Line(x, y, x + sheetcore::CellSize - 1, y + sheetcore::CellSize - 1,
+                          sheetcore::WhiteColour, sheetcore::LineShape::Box);
+}
+
+void EditorState::picMainMouseDown(int button, int shift, int x, int y) {
+    (void)button;
+    (void)shift;
+    const sheetcore::Cell cell = sheetCellAt(x, y);
+    drawSelectionOutline();
+    model().selectedCell = cell;
+    drawSelectionOutline();
+    focusActiveCanvas();
+}
+
+void EditorState::imgEditClick(toolkit::Host& host) {
+    // The outline comes off first so that no part of it reaches the canvas.
+    drawSelectionOutline();
+    host.yieldEvents();
+
+    const Side s = activeSide();
+    CanvasSide& target = side(s);
+    const sheetcore::Cell cell = model().selectedCell;
+    const int x = cell.column * sheetcore::CellSize;
+    const int y = cell.row * sheetcore::CellSize;
+
+    sheetcore::BitBlt(target.preview, 0, 0, 48, 48, document.picMain, x, y, sheetcore::SRCCOPY);
+    target.preview.Refresh();
+    sheetcore::StretchBlt(target.canvas, 1, 1, 288, 288, document.picMain, x, y, 48, 48,
+                          sheetcore::SRCCOPY);
+    drawGrid(target.canvas, sheetcore::BlackColour);
+    drawGrid(side(otherSide(s)).canvas, sheetcore::WhiteColour);
+    // Pixels come from the view and indices from the sheet, each taken on its own.
+    sheetcore::transferCell(model(), target.fromSheet);
+    target.canvas.Refresh();
+    windows.requestFocus(target.canvasName);
+
+    drawSelectionOutline();
+}
+
+void EditorState::imgRegClick() {
+    drawSelectionOutline();
+    const Side s = activeSide();
+    CanvasSide& source = side(s);
+    const sheetcore::Cell cell = model().selectedCell;
+    sheetcore::BitBlt(document.picMain, cell.column * sheetcore::CellSize,
+                      cell.row * sheetcore::CellSize, 48, 48, source.preview, 0, 0,
+                      sheetcore::SRCCOPY);
+    sheetcore::transferCell(model(), source.toSheet);
+    windows.requestFocus(source.canvasName);
+    drawSelectionOutline();
+}
+
+} // namespace zelkin

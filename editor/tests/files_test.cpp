@@ -1,0 +1,434 @@
+#include "editorfixture.h"
+
+#include "dialog_request.h"
+#include "sheetcore/error.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+using namespace zelkin;
+using namespace zelkin::testing;
+using toolkit::MessageAnswer;
+using toolkit::MessageButtons;
+using toolkit::MessageIcon;
+
+namespace {
+
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+// What a user sees and has: everything a failed command must leave as it was.
+struct Snapshot {
+    std::vector<sheetcore::PackedColour> view;
+    sheetcore::Sheet sheet;
+    sheetcore::Palette palette;
+    std::string folder, name, caption;
+    std::array<std::int16_t, 10> bar;
+    std::int16_t fore, back;
+    sheetcore::CellBuffer edit, subs;
+    std::vector<sheetcore::PackedColour> canvas;
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+class FilesTest : public EditorFixture {
+  protected:
+    Snapshot snapshot() const {
+        return {state.document.picMain.pixels(),
+                state.model().sheet,
+                state.model().palette,
+                state.document.CurrentFolder,
+                state.document.CurrentFileName,
+                state.document.caption,
+                state.bar.PaletteBar,
+                state.bar.ForeIndex,
+                state.bar.BackIndex,
+                state.model().editBuffer,
+                state.model().subBuffer,
+                state.side(Side::Edit).canvas.pixels()};
+    }
+    // A second sheet in a folder of its own, with a palette that differs from the template's.
+    fs::path writeOtherSheet(const std::string& name = "hero.bmp") {
+        const fs::path other = folder / "other";
+        fs::create_directories(other);
+        otherPalette = distinctPalette();
+        std::swap(otherPalette[0], otherPalette[77]);
+        otherPalette[3] = {0, 0, 0};
+        otherSheet = patternSheet(99);
+        sheetcore::writeSheetFile(other / name, otherSheet, otherPalette);
+        return other / name;
+    }
+    std::string captionFor(const std::string& name) const {
+        return std::string(CaptionBaseText) + "FILE : " + name;
+    }
+    void expectErrorBox(std::size_t at, const std::string& mentioning) {
+        ASSERT_GT(host.messages.size(), at);
+        EXPECT_EQ(host.messages[at].title, "エラー");
+        EXPECT_EQ(host.messages[at].icon, MessageIcon::Critical);
+        EXPECT_EQ(host.messages[at].buttons, MessageButtons::Ok);
+        EXPECT_NE(host.messages[at].text.find(mentioning), std::string::npos)
+            << host.messages[at].text;
+    }
+
+    sheetcore::Palette otherPalette{};
+    sheetcore::Sheet otherSheet;
+};
+
+// --- New ---
+
+TEST_F(FilesTest, NewCancelledChangesNothing) {
+    state.document.CurrentFileName = "hero.bmp";
+    const Snapshot before = snapshot();
+    host.messageAnswers.push_back(MessageAnswer::Cancel);
+    state.windows.focus.clear();
+    state.cmdNewClick(host);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "ファイルを新規作成しますか？");
+    EXPECT_EQ(host.messages[0].title, "新規作成");
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Question);
+    EXPECT_EQ(host.messages[0].buttons, MessageButtons::OkCancel);
+    EXPECT_TRUE(snapshot() == before);
+    EXPECT_EQ(state.windows.focus, "picEdit");
+}
+
+TEST_F(FilesTest, NewReadsTheTemplateAgainAndKeepsFolderCellAndCanvases) {
+    const fs::path hero = writeOtherSheet();
+    host.answerDialog(hero.string());
+    state.picMainMouseDown(1, 0, 200, 60); // cell (4, 1)
+    state.cmdLoadClick(host);
+    state.paintPixel(Side::Edit, 1, 1, 9);
+    const sheetcore::CellBuffer edit = state.model().editBuffer;
+    ASSERT_EQ(state.model().palette, otherPalette);
+
+    state.cmdNewClick(host);
+    EXPECT_EQ(state.model().sheet, sheet);
+    EXPECT_EQ(state.model().palette, palette);
+    EXPECT_EQ(state.document.CurrentFileName, "base.bmp");
+    EXPECT_EQ(state.document.CurrentFolder, hero.parent_path().string() + "/");
+    EXPECT_EQ(state.document.caption, captionFor("base.bmp"));
+    EXPECT_EQ(state.model().selectedCell, (sheetcore::Cell{4, 1}));
+    EXPECT_EQ(state.document.picMain.Point(4 * 48, 48), sheetColour(4 * 48, 48) ^ 0xFFFFFF);
+    EXPECT_EQ(state.document.picMain.Point(0, 0), sheetColour(0, 0)) << "old outline gone";
+    EXPECT_EQ(state.model().editBuffer, edit);
+    EXPECT_EQ(state.bar.ForeIndex, state.bar.PaletteBar[0]);
+    EXPECT_EQ(state.bar.PaletteBar[0], sheetcore::nearestPaletteIndex(palette, 0, 0, 0));
+}
+
+TEST_F(FilesTest, NewWithoutAReadableTemplateSaysSoAndChangesNothing) {
+    const fs::path hero = writeOtherSheet();
+    host.answerDialog(hero.string());
+    state.cmdLoadClick(host);
+    const Snapshot before = snapshot();
+    for (const char* content : {static_cast<const char*>(nullptr), "BM but nothing more"}) {
+        SCOPED_TRACE(content ? "broken" : "missing");
+        fs::remove(folder / "base.bmp");
+        if (content)
+            std::ofstream(folder / "base.bmp") << content;
+        host.messages.clear();
+        state.cmdNewClick(host);
+        ASSERT_EQ(host.messages.size(), 2u);
+        expectErrorBox(1, "base.bmp");
+        EXPECT_TRUE(snapshot() == before);
+        EXPECT_EQ(state.windows.focus, "picEdit");
+    }
+}
+
+// --- Load ---
+
+TEST_F(FilesTest, LoadAsksWithTheOpenDialogSetUpAfresh) {
+    state.document.CurrentFolder = "/somewhere/";
+    state.document.CurrentFileName = "hero.bmp";
+    state.cmdLoadClick(host); // cancelled
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    EXPECT_EQ(host.dialogs[0], testsupport::openDialog("読込ファイルの指定")
+                                   .extension(".bmp")
+                                   .filter("BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*")
+                                   .folder("/somewhere/")
+                                   .name("hero.bmp"));
+}
+
+TEST_F(FilesTest, LoadCancelledChangesNothing) {
+    const Snapshot before = snapshot();
+    state.windows.focus.clear();
+    state.cmdLoadClick(host);
+    EXPECT_TRUE(snapshot() == before);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(state.windows.focus, "picEdit");
+}
+
+TEST_F(FilesTest, LoadReplacesViewSheetPaletteNamesAndBar) {
+    const fs::path hero = writeOtherSheet();
+    state.picMainMouseDown(1, 0, 600, 90); // cell (12, 1)
+    state.switchCanvas();
+    const sheetcore::CellBuffer edit = state.model().editBuffer;
+    host.answerDialog(hero.string());
+    state.cmdLoadClick(host);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(state.model().sheet, otherSheet);
+    EXPECT_EQ(state.model().palette, otherPalette);
+    EXPECT_EQ(state.document.CurrentFolder, hero.parent_path().string() + "/");
+    EXPECT_EQ(state.document.CurrentFileName, "hero.bmp");
+    EXPECT_EQ(state.document.caption, captionFor("hero.bmp"));
+    EXPECT_EQ(state.bar.PaletteBar[0], 3) << "the new palette's black";
+    EXPECT_EQ(state.bar.ForeIndex, 3);
+    EXPECT_EQ(state.windows.focus, "picSubs");
+    EXPECT_EQ(state.model().editBuffer, edit);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const bool border =
+                x >= 576 && x < 624 && y >= 48 && (x == 576 || x == 623 || y == 48 || y == 95);
+            ASSERT_EQ(state.document.picMain.Point(x, y),
+                      sheetcore::packColour(otherPalette[otherSheet.at(x, y)]) ^
+                          (border ? 0xFFFFFF : 0))
+                << x << "," << y;
+        }
+}
+
+struct LoadFailure {
+    const char* name;
+    // Makes the file and returns its path.
+    std::function<fs::path(const fs::path&)> make;
+    bool pictureLoads; // the picture loader takes it, only the sheet reader refuses
+};
+
+TEST_F(FilesTest, LoadIsAllOrNothingAndSaysWhyItFailed) {
+    const LoadFailure cases[] = {
+        {"missing file", [](const fs::path& d) { return d / "nothing.bmp"; }, false},
+        {"a folder",
+         [](const fs::path& d) {
+             fs::create_directories(d / "folder.bmp");
+             return d / "folder.bmp";
+         },
+         false},
+        {"not a picture",
+         [](const fs::path& d) {
+             std::ofstream(d / "text.bmp") << "hello";
+             return d / "text.bmp";
+         },
+         false},
+        {"cut short after the palette",
+         [](const fs::path& d) {
+             auto bytes = sheetcore::encodeSheetFile(patternSheet(5), distinctPalette());
+             bytes.resize(2000);
+             writeBytes(d / "short.bmp", bytes);
+             return d / "short.bmp";
+         },
+         true},
+        {"picture fine, header lies about the width",
+         [](const fs::path& d) {
+             auto bytes = sheetcore::encodeSheetFile(patternSheet(5), distinctPalette());
+             bytes[18] = 0; // width 0
+             bytes[19] = 0;
+             writeBytes(d / "zero.bmp", bytes);
+             return d / "zero.bmp";
+         },
+         true},
+    };
+    for (const LoadFailure& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = c.make(folder);
+        // A loader that takes anything makes the sheet reader the one that has to refuse.
+        host.pictureLoader =
+            c.pictureLoads
+                ? std::function<sheetcore::Image(const std::string&)>(
+                      [](const std::string&) { return sheetcore::Image(640, 96, 0x123456); })
+                : nullptr;
+        const Snapshot before = snapshot();
+        host.messages.clear();
+        state.windows.focus.clear();
+        host.answerDialog(path.string());
+        state.cmdLoadClick(host);
+        ASSERT_EQ(host.messages.size(), 1u);
+        expectErrorBox(0, path.filename().string());
+        EXPECT_TRUE(snapshot() == before);
+        EXPECT_EQ(state.windows.focus, "picEdit");
+    }
+}
+
+TEST_F(FilesTest, LoadOfANarrowSheetKeepsTheColumnsItDoesNotReach) {
+    // A 320-wide sheet file replaces only x = 0 ... 319; the view shows the picture as loaded.
+    auto bytes = sheetcore::encodeSheetFile(patternSheet(7), distinctPalette());
+    std::vector<std::uint8_t> narrow(bytes.begin(), bytes.begin() + 1078);
+    narrow[18] = 320 & 255;
+    narrow[19] = 320 >> 8;
+    for (int row = 0; row < 96; ++row)
+        narrow.insert(narrow.end(), bytes.begin() + 1078 + row * 640,
+                      bytes.begin() + 1078 + row * 640 + 320);
+    const fs::path path = folder / "narrow.bmp";
+    writeBytes(path, narrow);
+    host.pictureLoader = [](const std::string&) { return sheetcore::Image(320, 96, 0); };
+    host.answerDialog(path.string());
+    state.cmdLoadClick(host);
+    EXPECT_TRUE(host.messages.empty());
+    const sheetcore::Sheet seven = patternSheet(7);
+    EXPECT_EQ(state.model().sheet.at(319, 50), seven.at(319, 50));
+    EXPECT_EQ(state.model().sheet.at(320, 50), sheet.at(320, 50));
+    EXPECT_EQ(state.document.CurrentFileName, "narrow.bmp");
+}
+
+// --- Overwrite-save ---
+
+TEST_F(FilesTest, OverwriteRefusesTheTemplateNameAndWritesNothing) {
+    const auto before = readBytes(folder / "base.bmp");
+    state.model().sheet.at(0, 0) = 250;
+    state.windows.focus = "cmdOverw";
+    state.cmdOverwClick(host);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "此のファイルは上書き出來ません！");
+    EXPECT_EQ(host.messages[0].title, "上書禁止");
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(readBytes(folder / "base.bmp"), before);
+    EXPECT_EQ(state.windows.focus, "cmdOverw") << "the focus is not moved";
+    EXPECT_TRUE(host.busyChanges.empty());
+}
+
+TEST_F(FilesTest, OverwriteAsksThenWritesTheLoadedFileUnderTheBusyPointer) {
+    const fs::path hero = writeOtherSheet();
+    host.answerDialog(hero.string());
+    state.cmdLoadClick(host);
+    state.model().sheet.at(5, 5) = 1;
+    const auto before = readBytes(hero);
+
+    host.messageAnswers.push_back(MessageAnswer::Cancel);
+    state.cmdOverwClick(host);
+    EXPECT_EQ(host.messages.back().text, "ファイルを上書きしますか？");
+    EXPECT_EQ(host.messages.back().title, "上書保存");
+    EXPECT_EQ(host.messages.back().icon, MessageIcon::Question);
+    EXPECT_EQ(readBytes(hero), before);
+    EXPECT_TRUE(host.busyChanges.empty());
+
+    state.cmdOverwClick(host);
+    EXPECT_EQ(readBytes(hero),
+              sheetcore::encodeSheetFile(state.model().sheet, state.model().palette));
+    EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(state.windows.focus, "picEdit");
+}
+
+TEST_F(FilesTest, AFailedOverwriteSaysWhyAndLeavesWhatWasThere) {
+    const fs::path hero = writeOtherSheet();
+    host.answerDialog(hero.string());
+    state.cmdLoadClick(host);
+    state.model().sheet.at(5, 5) = 1;
+
+    // Something that cannot be replaced now stands where the file was: a folder with content.
+    fs::remove(hero);
+    fs::create_directories(hero / "inside");
+    const auto entries = [&] {
+        return std::distance(fs::directory_iterator(hero.parent_path()), fs::directory_iterator());
+    };
+    const auto before = entries();
+    host.messages.clear();
+    state.cmdOverwClick(host);
+    ASSERT_EQ(host.messages.size(), 2u);
+    expectErrorBox(1, "hero.bmp");
+    EXPECT_TRUE(fs::is_directory(hero / "inside"));
+    EXPECT_EQ(entries(), before) << "no temporary file is left behind";
+    EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(host.busy);
+    EXPECT_EQ(state.windows.focus, "picEdit");
+    EXPECT_EQ(state.document.CurrentFileName, "hero.bmp");
+}
+
+// --- Save-as ---
+
+TEST_F(FilesTest, SaveAsAsksWithTheSaveDialogThatConfirmsReplacing) {
+    state.cmdSaveClick(host); // cancelled
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    EXPECT_EQ(host.dialogs[0], testsupport::saveDialog("保存ファイルの指定")
+                                   .extension(".bmp")
+                                   .filter("BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*")
+                                   .folder(state.document.AppFolder)
+                                   .name("base.bmp")
+                                   .mustExist(false)
+                                   .confirmOverwrite(true));
+}
+
+struct SaveName {
+    const char* name;
+    bool refused;
+};
+
+TEST_F(FilesTest, SaveAsRefusesOnlyTheWholeTemplateNameInAnyCase) {
+    const SaveName cases[] = {{"base.bmp", true},    {"BASE.BMP", true},      {"Base.Bmp", true},
+                              {"mybase.bmp", false}, {"base.bmp.bak", false}, {"base.bm", false},
+                              {"hero.bmp", false}};
+    fs::create_directories(folder / "sub");
+    for (const SaveName& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = folder / "sub" / c.name;
+        fs::remove(target);
+        const Snapshot before = snapshot();
+        host.messages.clear();
+        state.windows.focus = "cmdSave";
+        host.answerDialog(target.string());
+        state.cmdSaveClick(host);
+        if (c.refused) {
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].title, "上書禁止");
+            EXPECT_FALSE(fs::exists(target));
+            EXPECT_TRUE(snapshot() == before);
+            EXPECT_EQ(state.windows.focus, "cmdSave");
+        } else {
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_EQ(readBytes(target),
+                      sheetcore::encodeSheetFile(state.model().sheet, state.model().palette));
+            EXPECT_EQ(state.document.CurrentFolder, (folder / "sub").string() + "/");
+            EXPECT_EQ(state.document.CurrentFileName, c.name);
+            EXPECT_EQ(state.document.caption, captionFor(c.name));
+            EXPECT_EQ(state.windows.focus, "picEdit");
+        }
+    }
+}
+
+TEST_F(FilesTest, AFailedSaveAsSaysWhyButNamesTheNewFile) {
+    const fs::path target = folder / "missing-folder" / "hero.bmp";
+    host.answerDialog(target.string());
+    state.cmdSaveClick(host);
+    ASSERT_EQ(host.messages.size(), 1u);
+    expectErrorBox(0, "hero.bmp");
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(state.document.CurrentFolder, (folder / "missing-folder").string() + "/");
+    EXPECT_EQ(state.document.CurrentFileName, "hero.bmp");
+    EXPECT_EQ(state.document.caption, captionFor("hero.bmp"));
+    EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(state.windows.focus, "picEdit");
+}
+
+TEST_F(FilesTest, AfterLoadElsewhereOverwriteAndTheNextDialogUseThatFolder) {
+    const fs::path hero = writeOtherSheet();
+    host.answerDialog(hero.string());
+    state.cmdLoadClick(host);
+    state.cmdNewClick(host);  // keeps the folder
+    state.cmdSaveClick(host); // cancelled: only the dialog is looked at
+    EXPECT_EQ(host.dialogs.back().initialFolder, hero.parent_path().string() + "/");
+    EXPECT_EQ(host.dialogs.back().initialName, "base.bmp");
+    // Saved under another name, Overwrite-save writes there from then on.
+    host.answerDialog((hero.parent_path() / "second.bmp").string());
+    state.cmdSaveClick(host);
+    state.model().sheet.at(9, 9) = 9;
+    state.cmdOverwClick(host);
+    EXPECT_EQ(readBytes(hero.parent_path() / "second.bmp"),
+              sheetcore::encodeSheetFile(state.model().sheet, state.model().palette));
+}
+
+// --- Exit ---
+
+TEST_F(FilesTest, ExitAsksAndEndsOnlyOnOk) {
+    host.messageAnswers.push_back(MessageAnswer::Cancel);
+    state.windows.focus.clear();
+    state.cmdExitClick(host);
+    EXPECT_EQ(host.messages.back().text, "終了しますか？");
+    EXPECT_EQ(host.messages.back().title, "終了");
+    EXPECT_EQ(host.messages.back().icon, MessageIcon::Question);
+    EXPECT_FALSE(state.windows.ended);
+    EXPECT_TRUE(state.windows.form1Visible);
+    EXPECT_EQ(state.windows.focus, "picEdit");
+
+    state.model().sheet.at(1, 1) = 77; // unsaved work is not asked about
+    state.cmdExitClick(host);
+    EXPECT_EQ(host.messages.size(), 2u);
+    EXPECT_TRUE(state.windows.ended);
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "editorstate.h"
+#include "imagebutton.h"
+#include "scripted_host.h"
+#include "sheetcore/sheetfile.h"
+#include "temp_folder.h"
+#include "toolkit/surfaceview.h"
+#include "windows.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace zelkin;
+
+// The editor's windows wired to a fresh state for every test: real widget events go in, the
+// state and what the windows show come out.
+class EditorWindowsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        sheetcore::Palette palette{};
+        for (int i = 0; i < 256; ++i)
+            palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), 7, 9};
+        sheetcore::Sheet sheet;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 640; ++x)
+                sheet.at(x, y) = static_cast<std::uint8_t>(x / 48 + 13 * (y / 48));
+        sheetcore::writeSheetFile(temp.path() / "base.bmp", sheet, palette);
+        host = std::make_unique<testsupport::ScriptedHost>();
+        state = std::make_unique<EditorState>();
+        windows = std::make_unique<EditorWindows>(*state, *host);
+        windows->onEnd = [this] { ++ends; };
+        QVERIFY(state->startUp(*host, false, temp.path().string()));
+        windows->sync();
+        QVERIFY(QTest::qWaitForWindowExposed(&windows->form1));
+        ends = 0;
+    }
+    void cleanup() {
+        windows.reset();
+        state.reset();
+    }
+
+    void pickerWindowStandsWhereItBelongs() {
+        Form2& form2 = windows->form2;
+        QCOMPARE(form2.objectName(), QStringLiteral("Form2"));
+        QCOMPARE(form2.windowTitle(), QStringLiteral("色選択"));
+        QCOMPARE(form2.size(), QSize(276, 321));
+        QCOMPARE(form2.pos(), QPoint(76, 101));
+        QVERIFY(!(form2.windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(form2.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QCOMPARE(form2.picCol->geometry(), QRect(8, 8, 261, 261));
+        QCOMPARE(form2.picCol->contentsRect().size(), QSize(257, 257));
+        QCOMPARE(form2.cmdReturn->geometry(), QRect(8, 280, 257, 33));
+        QCOMPARE(form2.cmdReturn->text(), QStringLiteral("戻る"));
+        QVERIFY(form2.cmdReturn->font().bold());
+        QVERIFY(!form2.isVisible());
+    }
+
+    void shiftClickOnASlotOpensThePickerAndAPickClosesIt() {
+        auto* slot = windows->form1.picPalette[3];
+        QTest::mouseClick(slot, Qt::LeftButton, Qt::ShiftModifier, QPoint(8, 8));
+        QVERIFY(windows->form2.isVisible());
+        QCOMPARE(state->bar.PickerSlot, 3);
+        QTRY_COMPARE(QApplication::focusWidget(), windows->form2.cmdReturn);
+
+        // Entry 50: column 2, row 3 of the grid, inside the 2-pixel border.
+        QTest::mouseClick(windows->form2.picCol, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(2 + 16 * 2 + 5, 2 + 16 * 3 + 5));
+        QVERIFY(!windows->form2.isVisible());
+        QCOMPARE(state->bar.PaletteBar[3], 50);
+        QTRY_COMPARE(QApplication::focusWidget(), windows->form1.canvas[0]);
+    }
+
+    void aSeparatorClickBeepsAndReturnCloses() {
+        QTest::mouseClick(windows->form1.picPalette[0], Qt::RightButton, Qt::ShiftModifier,
+                          QPoint(8, 8));
+        QVERIFY(windows->form2.isVisible());
+        QTest::mouseClick(windows->form2.picCol, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(2 + 16, 2 + 40));
+        QCOMPARE(host->beeps, 1);
+        QVERIFY(windows->form2.isVisible());
+        QTest::mouseClick(windows->form2.cmdReturn, Qt::LeftButton);
+        QVERIFY(!windows->form2.isVisible());
+    }
+
+    void plainSlotClicksChooseTheColours() {
+        const std::int16_t slot5 = state->bar.PaletteBar[5];
+        QTest::mouseClick(windows->form1.picPalette[5], Qt::LeftButton, Qt::NoModifier,
+                          QPoint(8, 8));
+        QCOMPARE(state->bar.ForeIndex, slot5);
+        QTest::mouseClick(windows->form1.picPalette[5], Qt::RightButton, Qt::NoModifier,
+                          QPoint(8, 8));
+        QCOMPARE(state->bar.BackIndex, slot5);
+        QVERIFY(!windows->form2.isVisible());
+    }
+
+    void toolButtonsShowOnlyTheCurrentToolPressed() {
+        QTest::mouseClick(windows->form1.imgToolU[3], Qt::LeftButton);
+        QCOMPARE(state->canvases.currentTool, CanvasTool::FilledBoxTool);
+        QCOMPARE(state->canvases.previousTool, CanvasTool::PencilTool);
+        for (int i = 0; i < ToolCount; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            QCOMPARE(windows->form1.imgToolD[k]->isVisible(), i == 3);
+            QCOMPARE(windows->form1.imgToolU[k]->isVisible(), i != 3);
+            QVERIFY(!windows->form1.imgToolD[k]->isEnabled());
+        }
+    }
+
+    void theSwitchMovesActivityFocusAndMarker() {
+        state->canvases.pencilCursorOn = 1;
+        state->canvases.cursorColumn = 4;
+        state->canvases.cursorRow = 7;
+        windows->sync();
+        QVERIFY(windows->form1.marker[0]->isVisible());
+        QCOMPARE(windows->form1.marker[0]->pos(), QPoint(27, 45));
+        QTest::mouseClick(windows->form1.imgChg, Qt::LeftButton);
+        QVERIFY(!windows->form1.canvas[0]->isEnabled());
+        QVERIFY(windows->form1.canvas[1]->isEnabled());
+        QVERIFY(!windows->form1.marker[0]->isVisible());
+        QVERIFY(windows->form1.marker[1]->isVisible());
+        QCOMPARE(windows->form1.marker[1]->pos(), QPoint(27, 45));
+        QTRY_COMPARE(QApplication::focusWidget(), windows->form1.canvas[1]);
+    }
+
+    void sheetViewClickThenLoadAndRegister() {
+        // Cell (2, 1) holds index 2 + 13 = 15 everywhere.
+        QTest::mouseClick(windows->form1.picMain, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(2 + 100, 2 + 60));
+        QCOMPARE(state->model().selectedCell, (sheetcore::Cell{2, 1}));
+        QTest::mouseClick(windows->form1.imgEdit, Qt::LeftButton);
+        QCOMPARE(state->model().editBuffer.at(20, 20), 15);
+        const QImage shot = windows->form1.preview[0]->grab().toImage();
+        QCOMPARE(shot.pixelColor(2 + 20, 2 + 20), QColor(15, 7, 9));
+        state->paintPixel(Side::Edit, 0, 0, 99);
+        QTest::mouseClick(windows->form1.imgReg, Qt::LeftButton);
+        QCOMPARE(state->model().sheet.at(96, 48), 99);
+    }
+
+    void exitAskedAndConfirmedEndsOnce() {
+        host->messageAnswers.push_back(toolkit::MessageAnswer::Cancel);
+        QTest::mouseClick(windows->form1.cmdExit, Qt::LeftButton);
+        QCOMPARE(ends, 0);
+        QVERIFY(windows->form1.isVisible());
+        QTest::mouseClick(windows->form1.cmdExit, Qt::LeftButton);
+        QCOMPARE(ends, 1);
+        QVERIFY(!windows->form1.isVisible());
+    }
+
+    void theCloseBoxEndsWithoutAsking() {
+        windows->form1.close();
+        QCOMPARE(ends, 1);
+        QVERIFY(host->messages.empty());
+    }
+
+    void fileButtonsReachTheirCommands() {
+        QTest::mouseClick(windows->form1.cmdOverw, Qt::LeftButton);
+        QCOMPARE(host->messages.back().title, std::string("上書禁止"));
+        QTest::mouseClick(windows->form1.cmdLoad, Qt::LeftButton);
+        QCOMPARE(host->dialogs.back().title, std::string("読込ファイルの指定"));
+        QTest::mouseClick(windows->form1.cmdSave, Qt::LeftButton);
+        QCOMPARE(host->dialogs.back().title, std::string("保存ファイルの指定"));
+        host->messageAnswers.push_back(toolkit::MessageAnswer::Cancel);
+        QTest::mouseClick(windows->form1.cmdNew, Qt::LeftButton);
+        QCOMPARE(host->messages.back().title, std::string("新規作成"));
+    }
+
+  private:
+    testsupport::TempFolder temp{"zelkin-windows"};
+    std::unique_ptr<testsupport::ScriptedHost> host;
+    std::unique_ptr<EditorState> state;
+    std::unique_ptr<EditorWindows> windows;
+    int ends = 0;
+};
+
+QTEST_MAIN(EditorWindowsTest)
+#include "windows_test.moc"
