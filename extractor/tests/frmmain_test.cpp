@@ -186,7 +186,7 @@ class FrmMainTest : public QObject {
         pressKey(Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(focusName(), QString("cmdFinish"));
         pressKey(Qt::Key_Return);
-        QVERIFY(state->quit);
+        QVERIFY(state->ended);
     }
 
     void finishClickClosesTheWindow() {
