@@ -3,7 +3,9 @@
 #include "convertcore.h"
 #include "sheetcore/atomicfile.h"
 #include "sheetcore/error.h"
+#include "sheetcore/parallel.h"
 #include "sheetcore/sheetfile.h"
+#include "sheetcore/writegroup.h"
 #include "toolkit/picture.h"
 #include "toolkit/program.h"
 
@@ -325,17 +327,42 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
     }
 
-    for (const Job& job : jobs) {
-        sheetcore::Sheet sheet = templateSheet;
-        convertcore::Convert(job.block, palette, options.mode, sheet);
-        try {
-            sheetcore::writeSheetFile(job.output, sheet, palette);
-        } catch (const std::exception& error) {
-            return fail("cannot write '" + job.output.string() + "': " + error.what());
+    // The blocks are converted on every core, a window of them at a time so that memory stays
+    // small; the files are written, and told, in the order of the jobs, and the whole run is
+    // flushed to the disk once instead of once per file.
+    constexpr std::size_t Window = 64;
+    std::vector<std::vector<std::uint8_t>> encoded(std::min(Window, jobs.size()));
+    sheetcore::WriteGroup group;
+    std::optional<std::string> writeFailure;
+    bool stopped = false;
+    for (std::size_t first = 0; first < jobs.size() && !stopped; first += Window) {
+        const std::size_t count = std::min(Window, jobs.size() - first);
+        sheetcore::forEachOnAllCores(count, [&](std::size_t i) {
+            const Job& job = jobs[first + i];
+            sheetcore::Sheet sheet = templateSheet;
+            convertcore::Convert(job.block, palette, options.mode, sheet);
+            encoded[i] = sheetcore::encodeSheetFile(sheet, palette);
+        });
+        for (std::size_t i = 0; i < count && !stopped; ++i) {
+            const Job& job = jobs[first + i];
+            stopped = !group.add(
+                job.output, [&](sheetcore::AtomicFileWriter& file) { file.write(encoded[i]); },
+                [&, index = first + i](const std::optional<std::string>& failure) {
+                    const Job& job = jobs[index];
+                    if (failure) {
+                        if (!writeFailure)
+                            writeFailure =
+                                "cannot write '" + job.output.string() + "': " + *failure;
+                        return;
+                    }
+                    out << job.source.string() << " block " << blockName(job.column, job.row)
+                        << " -> " << job.output.string() << '\n';
+                });
         }
-        out << job.source.string() << " block " << blockName(job.column, job.row) << " -> "
-            << job.output.string() << '\n';
     }
+    group.commit();
+    if (writeFailure)
+        return fail(*writeFailure);
     return 0;
 }
 

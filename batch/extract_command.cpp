@@ -1,11 +1,13 @@
 #include "commands.h"
 
 #include "extractcore.h"
+#include "sheetcore/writegroup.h"
 #include "toolkit/paths.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -154,6 +156,8 @@ int runExtract(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
 
     std::set<fs::path> written;
+    // One flush for the whole run instead of one per file and folder.
+    sheetcore::WriteGroup group;
     for (const fs::path& source : sources) {
         const std::string name = extractcore::proposedName(source.filename().string());
         const fs::path destination = options.output
@@ -175,19 +179,29 @@ int runExtract(const std::vector<std::string>& args, std::ostream& out, std::ost
                    "\".");
             continue;
         }
-        try {
-            const auto bytes = extractcore::copyBehindHeader(source, destination);
+        // A file is told as written only once it is in its place, after the group's flush.
+        auto bytes = std::make_shared<std::uintmax_t>(0);
+        const bool copied = group.add(
+            destination,
+            [&](sheetcore::AtomicFileWriter& file) {
+                *bytes = extractcore::copyBehindHeader(source, file);
+            },
+            [&, source, destination, bytes](const std::optional<std::string>& failure) {
+                if (failure) {
+                    report(*failure);
+                    return;
+                }
+                out << source.string() << " -> " << destination.string() << " (" << *bytes
+                    << " bytes)\n";
+                if (*bytes == 0)
+                    err << Prefix << "warning: \"" << source.string()
+                        << "\" holds nothing behind its 64-byte header; \"" << destination.string()
+                        << "\" is empty.\n";
+            });
+        if (copied)
             written.insert(key);
-            out << source.string() << " -> " << destination.string() << " (" << bytes
-                << " bytes)\n";
-            if (bytes == 0)
-                err << Prefix << "warning: \"" << source.string()
-                    << "\" holds nothing behind its 64-byte header; \"" << destination.string()
-                    << "\" is empty.\n";
-        } catch (const sheetcore::Error& e) {
-            report(e.what());
-        }
     }
+    group.commit();
     return failed ? 1 : 0;
 }
 

@@ -54,7 +54,7 @@ bool ConverterState::finishStartUp(Host& host) {
         return false;
     }
     dialogFileName = toolkit::TemplateName;
-    focus = "cmdLoad";
+    focus.request(names::cmdLoad);
     return true;
 }
 
@@ -78,7 +78,7 @@ void ConverterState::drawSelectionBox() {
 void ConverterState::showSelectionWindow() {
     visible = Window::Form2;
     // The picture takes no keys, so the button that leaves the window has them.
-    focus = "cmdExit";
+    focus.request(names::cmdExit);
     picSelect.DrawMode = sheetcore::DrawModeXorPen;
     drawSelectionBox();
 }
@@ -149,7 +149,7 @@ void ConverterState::form2CmdExitClick() {
         }
     }
     picMain.Refresh();
-    focus = "cmdSave";
+    focus.request(names::cmdSave);
 }
 
 convertcore::SourceBlock ConverterState::blockViewColours() const {
@@ -221,12 +221,12 @@ void ConverterState::form1CmdSaveClick(Host& host) {
         return;
     }
     visible = Window::Form3;
-    focus = "cmdExit";
+    focus.request(names::cmdExit);
 }
 
 void ConverterState::form3CmdExitClick() {
     visible = Window::Form1;
-    focus = "cmdSelect";
+    focus.request(names::cmdSelect);
 }
 
 void ConverterState::form1CmdExitClick() {

@@ -8,6 +8,7 @@
 #include "sheetcore/image.h"
 #include "sheetcore/sheet.h"
 #include "sheetcore/surface.h"
+#include "toolkit/focus.h"
 #include "toolkit/host.h"
 
 #include <cstdint>
@@ -16,6 +17,27 @@
 namespace morvand {
 
 enum class Window { None, Form1, Form2, Form3, Form4 };
+
+// Object names of the windows and their controls; the handlers ask for the focus by them.
+namespace names {
+inline constexpr const char* Form1 = "Form1";
+inline constexpr const char* Form2 = "Form2";
+inline constexpr const char* Form3 = "Form3";
+inline constexpr const char* Form4 = "Form4";
+inline constexpr const char* picMain = "picMain";
+inline constexpr const char* cmdLoad = "cmdLoad";
+inline constexpr const char* cmdSelect = "cmdSelect";
+inline constexpr const char* cmdSave = "cmdSave";
+inline constexpr const char* cmdExit = "cmdExit"; // one in every window
+inline constexpr const char* picSelect = "picSelect";
+inline constexpr const char* picSelectArea = "picSelectArea";
+inline constexpr const char* imgDisplay = "imgDisplay";
+inline constexpr const char* lblTitle = "lblTitle";
+inline constexpr const char* txtExplain = "txtExplain";
+inline constexpr const char* frmOption = "frmOption";
+inline constexpr const char* optMode0 = "optMode0";
+inline constexpr const char* optMode1 = "optMode1";
+} // namespace names
 
 inline constexpr const char* MainCaption = "ＲＰＧツクール→ＯＭＢＲＥＬＴ";
 inline constexpr const char* DialogFilter = "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*";
@@ -76,9 +98,9 @@ class ConverterState {
     Window visible = Window::None;
     bool cmdSelectEnabled = true;
     bool cmdSaveEnabled = true;
-    // Object name of the control that has the keyboard focus in the visible window; empty
-    // leaves it to the window.
-    std::string focus;
+    // The control of the visible window that should have the keyboard focus; empty leaves it
+    // to the window.
+    toolkit::FocusRequest focus;
     bool ended = false;
 
   private:

@@ -1,5 +1,6 @@
 #include "converterstate.h"
 #include "toolkit/application.h"
+#include "toolkit/fontwarmup.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
 #include "windows.h"
@@ -8,12 +9,14 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    toolkit::FontWarmUp fonts;
     QApplication app(argc, argv);
-    toolkit::prepareApplication(app);
     // The program ends through its own button; windows are only ever hidden in between.
     QApplication::setQuitOnLastWindowClosed(false);
 
     toolkit::SingleInstanceGuard guard("morvand");
+    fonts.ready();
+    toolkit::prepareApplication(app);
     morvand::ConverterState state;
     std::unique_ptr<morvand::ConverterWindows> windows;
     toolkit::QtHost host(

@@ -1,11 +1,12 @@
 #pragma once
 
 // morvand's four windows. They own no behaviour: each event goes to ConverterState, and then
-// ConverterWindows::sync() shows what the state says.
+// ConverterWindows::sync() shows what the state says (see toolkit/windowglue.h).
 
 #include "converterstate.h"
 #include "toolkit/host.h"
 #include "toolkit/surfaceview.h"
+#include "toolkit/windowglue.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -21,17 +22,9 @@ class QScrollArea;
 
 namespace morvand {
 
-// A window of fixed size without close, minimise or maximise buttons, left only through its own
-// buttons: the window manager's close requests are refused.
-class FixedWindow : public QWidget {
-  public:
-    FixedWindow(const char* name, const char* caption, int width, int height);
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-};
-
-class Form1 : public FixedWindow {
+// Forms 1 to 3 have a fixed size and no close, minimise or maximise buttons; they are left only
+// through their own buttons.
+class Form1 : public QWidget {
   public:
     explicit Form1(ConverterState& state);
     toolkit::SurfaceView* picMain;
@@ -41,7 +34,7 @@ class Form1 : public FixedWindow {
     QPushButton* cmdExit;
 };
 
-class Form2 : public FixedWindow {
+class Form2 : public QWidget {
   public:
     explicit Form2(ConverterState& state);
     QScrollArea* picSelectArea; // the bordered box that scrolls picSelect
@@ -49,7 +42,7 @@ class Form2 : public FixedWindow {
     QPushButton* cmdExit;
 };
 
-class Form3 : public FixedWindow {
+class Form3 : public QWidget {
   public:
     explicit Form3(ConverterState& state);
     toolkit::SurfaceView* imgDisplay;
@@ -68,7 +61,6 @@ class Form4 : public QDialog {
     QPushButton* cmdExit;
 
   protected:
-    void closeEvent(QCloseEvent* event) override;
     void reject() override; // Escape must not leave the window
 };
 
@@ -96,9 +88,10 @@ class ConverterWindows {
 
     ConverterState& state_;
     toolkit::Host& host_;
-    Window shownWindow_ = Window::None;
-    std::string appliedFocus_;
-    bool endReported_ = false;
+    toolkit::EventGlue glue_;
+    toolkit::FocusKeeper focus_;
+    toolkit::ProgramEnd end_;
+    Window shownWindow_ = Window::None; // on screen since the last sync
 };
 
 } // namespace morvand

@@ -27,17 +27,17 @@ EditorState::EditorState()
                     .toSheet = sheetcore::EditToSheet,
                     .toUndo = sheetcore::EditToUndo,
                     .fromUndo = sheetcore::UndoToEdit,
-                    .canvasName = "picEdit",
-                    .previewName = "picReal",
-                    .markerName = "imgPencilE"},
+                    .canvasName = names::picEdit,
+                    .previewName = names::picReal,
+                    .markerName = names::imgPencilE},
                    {.buffer = &document.model.subBuffer,
                     .fromSheet = sheetcore::SheetToSub,
                     .toSheet = sheetcore::SubToSheet,
                     .toUndo = sheetcore::SubToUndo,
                     .fromUndo = sheetcore::UndoToSub,
-                    .canvasName = "picSubs",
-                    .previewName = "picAuxs",
-                    .markerName = "imgPencilS"},
+                    .canvasName = names::picSubs,
+                    .previewName = names::picAuxs,
+                    .markerName = names::imgPencilS},
                }}},
       bar{.picPalette = makeSwatches()} {}
 
@@ -69,6 +69,7 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
     const std::string templatePath = document.AppFolder + TemplateName;
     try {
         document.picMain.setPicture(host.loadPicture(templatePath));
+        document.outlineShown = false;
         sheetcore::readSheetFile(templatePath, model().sheet, model().palette);
     } catch (const std::exception& e) {
         host.message(std::string("テンプレートの ") + TemplateName +
@@ -82,7 +83,7 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
 
     // The selection outline is drawn and removed by drawing the same box in xor mode.
     document.picMain.DrawMode = sheetcore::DrawModeXorPen;
-    drawSelectionOutline();
+    showSelectionOutline();
 
     for (Side s : BothSides) {
         side(s).preview.Line(0, 0, 47, 47, TransparentColour, LineShape::FilledBox);

@@ -17,6 +17,7 @@
 #include "animation.h"
 #include "sheetcore/sheet.h"
 #include "sheetcore/surface.h"
+#include "toolkit/focus.h"
 #include "toolkit/host.h"
 #include "toolkit/texts.h"
 
@@ -29,6 +30,45 @@ namespace zelkin {
 inline constexpr const char* CaptionBaseText =
     "ＯＭＢＲＥＬＴ用キャラクターエディタ       "; // the title and seven spaces
 using toolkit::TemplateName;
+
+// Object names of the windows and their controls; the handlers ask for the focus by them.
+// Controls in rows (picPalette(k), lblPalette(k), imgToolU(i), imgToolD(i)) add their index.
+namespace names {
+inline constexpr const char* Form1 = "Form1";
+inline constexpr const char* Form2 = "Form2";
+inline constexpr const char* Form3 = "Form3";
+inline constexpr const char* Form4 = "Form4";
+inline constexpr const char* Form5 = "Form5";
+inline constexpr const char* cmdNew = "cmdNew";
+inline constexpr const char* cmdLoad = "cmdLoad";
+inline constexpr const char* cmdOverw = "cmdOverw";
+inline constexpr const char* cmdSave = "cmdSave";
+inline constexpr const char* cmdExit = "cmdExit";
+inline constexpr const char* picMain = "picMain";
+inline constexpr const char* picEdit = "picEdit";
+inline constexpr const char* picSubs = "picSubs";
+inline constexpr const char* picReal = "picReal";
+inline constexpr const char* picAuxs = "picAuxs";
+inline constexpr const char* imgPencilE = "imgPencilE";
+inline constexpr const char* imgPencilS = "imgPencilS";
+inline constexpr const char* imgReg = "imgReg";
+inline constexpr const char* imgEdit = "imgEdit";
+inline constexpr const char* imgChg = "imgChg";
+inline constexpr const char* imgToolU = "imgToolU";
+inline constexpr const char* imgToolD = "imgToolD";
+inline constexpr const char* cmdCopy = "cmdCopy";
+inline constexpr const char* cmdClip = "cmdClip";
+inline constexpr const char* lblPalette = "lblPalette";
+inline constexpr const char* picPalette = "picPalette";
+inline constexpr const char* Label1 = "Label1";
+inline constexpr const char* picFore = "picFore";
+inline constexpr const char* Label2 = "Label2";
+inline constexpr const char* picBack = "picBack";
+inline constexpr const char* cmdUndo = "cmdUndo";
+inline constexpr const char* cmdAnime = "cmdAnime";
+inline constexpr const char* picCol = "picCol";
+inline constexpr const char* cmdReturn = "cmdReturn";
+} // namespace names
 
 // What a fresh canvas buffer holds while its pictures show TransparentColour.
 inline constexpr std::uint8_t UntouchedIndex = 31;
@@ -114,6 +154,9 @@ struct Document {
     sheetcore::SheetModel model;
     // The sheet view; it keeps xor mode for the whole run.
     sheetcore::Surface picMain{sheetcore::SheetWidth, sheetcore::SheetHeight};
+    // Whether the selection outline is on the view now. A handler that lets events run in its
+    // middle (loading a cell) must not toggle an outline that a nested handler already moved.
+    bool outlineShown = false;
     std::string AppFolder;
     std::string CurrentFolder;
     std::string CurrentFileName;
@@ -174,15 +217,11 @@ struct ClipPaste {
 // What the windows show beyond the pictures.
 struct WindowsState {
     bool form1Visible = false;
-    bool form2Visible = false; // the colour picker
-    std::string focus;         // object name of the control that has the keyboard focus
-    int focusRequests = 0;     // counts requests, so that the same name asked again still acts
-    bool ended = false;        // Exit was confirmed: every window closes and the program ends
+    bool form2Visible = false;   // the colour picker
+    toolkit::FocusRequest focus; // the control that should have the keyboard focus
+    bool ended = false;          // Exit was confirmed: every window closes and the program ends
 
-    void requestFocus(const std::string& objectName) {
-        focus = objectName;
-        ++focusRequests;
-    }
+    void requestFocus(const std::string& objectName) { focus.request(objectName); }
 };
 
 class EditorState {
@@ -237,6 +276,9 @@ class EditorState {
     void imgRegClick();
     // Inverts the border of the SelectedCell; drawing it twice removes it.
     void drawSelectionOutline();
+    // The outline on or off, whatever it was.
+    void showSelectionOutline();
+    void hideSelectionOutline();
 
     // --- palette.cpp ---
     void initPaletteBar();

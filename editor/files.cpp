@@ -82,12 +82,13 @@ void EditorState::cmdNewClick(toolkit::Host& host) {
         return;
     }
     document.picMain.setPicture(loaded.picture);
+    document.outlineShown = false;
     model().sheet = loaded.sheet;
     model().palette = loaded.palette;
     document.CurrentFileName = TemplateName;
     setCaption();
     document.picMain.DrawMode = sheetcore::DrawModeXorPen;
-    drawSelectionOutline();
+    showSelectionOutline();
     initPaletteBar();
     focusActiveCanvas();
 }
@@ -108,13 +109,14 @@ void EditorState::cmdLoadClick(toolkit::Host& host) {
         return;
     }
     document.picMain.setPicture(loaded.picture);
+    document.outlineShown = false;
     model().sheet = loaded.sheet;
     model().palette = loaded.palette;
     document.CurrentFolder = toolkit::folderOf(choice->path);
     document.CurrentFileName = choice->title;
     setCaption();
     document.picMain.DrawMode = sheetcore::DrawModeXorPen;
-    drawSelectionOutline();
+    showSelectionOutline();
     initPaletteBar();
     focusActiveCanvas();
 }

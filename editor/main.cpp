@@ -1,6 +1,7 @@
 #include "artwork.h"
 #include "editorstate.h"
 #include "toolkit/application.h"
+#include "toolkit/fontwarmup.h"
 #include "toolkit/placement.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
@@ -9,10 +10,12 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    toolkit::FontWarmUp fonts;
     QApplication app(argc, argv);
-    toolkit::prepareApplication(app);
     QApplication::setWindowIcon(QIcon(zelkin::artwork::windowIcon()));
     toolkit::SingleInstanceGuard guard("zelkin");
+    fonts.ready();
+    toolkit::prepareApplication(app);
 
     zelkin::EditorState state;
     zelkin::EditorWindows* shown = nullptr;

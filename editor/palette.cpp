@@ -68,7 +68,7 @@ void EditorState::picPaletteMouseDown(int slot, int button, int shift) {
     if (shift == ShiftOnly) {
         bar.PickerSlot = static_cast<std::int16_t>(slot);
         windows.form2Visible = true;
-        windows.requestFocus("cmdReturn");
+        windows.requestFocus(names::cmdReturn);
         return;
     }
     const std::int16_t index = bar.PaletteBar[s];

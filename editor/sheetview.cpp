@@ -9,22 +9,36 @@ void EditorState::drawSelectionOutline() {
     const int y = cell.row * sheetcore::CellSize;
     document.picMain.Line(x, y, x + sheetcore::CellSize - 1, y + sheetcore::CellSize - 1,
                           sheetcore::WhiteColour, sheetcore::LineShape::Box);
+    document.outlineShown = !document.outlineShown;
+}
+
+void EditorState::showSelectionOutline() {
+    if (!document.outlineShown)
+        drawSelectionOutline();
+}
+
+void EditorState::hideSelectionOutline() {
+    if (document.outlineShown)
+        drawSelectionOutline();
 }
 
 void EditorState::picMainMouseDown(int button, int shift, int x, int y) {
     (void)button;
     (void)shift;
     const sheetcore::Cell cell = sheetCellAt(x, y);
-    drawSelectionOutline();
+    hideSelectionOutline();
     model().selectedCell = cell;
-    drawSelectionOutline();
+    showSelectionOutline();
     focusActiveCanvas();
 }
 
 void EditorState::imgEditClick(toolkit::Host& host) {
-    // The outline comes off first so that no part of it reaches the canvas.
-    drawSelectionOutline();
+    // The outline comes off first so that no part of it reaches the canvas. Events that run
+    // during the yield may select another cell, which puts the outline back on: it comes off
+    // again, and the cell selected by then is the one loaded.
+    hideSelectionOutline();
     host.yieldEvents();
+    hideSelectionOutline();
 
     const Side s = activeSide();
     CanvasSide& target = side(s);
@@ -43,11 +57,11 @@ void EditorState::imgEditClick(toolkit::Host& host) {
     target.canvas.Refresh();
     windows.requestFocus(target.canvasName);
 
-    drawSelectionOutline();
+    showSelectionOutline();
 }
 
 void EditorState::imgRegClick() {
-    drawSelectionOutline();
+    hideSelectionOutline();
     const Side s = activeSide();
     CanvasSide& source = side(s);
     const sheetcore::Cell cell = model().selectedCell;
@@ -56,7 +70,7 @@ void EditorState::imgRegClick() {
                       sheetcore::SRCCOPY);
     sheetcore::transferCell(model(), source.toSheet);
     windows.requestFocus(source.canvasName);
-    drawSelectionOutline();
+    showSelectionOutline();
 }
 
 } // namespace zelkin

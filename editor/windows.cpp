@@ -7,109 +7,102 @@
 #include "toolkit/surfaceview.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 
 namespace zelkin {
 
+using toolkit::button;
+using toolkit::label;
+using toolkit::picture;
+
 namespace {
 
-// Fixed border, title and close box; no minimise or maximise.
-constexpr Qt::WindowFlags MainWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
-                                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                            Qt::MSWindowsFixedSizeDialogHint;
-// Secondary windows are left through their own buttons only.
-constexpr Qt::WindowFlags SecondaryWindowFlags =
-    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+// The font of every button unless its row says otherwise.
+constexpr toolkit::ControlFont ButtonFont{9};
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
-                        int h, double points = 9, bool bold = false) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    QFont font = toolkit::gothicFont(points);
-    font.setBold(bold);
-    button->setFont(font);
-    button->setGeometry(x, y, w, h);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
+QString indexed(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(index);
+}
+
+// Buttons are reached with Tab; a click leaves the focus on the canvas.
+void tabFocusOnly(QWidget* window) {
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        b->setFocusPolicy(Qt::TabFocus);
 }
 
 } // namespace
 
 SecondaryWindow::SecondaryWindow(const char* objectName, const QString& caption, int width,
-                                 int height)
-    : QWidget(nullptr, SecondaryWindowFlags) {
-    setObjectName(QString::fromLatin1(objectName));
-    setWindowTitle(caption);
-    setFixedSize(width, height);
+                                 int height) {
+    const toolkit::WindowFrame frame{objectName, caption, width, height,
+                                     toolkit::FixedWithoutCloseBox};
+    toolkit::frameWindow(this, frame);
+    // The window manager's close requests are refused: these windows have their own buttons.
+    toolkit::refuseCloseRequests(this);
     move(76, 101);
 }
 
-// The window manager's close requests are refused: these windows have their own buttons.
-void SecondaryWindow::closeEvent(QCloseEvent* event) {
-    if (event->spontaneous())
-        event->ignore();
-    else
-        event->accept();
-}
-
-Form1::Form1(EditorState& state, QWidget* parent) : QWidget(parent, MainWindowFlags) {
-    setObjectName(QStringLiteral("Form1"));
+Form1::Form1(EditorState& state, QWidget* parent) : QWidget(parent) {
+    toolkit::frameWindow(this, {names::Form1, QString::fromStdString(state.document.caption), 660,
+                                485, toolkit::FixedWithCloseBox});
     setWindowIcon(QIcon(artwork::windowIcon()));
-    setFixedSize(660, 485);
-    setWindowTitle(QString::fromStdString(state.document.caption));
 
-    cmdNew = addButton("cmdNew", QStringLiteral("新規作成 (&N)"), 8, 8, 112, 25);
-    cmdLoad = addButton("cmdLoad", QStringLiteral("読込編集 (&O)"), 144, 8, 112, 25);
-    cmdOverw = addButton("cmdOverw", QStringLiteral("上書保存 (&S)"), 272, 8, 112, 25);
-    cmdSave = addButton("cmdSave", QStringLiteral("變名保存 (&A)"), 404, 8, 112, 25);
-    cmdExit = addButton("cmdExit", QStringLiteral("終了 (&X)"), 536, 8, 112, 25);
+    const CanvasSide& edit = state.side(Side::Edit);
+    const CanvasSide& subs = state.side(Side::Subs);
+    toolkit::buildControls(
+        this,
+        {
+            button(names::cmdNew, QStringLiteral("新規作成 (&N)"), {8, 8, 112, 25}, ButtonFont),
+            button(names::cmdLoad, QStringLiteral("読込編集 (&O)"), {144, 8, 112, 25}, ButtonFont),
+            button(names::cmdOverw, QStringLiteral("上書保存 (&S)"), {272, 8, 112, 25}, ButtonFont),
+            button(names::cmdSave, QStringLiteral("變名保存 (&A)"), {404, 8, 112, 25}, ButtonFont),
+            button(names::cmdExit, QStringLiteral("終了 (&X)"), {536, 8, 112, 25}, ButtonFont),
+            picture(names::picMain, state.document.picMain, {8, 40}),
+            picture(edit.canvasName, state.side(Side::Edit).canvas, {8, 152}),
+            picture(edit.previewName, state.side(Side::Edit).preview, {304, 192}),
+            picture(subs.canvasName, state.side(Side::Subs).canvas, {360, 152}),
+            picture(subs.previewName, state.side(Side::Subs).preview, {304, 340}),
+        });
 
-    picMain = addSurface(QStringLiteral("picMain"), state.document.picMain, 8, 40);
-    const QPoint canvasAt[2] = {{8, 152}, {360, 152}};
-    const QPoint previewAt[2] = {{304, 192}, {304, 340}};
-    for (Side s : BothSides) {
-        const auto i = static_cast<std::size_t>(s);
-        CanvasSide& side = state.side(s);
-        canvas[i] = addSurface(QString::fromLatin1(side.canvasName), side.canvas, canvasAt[i].x(),
-                               canvasAt[i].y());
-        preview[i] = addSurface(QString::fromLatin1(side.previewName), side.preview,
-                                previewAt[i].x(), previewAt[i].y());
-    }
-
-    imgReg = addImage(QStringLiteral("imgReg"), artwork::registerButton(), 300, 154, 32, 32, this);
-    imgEdit =
-        addImage(QStringLiteral("imgEdit"), artwork::loadCellButton(), 329, 154, 32, 32, this);
+    imgReg = addImage(names::imgReg, artwork::registerButton(), 300, 154, 32, 32, this);
+    imgEdit = addImage(names::imgEdit, artwork::loadCellButton(), 329, 154, 32, 32, this);
     for (int i = 0; i < ToolCount; ++i) {
         const int x = i % 2 == 0 ? 305 : 330;
         const int y = 255 + 25 * (i / 2);
         const auto k = static_cast<std::size_t>(i);
-        imgToolD[k] = addImage(QStringLiteral("imgToolD(%1)").arg(i), artwork::toolButton(i, true),
-                               x, y, 25, 25, this);
-        // The pressed picture takes no clicks.
-        imgToolD[k]->setEnabled(false);
-        imgToolU[k] = addImage(QStringLiteral("imgToolU(%1)").arg(i), artwork::toolButton(i, false),
-                               x, y, 25, 25, this);
+        imgToolD[k] =
+            addImage(indexed(names::imgToolD, i), artwork::toolButton(i, true), x, y, 25, 25, this);
+        // The pressed picture takes no clicks; it stays enabled so that it is not drawn grey.
+        imgToolD[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        imgToolU[k] = addImage(indexed(names::imgToolU, i), artwork::toolButton(i, false), x, y, 25,
+                               25, this);
     }
-    imgChg = addImage(QStringLiteral("imgChg"), artwork::switchButton(), 306, 392, 52, 52, this);
+    imgChg = addImage(names::imgChg, artwork::switchButton(), 306, 392, 52, 52, this);
 
-    cmdCopy = addButton("cmdCopy", QStringLiteral("コピー"), 5, 453, 50, 25);
-    cmdClip = addButton("cmdClip", QStringLiteral("クリップ"), 56, 453, 49, 25);
+    std::vector<toolkit::ControlRow> bar = {
+        button(names::cmdCopy, QStringLiteral("コピー"), {5, 453, 50, 25}, ButtonFont),
+        button(names::cmdClip, QStringLiteral("クリップ"), {56, 453, 49, 25}, ButtonFont),
+    };
     for (int k = 0; k < 10; ++k) {
-        addLabel(QStringLiteral("lblPalette(%1)").arg(k), QString::number(k), 104 + 31 * k, 456, 17,
-                 17, 12);
-        picPalette[static_cast<std::size_t>(k)] =
-            addSurface(QStringLiteral("picPalette(%1)").arg(k),
-                       state.bar.picPalette[static_cast<std::size_t>(k)], 119 + 31 * k, 456);
+        bar.push_back(label(indexed(names::lblPalette, k), QString::number(k),
+                            {104 + 31 * k, 456, 17, 17}, {12}, Qt::AlignCenter));
+        bar.push_back(picture(indexed(names::picPalette, k),
+                              state.bar.picPalette[static_cast<std::size_t>(k)],
+                              {119 + 31 * k, 456}));
     }
-    addLabel(QStringLiteral("Label1"), QStringLiteral("描画色"), 419, 457, 47, 15, 11.25);
-    addSurface(QStringLiteral("picFore"), state.bar.picFore, 467, 456);
-    addLabel(QStringLiteral("Label2"), QStringLiteral("背景色"), 484, 457, 47, 15, 11.25);
-    addSurface(QStringLiteral("picBack"), state.bar.picBack, 532, 456);
-    cmdUndo = addButton("cmdUndo", QStringLiteral("アンドゥ"), 557, 453, 49, 25);
-    cmdAnime = addButton("cmdAnime", QStringLiteral("アニメ"), 606, 453, 50, 25);
-
+    bar.insert(
+        bar.end(),
+        {
+            label(names::Label1, QStringLiteral("描画色"), {419, 457, 47, 15}, {11.25},
+                  Qt::AlignCenter),
+            picture(names::picFore, state.bar.picFore, {467, 456}),
+            label(names::Label2, QStringLiteral("背景色"), {484, 457, 47, 15}, {11.25},
+                  Qt::AlignCenter),
+            picture(names::picBack, state.bar.picBack, {532, 456}),
+            button(names::cmdUndo, QStringLiteral("アンドゥ"), {557, 453, 49, 25}, ButtonFont),
+            button(names::cmdAnime, QStringLiteral("アニメ"), {606, 453, 50, 25}, ButtonFont),
+        });
     // Scratch pictures lie right of the drawing area, where nobody sees them.
     ClipPaste& clip = state.clip;
     const std::pair<const char*, sheetcore::Surface*> scratch[] = {
@@ -119,31 +112,40 @@ Form1::Form1(EditorState& state, QWidget* parent) : QWidget(parent, MainWindowFl
         {"picMsk3", &clip.picMsk3},           {"picWork", &clip.picWork}};
     int y = 0;
     for (const auto& [name, surface] : scratch) {
-        addSurface(QString::fromLatin1(name), *surface, 680, y);
+        bar.push_back(picture(QString::fromLatin1(name), *surface, {680, y}));
         y += 56;
     }
+    toolkit::buildControls(this, bar);
+    tabFocusOnly(this);
+
+    cmdNew = toolkit::control<QPushButton>(this, names::cmdNew);
+    cmdLoad = toolkit::control<QPushButton>(this, names::cmdLoad);
+    cmdOverw = toolkit::control<QPushButton>(this, names::cmdOverw);
+    cmdSave = toolkit::control<QPushButton>(this, names::cmdSave);
+    cmdExit = toolkit::control<QPushButton>(this, names::cmdExit);
+    cmdCopy = toolkit::control<QPushButton>(this, names::cmdCopy);
+    cmdClip = toolkit::control<QPushButton>(this, names::cmdClip);
+    cmdUndo = toolkit::control<QPushButton>(this, names::cmdUndo);
+    cmdAnime = toolkit::control<QPushButton>(this, names::cmdAnime);
+    picMain = toolkit::control<toolkit::SurfaceView>(this, names::picMain);
+    for (Side s : BothSides) {
+        const auto i = static_cast<std::size_t>(s);
+        canvas[i] = toolkit::control<toolkit::SurfaceView>(this, state.side(s).canvasName);
+        preview[i] = toolkit::control<toolkit::SurfaceView>(this, state.side(s).previewName);
+    }
+    for (int k = 0; k < 10; ++k)
+        picPalette[static_cast<std::size_t>(k)] =
+            toolkit::control<toolkit::SurfaceView>(this, indexed(names::picPalette, k));
+    views = findChildren<toolkit::SurfaceView*>();
 
     for (Side s : BothSides) {
         const auto i = static_cast<std::size_t>(s);
         marker[i] = addImage(QString::fromLatin1(state.side(s).markerName), artwork::pencilMarker(),
                              3, 3, 32, 32, canvas[i]);
+        // The marker takes no events, yet stays enabled so that its picture is not drawn grey.
         marker[i]->hide();
-        marker[i]->setEnabled(false);
         marker[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-}
-
-QPushButton* Form1::addButton(const char* name, const QString& text, int x, int y, int w, int h) {
-    return makeButton(this, name, text, x, y, w, h);
-}
-
-toolkit::SurfaceView* Form1::addSurface(const QString& name, sheetcore::Surface& surface, int x,
-                                        int y, QWidget* parent) {
-    auto* view = new toolkit::SurfaceView(surface, parent ? parent : this);
-    view->setObjectName(name);
-    view->placeAt(x, y);
-    views.push_back(view);
-    return view;
 }
 
 ImageButton* Form1::addImage(const QString& name, const QPixmap& picture, int x, int y, int w,
@@ -154,16 +156,6 @@ ImageButton* Form1::addImage(const QString& name, const QPixmap& picture, int x,
     return image;
 }
 
-QLabel* Form1::addLabel(const QString& name, const QString& text, int x, int y, int w, int h,
-                        double points) {
-    auto* label = new QLabel(text, this);
-    label->setObjectName(name);
-    label->setFont(toolkit::gothicFont(points));
-    label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(x, y, w, h);
-    return label;
-}
-
 toolkit::SurfaceView* Form1::view(const QString& objectName) const {
     for (toolkit::SurfaceView* v : views)
         if (v->objectName() == objectName)
@@ -171,103 +163,87 @@ toolkit::SurfaceView* Form1::view(const QString& objectName) const {
     return nullptr;
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (onClose)
-        onClose();
-}
-
-Form2::Form2(EditorState& state) : SecondaryWindow("Form2", QStringLiteral("色選択"), 276, 321) {
-    picCol = new toolkit::SurfaceView(state.bar.picCol, this);
-    picCol->setObjectName(QStringLiteral("picCol"));
-    picCol->placeAt(8, 8);
-    cmdReturn = makeButton(this, "cmdReturn", QStringLiteral("戻る"), 8, 280, 257, 33, 11.25, true);
+Form2::Form2(EditorState& state)
+    : SecondaryWindow(names::Form2, QStringLiteral("色選択"), 276, 321) {
+    toolkit::buildControls(this, {
+                                     picture(names::picCol, state.bar.picCol, {8, 8}),
+                                     button(names::cmdReturn, QStringLiteral("戻る"),
+                                            {8, 280, 257, 33}, {11.25, true}),
+                                 });
+    tabFocusOnly(this);
+    picCol = toolkit::control<toolkit::SurfaceView>(this, names::picCol);
+    cmdReturn = toolkit::control<QPushButton>(this, names::cmdReturn);
 }
 
 EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
-    : form1(state), form2(state),
-      form3(std::make_unique<SecondaryWindow>("Form3", QStringLiteral("貼付モード"), 264, 253)),
-      form4(state.animation),
-      form5(std::make_unique<SecondaryWindow>("Form5", QStringLiteral("切抜圖編集"), 311, 385)),
-      state_(state), host_(host) {
+    : form1(state), form2(state), form3(std::make_unique<SecondaryWindow>(
+                                      names::Form3, QStringLiteral("貼付モード"), 264, 253)),
+      form4(state.animation), form5(std::make_unique<SecondaryWindow>(
+                                  names::Form5, QStringLiteral("切抜圖編集"), 311, 385)),
+      state_(state), host_(host), glue_([this] { sync(); }) {
     // The animation window is sized by its drawing area and stands in the middle of the screen.
     toolkit::centreOnScreen(&form4);
 
     auto& s = state_;
     auto& h = host_;
-    QObject::connect(form1.cmdNew, &QPushButton::clicked,
-                     [this, &s, &h] { forward([&] { s.cmdNewClick(h); }); });
-    QObject::connect(form1.cmdLoad, &QPushButton::clicked,
-                     [this, &s, &h] { forward([&] { s.cmdLoadClick(h); }); });
-    QObject::connect(form1.cmdOverw, &QPushButton::clicked,
-                     [this, &s, &h] { forward([&] { s.cmdOverwClick(h); }); });
-    QObject::connect(form1.cmdSave, &QPushButton::clicked,
-                     [this, &s, &h] { forward([&] { s.cmdSaveClick(h); }); });
-    QObject::connect(form1.cmdExit, &QPushButton::clicked,
-                     [this, &s, &h] { forward([&] { s.cmdExitClick(h); }); });
-    form1.onClose = [this, &s] {
-        s.windows.ended = true;
-        sync();
-    };
+    glue_.onClick(form1.cmdNew, [&s, &h] { s.cmdNewClick(h); });
+    glue_.onClick(form1.cmdLoad, [&s, &h] { s.cmdLoadClick(h); });
+    glue_.onClick(form1.cmdOverw, [&s, &h] { s.cmdOverwClick(h); });
+    glue_.onClick(form1.cmdSave, [&s, &h] { s.cmdSaveClick(h); });
+    glue_.onClick(form1.cmdExit, [&s, &h] { s.cmdExitClick(h); });
+    // The close box ends the program at once, without asking.
+    glue_.onClose(&form1, [&s] { s.windows.ended = true; });
 
-    form1.picMain->onMouseDown = [this, &s](const toolkit::MouseEvent& e) {
-        forward([&] { s.picMainMouseDown(e.button, e.shift, e.x, e.y); });
-    };
-    QObject::connect(form1.imgEdit, &ImageButton::clicked,
-                     [this, &s, &h] { forward([&] { s.imgEditClick(h); }); });
-    QObject::connect(form1.imgReg, &ImageButton::clicked,
-                     [this, &s] { forward([&] { s.imgRegClick(); }); });
-    QObject::connect(form1.imgChg, &ImageButton::clicked,
-                     [this, &s] { forward([&] { s.switchCanvas(); }); });
+    glue_.onMouseDown(form1.picMain, [&s](const toolkit::MouseEvent& e) {
+        s.picMainMouseDown(e.button, e.shift, e.x, e.y);
+    });
+    glue_.onSignal(form1.imgEdit, &ImageButton::clicked, [&s, &h] { s.imgEditClick(h); });
+    glue_.onSignal(form1.imgReg, &ImageButton::clicked, [&s] { s.imgRegClick(); });
+    glue_.onSignal(form1.imgChg, &ImageButton::clicked, [&s] { s.switchCanvas(); });
     for (int i = 0; i < ToolCount; ++i)
-        QObject::connect(form1.imgToolU[static_cast<std::size_t>(i)], &ImageButton::clicked,
-                         [this, &s, i] { forward([&] { s.selectTool(i); }); });
+        glue_.onSignal(form1.imgToolU[static_cast<std::size_t>(i)], &ImageButton::clicked,
+                       [&s, i] { s.selectTool(i); });
 
     // Both canvases are wired alike; each event names its side.
     for (Side side : BothSides) {
         toolkit::SurfaceView* view = form1.canvas[static_cast<std::size_t>(side)];
-        view->onMouseDown = [this, &s, &h, side](const toolkit::MouseEvent& e) {
-            forward([&] { s.canvasMouseDown(h, side, e.button, e.shift, e.x, e.y); });
-        };
-        view->onMouseMove = [this, &s, &h, side](const toolkit::MouseEvent& e) {
-            forward([&] { s.canvasMouseMove(h, side, e.button, e.shift, e.x, e.y); });
-        };
-        view->onMouseUp = [this, &s, &h, side](const toolkit::MouseEvent& e) {
-            forward([&] { s.canvasMouseUp(h, side, e.button, e.shift, e.x, e.y); });
-        };
-        view->onKeyDown = [this, &s, &h, side](int key, int shift) {
-            forward([&] { s.canvasKeyDown(h, side, key, shift); });
-        };
+        glue_.onMouseDown(view, [&s, &h, side](const toolkit::MouseEvent& e) {
+            s.canvasMouseDown(h, side, e.button, e.shift, e.x, e.y);
+        });
+        glue_.onMouseMove(view, [&s, &h, side](const toolkit::MouseEvent& e) {
+            s.canvasMouseMove(h, side, e.button, e.shift, e.x, e.y);
+        });
+        glue_.onMouseUp(view, [&s, &h, side](const toolkit::MouseEvent& e) {
+            s.canvasMouseUp(h, side, e.button, e.shift, e.x, e.y);
+        });
+        glue_.onKeyDown(
+            view, [&s, &h, side](int key, int shift) { s.canvasKeyDown(h, side, key, shift); });
     }
 
     for (int k = 0; k < 10; ++k)
-        form1.picPalette[static_cast<std::size_t>(k)]->onMouseDown =
-            [this, &s, k](const toolkit::MouseEvent& e) {
-                forward([&] { s.picPaletteMouseDown(k, e.button, e.shift); });
-            };
-    form2.picCol->onMouseDown = [this, &s, &h](const toolkit::MouseEvent& e) {
-        forward([&] { s.picColMouseDown(h, e.button, e.shift, e.x, e.y); });
-    };
-    QObject::connect(form2.cmdReturn, &QPushButton::clicked,
-                     [this, &s] { forward([&] { s.cmdReturnClick(); }); });
+        glue_.onMouseDown(
+            form1.picPalette[static_cast<std::size_t>(k)],
+            [&s, k](const toolkit::MouseEvent& e) { s.picPaletteMouseDown(k, e.button, e.shift); });
+    glue_.onMouseDown(form2.picCol, [&s, &h](const toolkit::MouseEvent& e) {
+        s.picColMouseDown(h, e.button, e.shift, e.x, e.y);
+    });
+    glue_.onClick(form2.cmdReturn, [&s] { s.cmdReturnClick(); });
 
-    QObject::connect(form1.cmdAnime, &QPushButton::clicked,
-                     [this, &s] { forward([&] { s.cmdAnimeClick(); }); });
+    glue_.onClick(form1.cmdAnime, [&s] { s.cmdAnimeClick(); });
+    // The animation window hands its events over as callbacks.
     form4.onSelectMouseDown = [this, &s](int button, int shift, int x, int y) {
-        forward([&] { s.picSelectMouseDown(button, shift, x, y); });
+        glue_.forward([&] { s.picSelectMouseDown(button, shift, x, y); });
     };
-    form4.onMoveClick = [this, &s] { forward([&] { s.cmdMoveClick(); }); };
-    form4.onExitClick = [this, &s] { forward([&] { s.form4ExitClick(); }); };
+    form4.onMoveClick = [this, &s] { glue_.forward([&] { s.cmdMoveClick(); }); };
+    form4.onExitClick = [this, &s] { glue_.forward([&] { s.form4ExitClick(); }); };
 }
 
 void EditorWindows::sync() {
     const EditorState& s = state_;
     form1.setWindowTitle(QString::fromStdString(s.document.caption));
-    for (toolkit::SurfaceView* v : form1.views) {
+    // Pictures repaint themselves when their surface says so (drawing, Refresh).
+    for (toolkit::SurfaceView* v : form1.views)
         v->syncFromSurface();
-        v->update();
-    }
-    form2.picCol->update();
 
     for (std::size_t i = 0; i < form1.imgToolU.size(); ++i) {
         const bool current = static_cast<int>(i) == static_cast<int>(s.canvases.currentTool);
@@ -287,11 +263,8 @@ void EditorWindows::sync() {
         form4.hide();
         form2.hide();
         form1.hide();
-        if (!endReported_) {
-            endReported_ = true;
-            if (onEnd)
-                onEnd();
-        }
+        if (end_.justEnded(true) && onEnd)
+            onEnd();
         return;
     }
 
@@ -304,21 +277,7 @@ void EditorWindows::sync() {
 
     // Nearly every handler asks for the focus again; each request is applied once, so that
     // events that ask nothing leave the user's window and control alone.
-    if (s.windows.focusRequests != appliedFocusRequests_) {
-        appliedFocusRequests_ = s.windows.focusRequests;
-        const QString focus = QString::fromStdString(s.windows.focus);
-        QWidget* target = form1.findChild<QWidget*>(focus);
-        if (!target)
-            target = form2.findChild<QWidget*>(focus);
-        if (target) {
-            QWidget* window = target->window();
-            if (QApplication::activeWindow() != window) {
-                window->raise();
-                window->activateWindow();
-            }
-            target->setFocus(Qt::OtherFocusReason);
-        }
-    }
+    focus_.apply(s.windows.focus, {&form1, &form2});
 }
 
 } // namespace zelkin

@@ -1,11 +1,12 @@
 #pragma once
 
 // The editor's five windows. They own no behaviour: each event goes to EditorState, and then
-// EditorWindows::sync() shows what the state says.
+// EditorWindows::sync() shows what the state says (see toolkit/windowglue.h).
 
 #include "editorstate.h"
 #include "form4.h"
 #include "toolkit/host.h"
+#include "toolkit/windowglue.h"
 
 #include <QWidget>
 #include <array>
@@ -51,22 +52,11 @@ class Form1 : public QWidget {
     ImageButton* imgChg;
     std::array<ImageButton*, ToolCount> imgToolU{};
     std::array<ImageButton*, ToolCount> imgToolD{};
-    std::vector<toolkit::SurfaceView*> views;
-
-    // The close box ends the program at once, without asking.
-    std::function<void()> onClose;
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
+    QList<toolkit::SurfaceView*> views;
 
   private:
-    QPushButton* addButton(const char* name, const QString& text, int x, int y, int w, int h);
-    toolkit::SurfaceView* addSurface(const QString& name, sheetcore::Surface& surface, int x, int y,
-                                     QWidget* parent = nullptr);
     ImageButton* addImage(const QString& name, const QPixmap& picture, int x, int y, int w, int h,
                           QWidget* parent);
-    QLabel* addLabel(const QString& name, const QString& text, int x, int y, int w, int h,
-                     double points);
 };
 
 // A secondary window: fixed size, no close box, left only through its own buttons.
@@ -74,9 +64,6 @@ class SecondaryWindow : public QWidget {
     Q_OBJECT
   public:
     SecondaryWindow(const char* objectName, const QString& caption, int width, int height);
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
 };
 
 // The colour picker.
@@ -107,16 +94,11 @@ class EditorWindows {
     std::function<void()> onEnd;
 
   private:
-    // Forwards one event to the state, then shows the result.
-    template <typename Handler> void forward(Handler handler) {
-        handler();
-        sync();
-    }
-
     EditorState& state_;
     toolkit::Host& host_;
-    int appliedFocusRequests_ = -1;
-    bool endReported_ = false;
+    toolkit::EventGlue glue_;
+    toolkit::FocusKeeper focus_;
+    toolkit::ProgramEnd end_;
 };
 
 } // namespace zelkin

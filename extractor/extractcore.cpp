@@ -112,6 +112,18 @@ std::uintmax_t copyBehindHeader(const std::filesystem::path& source,
     return copied;
 }
 
+std::uintmax_t copyBehindHeader(const std::filesystem::path& source,
+                                sheetcore::AtomicFileWriter& out, CopyMethod method) {
+    sheetcore::InputFile in(source);
+    if (sheetcore::isSameFile(in.status(), out.target()))
+        throw SameFileError("Cannot write " + quoted(out.target()) + ": it is the source file " +
+                            quoted(source) + " itself.");
+
+    std::array<std::uint8_t, HeaderSize> header;
+    in.read(header);
+    return appendRest(in.fd(), out, method, source, out.target());
+}
+
 std::uintmax_t appendRest(int in, sheetcore::AtomicFileWriter& out, CopyMethod method,
                           const std::filesystem::path& source,
                           const std::filesystem::path& destination) {

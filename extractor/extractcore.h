@@ -40,6 +40,12 @@ std::uintmax_t copyBehindHeader(const std::filesystem::path& source,
                                 const std::filesystem::path& destination,
                                 CopyMethod method = DefaultCopyMethod);
 
+// The same copy into a writer that the caller commits, for a batch that flushes many files at
+// once (sheetcore::WriteGroup). Throws as copyBehindHeader does.
+std::uintmax_t copyBehindHeader(const std::filesystem::path& source,
+                                sheetcore::AtomicFileWriter& out,
+                                CopyMethod method = DefaultCopyMethod);
+
 // The copy loop of copyBehindHeader alone: everything from the current position of the open
 // file `in` to its end, written into `out`, which is not committed. The names are for messages.
 // Apart so that the loop can be measured without the final sync of the destination.

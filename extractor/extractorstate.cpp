@@ -31,7 +31,7 @@ bool ExtractorState::startUp(toolkit::Host& host, bool alreadyRunning,
 }
 
 void ExtractorState::cmdSelectClick(toolkit::Host& host) {
-    focus = "cmdSelect";
+    focus.request(names::cmdSelect);
     cmdConvertEnabled = false;
     cmdDisplayEnabled = false;
     picDisplay.Cls();
@@ -86,11 +86,11 @@ void ExtractorState::cmdSelectClick(toolkit::Host& host) {
     }
 
     cmdConvertEnabled = true;
-    focus = "cmdConvert";
+    focus.request(names::cmdConvert);
 }
 
 void ExtractorState::cmdConvertClick(toolkit::Host& host) {
-    focus = "cmdConvert";
+    focus.request(names::cmdConvert);
     try {
         extractcore::copyBehindHeader(LoadFile, SaveFile);
     } catch (const extractcore::SameFileError&) {
@@ -110,11 +110,11 @@ void ExtractorState::cmdConvertClick(toolkit::Host& host) {
     }
     cmdConvertEnabled = false;
     cmdDisplayEnabled = true;
-    focus = "cmdDisplay";
+    focus.request(names::cmdDisplay);
 }
 
 void ExtractorState::cmdDisplayClick(toolkit::Host& host) {
-    focus = "cmdDisplay";
+    focus.request(names::cmdDisplay);
     try {
         picDisplay.setPicture(host.loadPicture(SaveFile));
     } catch (const sheetcore::Error& e) {
@@ -125,7 +125,7 @@ void ExtractorState::cmdDisplayClick(toolkit::Host& host) {
                      "エラー", MessageIcon::Critical, MessageButtons::Ok);
     }
     cmdDisplayEnabled = false;
-    focus = "cmdSelect";
+    focus.request(names::cmdSelect);
 }
 
 void ExtractorState::cmdFinishClick() {

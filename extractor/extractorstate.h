@@ -5,11 +5,26 @@
 
 #include "sheetcore/colour.h"
 #include "sheetcore/surface.h"
+#include "toolkit/focus.h"
 #include "toolkit/host.h"
 
 #include <string>
 
 namespace quistle {
+
+// Object names of the window and its controls; the handlers ask for the focus by them.
+namespace names {
+inline constexpr const char* frmMain = "frmMain";
+inline constexpr const char* cmdSelect = "cmdSelect";
+inline constexpr const char* cmdConvert = "cmdConvert";
+inline constexpr const char* cmdDisplay = "cmdDisplay";
+inline constexpr const char* cmdFinish = "cmdFinish";
+inline constexpr const char* lblLoad = "lblLoad";
+inline constexpr const char* txtLoad = "txtLoad";
+inline constexpr const char* lblSave = "lblSave";
+inline constexpr const char* txtSave = "txtSave";
+inline constexpr const char* picDisplay = "picDisplay";
+} // namespace names
 
 // The drawing area of picDisplay.
 inline constexpr int DisplayWidth = 481;
@@ -40,7 +55,7 @@ class ExtractorState {
     bool cmdConvertEnabled = true;
     bool cmdDisplayEnabled = true;
     bool cmdFinishEnabled = true;
-    std::string focus = "cmdSelect"; // object name of the control with the keyboard focus
+    toolkit::FocusRequest focus{names::cmdSelect}; // the control with the keyboard focus
     sheetcore::Surface picDisplay;
     bool ended = false; // the window should close and the program end
 

@@ -3,8 +3,8 @@
 #include "toolkit/fonts.h"
 #include "toolkit/host.h"
 #include "toolkit/surfaceview.h"
+#include "toolkit/windowglue.h"
 
-#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,82 +14,62 @@ namespace quistle {
 
 namespace {
 
-constexpr int ButtonTop = 16;
-constexpr int ButtonHeight = 41;
+// A dialog-type window: fixed size, title and close box.
+constexpr Qt::WindowFlags FrmMainFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                         Qt::CustomizeWindowHint;
 
-} // namespace
-
-FrmMain::FrmMain(ExtractorState& state, toolkit::Host& host, QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      state_(state), host_(host) {
-    setObjectName("frmMain");
-    setWindowTitle(QStringLiteral("ファイル抽出　ＤＴＸ→ＢＭＰ"));
-    setFixedSize(ClientWidth, ClientHeight);
-    // The face and size a Japanese Windows gives a window that names no font.
-    setFont(toolkit::gothicFont(9));
-
-    cmdSelect_ = addButton("cmdSelect", "選択", 16, 73);
-    cmdConvert_ = addButton("cmdConvert", "変換", 144, 81);
-    cmdDisplay_ = addButton("cmdDisplay", "表示", 280, 73);
-    cmdFinish_ = addButton("cmdFinish", "終了", 408, 73);
-    addLabel("lblLoad", "変換元ファイル", 77);
-    txtLoad_ = addTextBox("txtLoad", 72);
-    addLabel("lblSave", "変換先ファイル", 109);
-    txtSave_ = addTextBox("txtSave", 104);
-
-    picDisplay_ = new toolkit::SurfaceView(state_.picDisplay, this);
-    picDisplay_->setObjectName("picDisplay");
-    picDisplay_->placeAt(8, 136);
-
-    connect(cmdSelect_, &QPushButton::clicked, this,
-            [this] { forward([this] { state_.cmdSelectClick(host_); }); });
-    connect(cmdConvert_, &QPushButton::clicked, this,
-            [this] { forward([this] { state_.cmdConvertClick(host_); }); });
-    connect(cmdDisplay_, &QPushButton::clicked, this,
-            [this] { forward([this] { state_.cmdDisplayClick(host_); }); });
-    connect(cmdFinish_, &QPushButton::clicked, this,
-            [this] { forward([this] { state_.cmdFinishClick(); }); });
-
-    sync();
-}
-
-QPushButton* FrmMain::addButton(const char* name, const char* text, int x, int width) {
-    auto* button = new QPushButton(QString::fromUtf8(text), this);
-    button->setObjectName(name);
-    button->setGeometry(x, ButtonTop, width, ButtonHeight);
-    // Return presses the focused button, as the focus steps of the handlers expect.
-    button->setAutoDefault(true);
-    return button;
-}
-
-QLabel* FrmMain::addLabel(const char* name, const char* text, int y) {
-    auto* label = new QLabel(QString::fromUtf8(text), this);
-    label->setObjectName(name);
-    label->setGeometry(16, y, 81, 25);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The original face has narrow proportional kana; the Gothics found elsewhere set every
-    // character a full em wide and would run under the text box, so the label's size yields.
+// A label must end before its text box begins. The Japanese Gothics set kana a full em wide,
+// too wide for these labels at the window's size, so a label's size yields until it fits.
+void fitLabel(QLabel* label) {
     QFont font = label->font();
     while (QFontMetrics(font).horizontalAdvance(label->text()) > label->width() &&
            font.pointSizeF() > 6)
         font.setPointSizeF(font.pointSizeF() - 0.25);
     label->setFont(font);
-    return label;
 }
 
-QLineEdit* FrmMain::addTextBox(const char* name, int y) {
-    auto* box = new QLineEdit(this);
-    box->setObjectName(name);
-    box->setGeometry(96, y, 385, 20);
-    box->setReadOnly(true);
-    // Only the buttons take part in the focus steps.
-    box->setFocusPolicy(Qt::ClickFocus);
-    return box;
-}
+} // namespace
 
-template <typename Handler> void FrmMain::forward(Handler handler) {
-    handler();
+FrmMain::FrmMain(ExtractorState& state, toolkit::Host& host, QWidget* parent)
+    : QWidget(parent), state_(state), host_(host), glue_([this] { sync(); }) {
+    // Every caption in Japanese Gothic at 9 points, unless a control needs less.
+    toolkit::frameWindow(this, {names::frmMain, "ファイル抽出　ＤＴＸ→ＢＭＰ", ClientWidth,
+                                ClientHeight, FrmMainFlags, 9});
+
+    constexpr Qt::Alignment TopLeft = Qt::AlignLeft | Qt::AlignTop;
+    toolkit::buildControls(
+        this, {
+                  toolkit::button(names::cmdSelect, "選択", {16, 16, 73, 41}),
+                  toolkit::button(names::cmdConvert, "変換", {144, 16, 81, 41}),
+                  toolkit::button(names::cmdDisplay, "表示", {280, 16, 73, 41}),
+                  toolkit::button(names::cmdFinish, "終了", {408, 16, 73, 41}),
+                  toolkit::label(names::lblLoad, "変換元ファイル", {16, 77, 81, 25}, {}, TopLeft),
+                  toolkit::textBox(names::txtLoad, {96, 72, 385, 20}),
+                  toolkit::label(names::lblSave, "変換先ファイル", {16, 109, 81, 25}, {}, TopLeft),
+                  toolkit::textBox(names::txtSave, {96, 104, 385, 20}),
+                  toolkit::picture(names::picDisplay, state_.picDisplay, {8, 136}),
+              });
+    cmdSelect_ = toolkit::control<QPushButton>(this, names::cmdSelect);
+    cmdConvert_ = toolkit::control<QPushButton>(this, names::cmdConvert);
+    cmdDisplay_ = toolkit::control<QPushButton>(this, names::cmdDisplay);
+    cmdFinish_ = toolkit::control<QPushButton>(this, names::cmdFinish);
+    txtLoad_ = toolkit::control<QLineEdit>(this, names::txtLoad);
+    txtSave_ = toolkit::control<QLineEdit>(this, names::txtSave);
+    picDisplay_ = toolkit::control<toolkit::SurfaceView>(this, names::picDisplay);
+    // Return presses the focused button, as the focus steps of the handlers expect.
+    for (QPushButton* button : {cmdSelect_, cmdConvert_, cmdDisplay_, cmdFinish_})
+        button->setAutoDefault(true);
+    fitLabel(toolkit::control<QLabel>(this, names::lblLoad));
+    fitLabel(toolkit::control<QLabel>(this, names::lblSave));
+
+    glue_.onClick(cmdSelect_, [this] { state_.cmdSelectClick(host_); });
+    glue_.onClick(cmdConvert_, [this] { state_.cmdConvertClick(host_); });
+    glue_.onClick(cmdDisplay_, [this] { state_.cmdDisplayClick(host_); });
+    glue_.onClick(cmdFinish_, [this] { state_.cmdFinishClick(); });
+    // The close box ends the program just as 終了 does.
+    glue_.onClose(this, [this] { state_.cmdFinishClick(); });
+
     sync();
 }
 
@@ -100,17 +80,10 @@ void FrmMain::sync() {
     cmdConvert_->setEnabled(state_.cmdConvertEnabled);
     cmdDisplay_->setEnabled(state_.cmdDisplayEnabled);
     cmdFinish_->setEnabled(state_.cmdFinishEnabled);
-    if (auto* focused = findChild<QWidget*>(QString::fromStdString(state_.focus)))
-        focused->setFocus(Qt::OtherFocusReason);
+    focus_.apply(state_.focus, {this});
     picDisplay_->update();
-    if (state_.ended)
+    if (end_.justEnded(state_.ended))
         close();
-}
-
-void FrmMain::closeEvent(QCloseEvent* event) {
-    // The close box ends the program just as 終了 does.
-    state_.ended = true;
-    event->accept();
 }
 
 } // namespace quistle

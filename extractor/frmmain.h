@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extractorstate.h"
+#include "toolkit/windowglue.h"
 
 #include <QWidget>
 
@@ -29,17 +30,12 @@ class FrmMain : public QWidget {
     // Shows what the state says: texts, enabled buttons, the focus and the picture.
     void sync();
 
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
   private:
-    QPushButton* addButton(const char* name, const char* text, int x, int width);
-    QLabel* addLabel(const char* name, const char* text, int y);
-    QLineEdit* addTextBox(const char* name, int y);
-    template <typename Handler> void forward(Handler handler);
-
     ExtractorState& state_;
     toolkit::Host& host_;
+    toolkit::EventGlue glue_;
+    toolkit::FocusKeeper focus_;
+    toolkit::ProgramEnd end_;
     QPushButton* cmdSelect_;
     QPushButton* cmdConvert_;
     QPushButton* cmdDisplay_;

@@ -1,15 +1,18 @@
 #include "extractorstate.h"
 #include "frmmain.h"
 #include "toolkit/application.h"
+#include "toolkit/fontwarmup.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    toolkit::FontWarmUp fonts;
     QApplication app(argc, argv);
-    toolkit::prepareApplication(app);
     toolkit::SingleInstanceGuard guard("quistle");
+    fonts.ready();
+    toolkit::prepareApplication(app);
 
     quistle::FrmMain* window = nullptr;
     toolkit::QtHost host([&window]() -> QWidget* { return window; });

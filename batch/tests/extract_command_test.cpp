@@ -10,6 +10,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -212,6 +214,50 @@ TEST_F(ExtractCommand, AFailedSourceDoesNotStopTheOthers) {
 
     EXPECT_EQ(out.str(), p("I0000001.DTX") + " -> " + p("I0000001.bmp") + " (100 bytes)\n");
     EXPECT_NE(err.str().find("I0000009.DTX"), std::string::npos);
+}
+
+// Files are flushed together at the end of the run. A file-size limit reached half way through
+// (as a full disk would be) fails the files that do not fit: they keep their old bytes, every file
+// that fitted is in place and told, and no temporary file is left.
+TEST_F(ExtractCommand, FilesThatDoNotFitKeepTheirOldBytesAndLeaveNothing) {
+    const std::vector<std::size_t> sizes = {10000, 20000, 300000, 10000, 500000, 30000};
+    fs::create_directory(dir / "in");
+    fs::create_directory(dir / "out");
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::string name = "I000000" + std::to_string(i);
+        writeBytes(dir / "in" / (name + ".dtx"), dtx(sizes[i], static_cast<unsigned>(i)));
+        writeBytes(dir / "out" / (name + ".bmp"), Bytes(7, 'o'));
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::ostringstream childOut;
+        std::ostringstream childErr;
+        const int status =
+            batch::runExtract({"--force", "-o", p("out"), p("in")}, childOut, childErr);
+        const bool told = lines(childOut.str()).size() == 4 && lines(childErr.str()).size() == 2 &&
+                          childErr.str().find("too large") != std::string::npos;
+        ::_exit(status == 1 && told ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    std::vector<std::string> names = {"in", "out"};
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::string name = "I000000" + std::to_string(i);
+        names.push_back("in/" + name + ".dtx");
+        names.push_back("out/" + name + ".bmp");
+        const Bytes expected = sizes[i] > 100000
+                                   ? Bytes(7, 'o')
+                                   : behindHeader(dtx(sizes[i], static_cast<unsigned>(i)));
+        EXPECT_EQ(readBytes(dir / "out" / (name + ".bmp")), expected) << name;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(tree(), names);
 }
 
 TEST_F(ExtractCommand, TwoSourcesWithOneDestinationWriteOnlyTheFirst) {

@@ -58,13 +58,13 @@ TEST_P(AnimeSessionTest, ChangesNothingAndGivesTheFocusBack) {
         state.cmdMoveClick();
     state.picSelectMouseDown(2, 0, 100, 50);
     state.cmdMoveClick();
-    const int focusRequests = state.windows.focusRequests;
+    const int focusRequests = state.windows.focus.serial();
     state.form4ExitClick();
 
     EXPECT_TRUE(Untouched(state) == before);
     EXPECT_FALSE(state.animation.form4Visible);
     EXPECT_EQ(state.windows.focus, GetParam().focus);
-    EXPECT_EQ(state.windows.focusRequests, focusRequests + 1);
+    EXPECT_EQ(state.windows.focus.serial(), focusRequests + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ActiveCanvas, AnimeSessionTest,

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace zelkin;
@@ -214,6 +215,12 @@ TEST_F(FilesTest, LoadIsAllOrNothingAndSaysWhyItFailed) {
              return d / "short.bmp";
          },
          true},
+        {"a FIFO without a writer: refused, never waited on",
+         [](const fs::path& d) {
+             ::mkfifo((d / "pipe.bmp").c_str(), 0600);
+             return d / "pipe.bmp";
+         },
+         true},
         {"picture fine, header lies about the width",
          [](const fs::path& d) {
              auto bytes = sheetcore::encodeSheetFile(patternSheet(5), distinctPalette());
@@ -271,7 +278,7 @@ TEST_F(FilesTest, LoadOfANarrowSheetKeepsTheColumnsItDoesNotReach) {
 TEST_F(FilesTest, OverwriteRefusesTheTemplateNameAndWritesNothing) {
     const auto before = readBytes(folder / "base.bmp");
     state.model().sheet.at(0, 0) = 250;
-    state.windows.focus = "cmdOverw";
+    state.windows.requestFocus("cmdOverw");
     state.cmdOverwClick(host);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "此のファイルは上書き出來ません！");
@@ -360,7 +367,7 @@ TEST_F(FilesTest, SaveAsRefusesOnlyTheWholeTemplateNameInAnyCase) {
         fs::remove(target);
         const Snapshot before = snapshot();
         host.messages.clear();
-        state.windows.focus = "cmdSave";
+        state.windows.requestFocus("cmdSave");
         host.answerDialog(target.string());
         state.cmdSaveClick(host);
         if (c.refused) {

@@ -172,7 +172,7 @@ TEST_F(PaletteTest, PickerClicksReplaceTheSlotAndDragTheIndicesAlong) {
         setBar(start, 12, 13);
         state.bar.PickerSlot = 5;
         state.windows.form2Visible = true;
-        state.windows.focus = "cmdReturn";
+        state.windows.requestFocus("cmdReturn");
         const int beeps = host.beeps;
         state.picColMouseDown(host, c.button, c.shift, c.x, c.y);
         EXPECT_EQ(host.beeps, beeps + (c.beep ? 1 : 0));

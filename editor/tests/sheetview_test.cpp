@@ -101,6 +101,27 @@ TEST_F(SheetViewTest, LoadingLetsPendingEventsRunWithTheOutlineOff) {
     EXPECT_TRUE(outlineOff);
 }
 
+TEST_F(SheetViewTest, ACellChosenWhileLoadingIsTheOneLoadedAndTheOutlineStaysRight) {
+    // Pending events run in the middle of loading; a press on the sheet view among them must
+    // not leave the outline on the old cell or copy it onto the canvas.
+    paintWhole(Side::Subs, 3);
+    host.onYield = [&] { state.picMainMouseDown(1, 0, 7 * 48 + 3, 48 + 3); }; // cell (7, 1)
+    state.imgEditClick(host);
+    EXPECT_EQ(state.model().selectedCell, (Cell{7, 1}));
+    EXPECT_TRUE(viewShowsSheetWithOutline());
+    EXPECT_TRUE(sideAgrees(state, Side::Edit));
+    EXPECT_EQ(state.model().editBuffer.at(0, 0), sheet.at(7 * 48, 48));
+
+    // A second load that arrives while loading does no harm either.
+    host.onYield = [&] {
+        host.onYield = nullptr;
+        state.imgEditClick(host);
+    };
+    state.imgEditClick(host);
+    EXPECT_TRUE(viewShowsSheetWithOutline());
+    EXPECT_TRUE(sideAgrees(state, Side::Edit));
+}
+
 TEST_F(SheetViewTest, RegisteringAnUntouchedCanvasWritesIndex31AndTransparentColour) {
     state.picMainMouseDown(1, 0, 5 * 48 + 1, 48 + 1); // cell (5, 1)
     state.imgRegClick();

@@ -104,8 +104,13 @@ class EditorWindowsTest : public QObject {
             const auto k = static_cast<std::size_t>(i);
             QCOMPARE(windows->form1.imgToolD[k]->isVisible(), i == 3);
             QCOMPARE(windows->form1.imgToolU[k]->isVisible(), i != 3);
-            QVERIFY(!windows->form1.imgToolD[k]->isEnabled());
+            QVERIFY(windows->form1.imgToolD[k]->testAttribute(Qt::WA_TransparentForMouseEvents));
         }
+        // A click on the pressed button changes nothing, not even the previous tool.
+        QTest::mouseClick(&windows->form1, Qt::LeftButton, Qt::NoModifier,
+                          windows->form1.imgToolD[3]->geometry().center());
+        QCOMPARE(state->canvases.currentTool, CanvasTool::FilledBoxTool);
+        QCOMPARE(state->canvases.previousTool, CanvasTool::PencilTool);
     }
 
     void theSwitchMovesActivityFocusAndMarker() {

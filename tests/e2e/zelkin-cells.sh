@@ -5,8 +5,8 @@
 # leave. The saved file must equal, byte for byte, the sheet that sheet_expect.py makes from
 # base.bmp on its own.
 #
-# Usage: zelkin-cells.sh BINDIR [SHOTDIR]   (BINDIR holds zelkin and base.bmp; screenshots of
-# the editor with a loaded cell and of the picker go to SHOTDIR when given)
+# Usage: zelkin-cells.sh BINDIR [SHOTDIR]   (BINDIR holds zelkin and base.bmp; a screenshot of
+# the picker goes to SHOTDIR when given)
 set -euo pipefail
 
 bindir=$(cd "${1:?usage: zelkin-cells.sh BINDIR [SHOTDIR]}" && pwd)
@@ -100,7 +100,6 @@ shot "$main" "$work/loaded.png"
 want=$(pixel "$work/loaded.png" $((10 + 3 * 48 + 20)) $((42 + 48 + 20)))
 got=$(pixel "$work/loaded.png" $((10 + 6 * 20 + 3)) $((154 + 6 * 20 + 3)))
 [[ $got == "$want" ]] || fail "canvas shows $got where the sheet view shows $want"
-[[ -n $shotdir ]] && cp "$work/loaded.png" "$shotdir/zelkin-loaded-cell.png"
 echo "cell loaded"
 
 # Shift-click on slot 4 opens the picker; Shift with the left button on entry 200 (column 8,

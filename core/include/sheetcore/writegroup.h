@@ -1,0 +1,69 @@
+#pragma once
+
+#include "sheetcore/atomicfile.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sheetcore {
+
+// Writes the many files of one batch with one flush for all of them, instead of a flush per file
+// and per folder, which on a real disk costs far more than the writing itself.
+//
+// Each file goes into its own temporary (AtomicFileWriter) and its write-out starts at once.
+// commit() then waits for all of them with a single flush of each file system involved (a
+// group of one file flushes just that file), puts
+// each file in its place in the order they were added, and flushes each folder once. A crash or
+// a kill at any moment leaves every target either its old bytes or its new ones, whole; files
+// not yet committed, and files that failed, leave nothing behind.
+//
+// Temporaries stay open until commit(), so a group that holds `capacity` files commits them by
+// itself before it takes the next one: a batch of any size needs only so many open files.
+class WriteGroup {
+  public:
+    // Told once per file, in the order the files were added, when the file is in its place
+    // (no failure) or could not be written (the message).
+    using Done = std::function<void(const std::optional<std::string>& failure)>;
+    // Writes the file's content into its temporary. Throws Error (or any exception) to fail.
+    using Fill = std::function<void(AtomicFileWriter&)>;
+
+    static constexpr std::size_t DefaultCapacity = 256;
+
+    explicit WriteGroup(
+        std::size_t capacity = DefaultCapacity,
+        AtomicFileWriter::Temporary temporary = AtomicFileWriter::Temporary::Unnamed);
+    // Files not committed are dropped; their targets stay as they were.
+    ~WriteGroup();
+    WriteGroup(const WriteGroup&) = delete;
+    WriteGroup& operator=(const WriteGroup&) = delete;
+
+    // Makes the temporary for `target` and fills it. Returns false when that failed: the file is
+    // dropped at once, and `done` hears why in its turn at the next commit().
+    bool add(const std::filesystem::path& target, const Fill& fill, Done done);
+    // Flushes, places and reports every file added since the last commit.
+    void commit();
+
+    std::size_t pending() const { return entries_.size(); }
+
+  private:
+    struct Entry {
+        std::unique_ptr<AtomicFileWriter> writer;
+        std::optional<std::string> failure;
+        Done done;
+    };
+
+    std::size_t capacity_;
+    AtomicFileWriter::Temporary temporary_;
+    std::vector<Entry> entries_;
+};
+
+// Waits until everything written to the file system that holds `place` is on the disk
+// (syncfs). Returns an error text, or nothing on success.
+std::optional<std::string> flushFileSystem(const std::filesystem::path& place);
+
+} // namespace sheetcore

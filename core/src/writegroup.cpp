@@ -1,0 +1,137 @@
+#include "sheetcore/writegroup.h"
+
+#include "message.h"
+#include "sheetcore/error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace sheetcore {
+
+namespace {
+
+using detail::joined;
+using detail::quoted;
+using detail::systemMessage;
+
+std::optional<std::string> failureOf(const std::exception_ptr& thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    } catch (...) {
+    }
+    return std::string("Cannot write the file: unknown failure.");
+}
+
+} // namespace
+
+std::optional<std::string> flushFileSystem(const std::filesystem::path& place) {
+    const int fd = ::open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return joined("cannot open ", quoted(place), ": ", systemMessage(errno));
+    // Since Linux 5.8 this also reports a failed write-back of any file on the file system.
+    const int result = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0)
+        return systemMessage(error);
+    return std::nullopt;
+}
+
+WriteGroup::WriteGroup(std::size_t capacity, AtomicFileWriter::Temporary temporary)
+    : capacity_(capacity == 0 ? 1 : capacity), temporary_(temporary) {}
+
+WriteGroup::~WriteGroup() = default;
+
+bool WriteGroup::add(const std::filesystem::path& target, const Fill& fill, Done done) {
+    if (entries_.size() >= capacity_)
+        commit();
+    Entry entry;
+    entry.done = std::move(done);
+    try {
+        entry.writer = std::make_unique<AtomicFileWriter>(target, temporary_);
+        fill(*entry.writer);
+        // Starts the write-out now, so the disk works while the next file is made.
+        entry.writer->finish();
+    } catch (...) {
+        entry.writer.reset();
+        entry.failure = failureOf(std::current_exception());
+    }
+    const bool filled = !entry.failure;
+    entries_.push_back(std::move(entry));
+    return filled;
+}
+
+void WriteGroup::commit() {
+    std::vector<Entry> entries = std::move(entries_);
+    entries_.clear();
+
+    // One flush per file system: what the group wrote is all on the disk before any file takes
+    // its target's place, so a crash can never leave a target naming a file not yet written.
+    // A single file is flushed by itself: flushing its whole file system would also wait for
+    // whatever other programs have written there.
+    const auto live = std::count_if(entries.begin(), entries.end(),
+                                    [](const Entry& entry) { return entry.writer != nullptr; });
+    std::map<dev_t, std::pair<std::filesystem::path, std::optional<std::string>>> fileSystems;
+    std::vector<dev_t> deviceOf(entries.size(), 0);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry& entry = entries[i];
+        if (!entry.writer)
+            continue;
+        const std::filesystem::path folder = entry.writer->folder();
+        struct stat info {};
+        if (live == 1 || ::stat(folder.c_str(), &info) != 0) {
+            // Alone, or cannot be told apart from the others: flush this file on its own.
+            try {
+                entry.writer->flush();
+            } catch (...) {
+                entry.writer.reset();
+                entry.failure = failureOf(std::current_exception());
+            }
+            deviceOf[i] = static_cast<dev_t>(-1);
+            continue;
+        }
+        deviceOf[i] = info.st_dev;
+        fileSystems.try_emplace(info.st_dev, folder, std::nullopt);
+    }
+    for (auto& [device, flushed] : fileSystems)
+        flushed.second = flushFileSystem(flushed.first);
+
+    std::set<std::filesystem::path> folders;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry& entry = entries[i];
+        if (!entry.writer)
+            continue;
+        const auto fileSystem = fileSystems.find(deviceOf[i]);
+        if (fileSystem != fileSystems.end() && fileSystem->second.second) {
+            entry.failure =
+                joined("Cannot write ", quoted(entry.writer->target()),
+                       ": the disk did not take the file: ", *fileSystem->second.second, ".");
+            entry.writer.reset();
+            continue;
+        }
+        try {
+            entry.writer->publish();
+            folders.insert(entry.writer->folder());
+        } catch (...) {
+            entry.failure = failureOf(std::current_exception());
+        }
+        entry.writer.reset();
+    }
+    for (const std::filesystem::path& folder : folders)
+        syncFolder(folder);
+
+    for (Entry& entry : entries) {
+        if (entry.done)
+            entry.done(entry.failure);
+    }
+}
+
+} // namespace sheetcore

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <thread>
+
+namespace toolkit {
+
+// Reads the system's font configuration on a second thread while the program connects to the
+// window system. Loading that configuration is most of what a window with text costs at
+// start-up over an empty one, and the two jobs need nothing from each other; on a machine with
+// two cores the window then comes up almost as fast as an empty one.
+//
+// Create it first thing in main(); call ready() before the first text is measured or drawn (the
+// first window built), so that Qt finds the configuration loaded instead of loading it twice.
+class FontWarmUp {
+  public:
+    FontWarmUp();
+    ~FontWarmUp();
+    FontWarmUp(const FontWarmUp&) = delete;
+    FontWarmUp& operator=(const FontWarmUp&) = delete;
+
+    void ready();
+
+  private:
+    std::thread thread_;
+};
+
+} // namespace toolkit

@@ -1,0 +1,217 @@
+#pragma once
+
+// How a program's windows are built and tied to its state. Every program does it this way.
+//
+// 1. Name every control once, as a constant beside the state (Qt-free), because the handlers
+//    ask for the focus by the same names:
+//
+//        namespace names {
+//        inline constexpr const char* cmdLoad = "cmdLoad";
+//        inline constexpr const char* picMain = "picMain";
+//        }
+//
+// 2. Build each window from its control table. The table's order is the tab order. Controls
+//    that the table cannot say (radio buttons, image buttons) are added by hand after it.
+//
+//        Form1::Form1(ConverterState& state) {
+//            toolkit::frameWindow(this, {names::Form1, "ＲＰＧツクール→ＯＭＢＲＥＬＴ", 250, 160,
+//                                        toolkit::FixedWithoutCloseBox, 9});
+//            toolkit::buildControls(this, {
+//                toolkit::picture(names::picMain, state.picMain, {40, 16}),
+//                toolkit::button(names::cmdLoad, "原画読込", {144, 16, 65, 25}),
+//            });
+//            cmdLoad = toolkit::control<QPushButton>(this, names::cmdLoad);
+//        }
+//
+// 3. One aggregate owns the windows, the glue and the focus keeper. It wires every event
+//    through the glue, which runs the one handler and then syncs every window from the state:
+//
+//        Windows::Windows(State& state, toolkit::Host& host)
+//            : form1(state), glue_([this] { sync(); }), state_(state), host_(host) {
+//            glue_.onClick(form1.cmdLoad, [this] { state_.cmdLoadClick(host_); });
+//            glue_.onMouseDown(form1.picMain, [this](const toolkit::MouseEvent& e) {
+//                state_.picMainMouseDown(e.button, e.shift, e.x, e.y);
+//            });
+//            glue_.onClose(&form1, [this] { state_.ended = true; });
+//        }
+//
+//        void Windows::sync() {
+//            form1.cmdSave->setEnabled(state_.cmdSaveEnabled);  // everything from the state
+//            focus_.apply(state_.focus, {&form1});               // each request once
+//            if (end_.justEnded(state_.ended) && onEnd)
+//                onEnd();
+//        }
+//
+//    Windows keep no behaviour and little state of their own: what a window shows is derived
+//    from the program's state after every event. The handlers never see a widget.
+//
+// The vocabulary is the same in every program: startUp() before the windows show, `visible`
+// for what is on screen, `focus` (a FocusRequest) for the keyboard focus, `ended` once the
+// program is over.
+
+#include "sheetcore/surface.h"
+#include "toolkit/focus.h"
+#include "toolkit/surfaceview.h"
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QAbstractButton;
+
+namespace toolkit {
+
+// ---- Windows --------------------------------------------------------------------------------
+
+// Fixed size, title and close box; no minimise or maximise.
+inline constexpr Qt::WindowFlags FixedWithCloseBox =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    Qt::MSWindowsFixedSizeDialogHint;
+// Fixed size and title only: windows left through their own buttons.
+inline constexpr Qt::WindowFlags FixedWithoutCloseBox =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+
+struct WindowFrame {
+    QString name; // object name
+    QString caption;
+    int width; // drawing area
+    int height;
+    Qt::WindowFlags flags = FixedWithCloseBox;
+    double points = 0; // the font every control takes unless its row says otherwise; 0: Qt's
+};
+
+// Names, captions, sizes and flags a window. It stays where the window system puts it; the
+// caller centres or moves it.
+void frameWindow(QWidget* window, const WindowFrame& frame);
+
+// The window manager's close requests (close box, Alt+F4) are refused; the program's own
+// close() goes on. For windows that are left only through their own buttons.
+void refuseCloseRequests(QWidget* window);
+
+// ---- Controls -------------------------------------------------------------------------------
+
+enum class ControlKind { Button, Label, TextBox, Picture };
+
+struct ControlFont {
+    double points = 0; // 0: the window's font
+    bool bold = false;
+};
+
+// One row of a window's control table.
+struct ControlRow {
+    ControlKind kind;
+    QString name;   // object name
+    QString text;   // caption of buttons and labels
+    QRect geometry; // pictures: only the top-left of the outer rectangle counts
+    sheetcore::Surface* surface = nullptr; // pictures
+    ControlFont font;
+    Qt::Alignment alignment = {}; // labels; none: Qt's
+};
+
+inline ControlRow button(const QString& name, const QString& text, QRect geometry,
+                         ControlFont font = {}) {
+    return {ControlKind::Button, name, text, geometry, nullptr, font, {}};
+}
+inline ControlRow label(const QString& name, const QString& text, QRect geometry,
+                        ControlFont font = {}, Qt::Alignment alignment = {}) {
+    return {ControlKind::Label, name, text, geometry, nullptr, font, alignment};
+}
+// A read-only line of text the user can select but not tab to.
+inline ControlRow textBox(const QString& name, QRect geometry) {
+    return {ControlKind::TextBox, name, QString(), geometry, nullptr, {}, {}};
+}
+// A SurfaceView of the surface, its outer rectangle (border included) at the point.
+inline ControlRow picture(const QString& name, sheetcore::Surface& surface, QPoint at) {
+    return {ControlKind::Picture, name, QString(), QRect(at, QSize()), &surface, {}, {}};
+}
+
+// Creates the table's controls as children of the parent, in the table's order.
+void buildControls(QWidget* parent, const std::vector<ControlRow>& rows);
+
+// The control of that object name and type below the window. A missing control is a fault in
+// the program, not in what the user did, so it throws.
+template <typename T> T* control(const QWidget* window, const QString& name) {
+    T* found = window->findChild<T*>(name);
+    if (found == nullptr)
+        throw std::logic_error("no control named " + name.toStdString());
+    return found;
+}
+
+// ---- Events ---------------------------------------------------------------------------------
+
+// Forwards each event to its one handler and then syncs the windows from the state. Wire
+// every event of every window through one glue object.
+class EventGlue {
+  public:
+    explicit EventGlue(std::function<void()> sync) : sync_(std::move(sync)) {}
+
+    void forward(const std::function<void()>& handler) const {
+        handler();
+        sync_();
+    }
+
+    void onClick(QAbstractButton* button, std::function<void()> handler) const;
+    // An option button that becomes chosen; being unchosen is no event.
+    void onChosen(QAbstractButton* option, std::function<void()> handler) const;
+    // Any signal without arguments, for the programs' own controls.
+    template <typename Sender, typename Signal>
+    void onSignal(Sender* sender, Signal signal, std::function<void()> handler) const {
+        QObject::connect(sender, signal, sender, [sync = sync_, handler = std::move(handler)] {
+            handler();
+            sync();
+        });
+    }
+    void onMouseDown(SurfaceView* view, std::function<void(const MouseEvent&)> handler) const;
+    void onMouseMove(SurfaceView* view, std::function<void(const MouseEvent&)> handler) const;
+    void onMouseUp(SurfaceView* view, std::function<void(const MouseEvent&)> handler) const;
+    void onKeyDown(SurfaceView* view, std::function<void(int keyCode, int shift)> handler) const;
+    // Every close of the window, by its close box or by close(), goes to the handler and the
+    // window closes.
+    void onClose(QWidget* window, std::function<void()> handler) const;
+
+  private:
+    template <typename... Args>
+    std::function<void(Args...)> wrap(std::function<void(Args...)> handler) const {
+        return [sync = sync_, handler = std::move(handler)](Args... args) {
+            handler(args...);
+            sync();
+        };
+    }
+
+    std::function<void()> sync_;
+};
+
+// Applies the state's focus requests, each once: the requested control gets the focus and its
+// window, unless it is the active one already, is raised and activated.
+class FocusKeeper {
+  public:
+    // The first of the windows (in the order given) with a control of the requested name wins.
+    // A request for a name no window has is dropped.
+    void apply(const FocusRequest& focus, std::initializer_list<QWidget*> windows);
+
+  private:
+    int applied_ = 0;
+};
+
+// True at the first sync that finds the state ended, so that the program ends exactly once.
+class ProgramEnd {
+  public:
+    bool justEnded(bool ended) {
+        if (!ended || reported_)
+            return false;
+        reported_ = true;
+        return true;
+    }
+
+  private:
+    bool reported_ = false;
+};
+
+} // namespace toolkit

@@ -1,0 +1,173 @@
+#include "toolkit/windowglue.h"
+
+#include "toolkit/fonts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace toolkit {
+
+namespace {
+
+// Takes over the window's close events: either refuses the window manager's requests or hands
+// every close to a handler. Either way the window's own closeEvent is not consulted.
+class CloseFilter : public QObject {
+  public:
+    CloseFilter(QWidget* window, std::function<void()> handler)
+        : QObject(window), handler_(std::move(handler)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Close || watched != parent())
+            return false;
+        if (handler_) {
+            handler_();
+            event->accept();
+        } else if (event->spontaneous()) {
+            event->ignore();
+        } else {
+            event->accept();
+        }
+        return true;
+    }
+
+  private:
+    std::function<void()> handler_;
+};
+
+void installCloseFilter(QWidget* window, std::function<void()> handler) {
+    window->installEventFilter(new CloseFilter(window, std::move(handler)));
+}
+
+void applyFont(QWidget* control, const ControlFont& font) {
+    if (font.points > 0)
+        control->setFont(gothicFont(font.points, font.bold));
+    else if (font.bold) {
+        QFont bold = control->font();
+        bold.setBold(true);
+        control->setFont(bold);
+    }
+}
+
+QWidget* makeControl(QWidget* parent, const ControlRow& row) {
+    switch (row.kind) {
+    case ControlKind::Button: {
+        auto* button = new QPushButton(row.text, parent);
+        button->setGeometry(row.geometry);
+        return button;
+    }
+    case ControlKind::Label: {
+        auto* label = new QLabel(row.text, parent);
+        label->setGeometry(row.geometry);
+        if (row.alignment)
+            label->setAlignment(row.alignment);
+        return label;
+    }
+    case ControlKind::TextBox: {
+        auto* box = new QLineEdit(parent);
+        box->setGeometry(row.geometry);
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::ClickFocus);
+        return box;
+    }
+    case ControlKind::Picture: {
+        if (row.surface == nullptr)
+            throw std::logic_error("picture without a surface: " + row.name.toStdString());
+        auto* view = new SurfaceView(*row.surface, parent);
+        view->placeAt(row.geometry.x(), row.geometry.y());
+        return view;
+    }
+    }
+    throw std::logic_error("unknown control kind");
+}
+
+} // namespace
+
+void frameWindow(QWidget* window, const WindowFrame& frame) {
+    window->setObjectName(frame.name);
+    window->setWindowFlags(frame.flags);
+    window->setWindowTitle(frame.caption);
+    window->setFixedSize(frame.width, frame.height);
+    if (frame.points > 0)
+        window->setFont(gothicFont(frame.points));
+}
+
+void refuseCloseRequests(QWidget* window) {
+    installCloseFilter(window, {});
+}
+
+void buildControls(QWidget* parent, const std::vector<ControlRow>& rows) {
+    for (const ControlRow& row : rows) {
+        QWidget* control = makeControl(parent, row);
+        control->setObjectName(row.name);
+        applyFont(control, row.font);
+    }
+}
+
+void EventGlue::onClick(QAbstractButton* button, std::function<void()> handler) const {
+    onSignal(button, &QAbstractButton::clicked, std::move(handler));
+}
+
+void EventGlue::onChosen(QAbstractButton* option, std::function<void()> handler) const {
+    QObject::connect(option, &QAbstractButton::toggled, option,
+                     [sync = sync_, handler = std::move(handler)](bool checked) {
+                         if (!checked)
+                             return;
+                         handler();
+                         sync();
+                     });
+}
+
+void EventGlue::onMouseDown(SurfaceView* view,
+                            std::function<void(const MouseEvent&)> handler) const {
+    view->onMouseDown = wrap(std::move(handler));
+}
+
+void EventGlue::onMouseMove(SurfaceView* view,
+                            std::function<void(const MouseEvent&)> handler) const {
+    view->onMouseMove = wrap(std::move(handler));
+}
+
+void EventGlue::onMouseUp(SurfaceView* view, std::function<void(const MouseEvent&)> handler) const {
+    view->onMouseUp = wrap(std::move(handler));
+}
+
+void EventGlue::onKeyDown(SurfaceView* view, std::function<void(int, int)> handler) const {
+    view->onKeyDown = wrap(std::move(handler));
+}
+
+void EventGlue::onClose(QWidget* window, std::function<void()> handler) const {
+    installCloseFilter(window, [sync = sync_, handler = std::move(handler)] {
+        handler();
+        sync();
+    });
+}
+
+void FocusKeeper::apply(const FocusRequest& focus, std::initializer_list<QWidget*> windows) {
+    if (focus.serial() == applied_)
+        return;
+    applied_ = focus.serial();
+    if (focus.empty())
+        return;
+    const QString name = QString::fromStdString(focus.name());
+    for (QWidget* window : windows) {
+        if (window == nullptr)
+            continue;
+        QWidget* target = window->objectName() == name ? window : window->findChild<QWidget*>(name);
+        if (target == nullptr)
+            continue;
+        QWidget* top = target->window();
+        if (QApplication::activeWindow() != top) {
+            top->raise();
+            top->activateWindow();
+        }
+        target->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
+} // namespace toolkit

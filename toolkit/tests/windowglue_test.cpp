@@ -1,0 +1,292 @@
+#include "toolkit/windowglue.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest/qtestspontaneevent.h>
+#include <QtTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace toolkit {
+namespace {
+
+// ---- control tables ---------------------------------------------------------------------------
+
+struct TableFixture {
+    QWidget window;
+    sheetcore::Surface surface{20, 10};
+    TableFixture() {
+        frameWindow(&window, {"frmTest", QStringLiteral("表題"), 300, 200, FixedWithCloseBox, 9});
+        buildControls(
+            &window, {
+                         button("cmdGo", "実行", {10, 20, 60, 25}),
+                         label("lblName", "名前", {10, 50, 40, 15}, {11.25, true}, Qt::AlignCenter),
+                         textBox("txtName", {60, 50, 100, 20}),
+                         picture("picShow", surface, {100, 100}),
+                         button("cmdStop", "停止", {80, 20, 60, 25}, {12}),
+                     });
+    }
+};
+
+TEST(WindowFrame, NamesCaptionsSizesAndFlagsTheWindow) {
+    TableFixture f;
+    EXPECT_EQ(f.window.objectName(), QStringLiteral("frmTest"));
+    EXPECT_EQ(f.window.windowTitle(), QStringLiteral("表題"));
+    EXPECT_EQ(f.window.minimumSize(), QSize(300, 200));
+    EXPECT_EQ(f.window.maximumSize(), QSize(300, 200));
+    // Qt adds hints of its own (the system menu); the ones asked for are all there.
+    EXPECT_EQ(f.window.windowFlags() & FixedWithCloseBox, FixedWithCloseBox);
+    EXPECT_DOUBLE_EQ(f.window.font().pointSizeF(), 9);
+}
+
+struct RowCase {
+    const char* name;
+    const char* type;
+    QRect geometry;
+    QString text;
+    double points;
+    bool bold;
+};
+
+TEST(ControlTable, EveryRowBecomesItsControl) {
+    TableFixture f;
+    const RowCase cases[] = {
+        {"cmdGo", "QPushButton", {10, 20, 60, 25}, QStringLiteral("実行"), 9, false},
+        {"lblName", "QLabel", {10, 50, 40, 15}, QStringLiteral("名前"), 11.25, true},
+        {"txtName", "QLineEdit", {60, 50, 100, 20}, QString(), 9, false},
+        // The surface's drawing area inside a 2-pixel border.
+        {"picShow", "toolkit::SurfaceView", {100, 100, 24, 14}, QString(), 9, false},
+        {"cmdStop", "QPushButton", {80, 20, 60, 25}, QStringLiteral("停止"), 12, false},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* w = f.window.findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_STREQ(w->metaObject()->className(), c.type);
+        EXPECT_EQ(w->geometry(), c.geometry);
+        EXPECT_DOUBLE_EQ(w->font().pointSizeF(), c.points);
+        EXPECT_EQ(w->font().bold(), c.bold);
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            EXPECT_EQ(b->text(), c.text);
+        }
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            EXPECT_EQ(l->text(), c.text);
+        }
+    }
+    EXPECT_EQ(control<QLabel>(&f.window, "lblName")->alignment(), Qt::AlignCenter);
+    auto* box = control<QLineEdit>(&f.window, "txtName");
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_EQ(box->focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(&control<SurfaceView>(&f.window, "picShow")->surface(), &f.surface);
+}
+
+TEST(ControlTable, TheTablesOrderIsTheTabOrder) {
+    TableFixture f;
+    std::vector<QString> chain;
+    QWidget* w = control<QPushButton>(&f.window, "cmdGo");
+    for (int i = 0; i < 5; ++i) {
+        chain.push_back(w->objectName());
+        w = w->nextInFocusChain();
+    }
+    EXPECT_EQ(chain, (std::vector<QString>{"cmdGo", "lblName", "txtName", "picShow", "cmdStop"}));
+}
+
+TEST(ControlTable, AMissingOrMistypedControlIsAFaultOfTheProgram) {
+    TableFixture f;
+    EXPECT_THROW(control<QPushButton>(&f.window, "cmdNone"), std::logic_error);
+    EXPECT_THROW(control<QPushButton>(&f.window, "lblName"), std::logic_error);
+    sheetcore::Surface* none = nullptr;
+    ControlRow broken = picture("picBroken", f.surface, {0, 0});
+    broken.surface = none;
+    EXPECT_THROW(buildControls(&f.window, {broken}), std::logic_error);
+}
+
+// ---- forwarding ---------------------------------------------------------------------------------
+
+// Records handler calls and syncs in the order they happen.
+struct Recorder {
+    std::vector<std::string> log;
+    EventGlue glue{[this] { log.push_back("sync"); }};
+};
+
+TEST(EventGlue, EveryEventRunsItsHandlerAndThenSyncs) {
+    Recorder r;
+    QWidget window;
+    sheetcore::Surface surface(10, 10);
+    auto* go = new QPushButton(&window);
+    auto* view = new SurfaceView(surface, &window);
+    r.glue.onClick(go, [&r] { r.log.push_back("click"); });
+    r.glue.onSignal(go, &QPushButton::pressed, [&r] { r.log.push_back("pressed"); });
+    r.glue.onMouseDown(view, [&r](const MouseEvent& e) {
+        r.log.push_back("down " + std::to_string(e.button) + " " + std::to_string(e.x));
+    });
+    r.glue.onMouseMove(
+        view, [&r](const MouseEvent& e) { r.log.push_back("move " + std::to_string(e.y)); });
+    r.glue.onMouseUp(
+        view, [&r](const MouseEvent& e) { r.log.push_back("up " + std::to_string(e.shift)); });
+    r.glue.onKeyDown(view, [&r](int key, int shift) {
+        r.log.push_back("key " + std::to_string(key) + " " + std::to_string(shift));
+    });
+
+    go->click();
+    view->onMouseDown(MouseEvent{1, 0, 3, 4});
+    view->onMouseMove(MouseEvent{0, 0, 5, 6});
+    view->onMouseUp(MouseEvent{1, 2, 5, 6});
+    view->onKeyDown(37, 1);
+    EXPECT_EQ(r.log,
+              (std::vector<std::string>{"pressed", "sync", "click", "sync", "down 1 3", "sync",
+                                        "move 6", "sync", "up 2", "sync", "key 37 1", "sync"}));
+}
+
+TEST(EventGlue, AnOptionCountsOnlyWhenItBecomesChosen) {
+    Recorder r;
+    QWidget window;
+    auto* first = new QRadioButton(&window);
+    auto* second = new QRadioButton(&window);
+    first->setChecked(true);
+    r.glue.onChosen(first, [&r] { r.log.push_back("first"); });
+    r.glue.onChosen(second, [&r] { r.log.push_back("second"); });
+    second->setChecked(true);
+    first->setChecked(true);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"second", "sync", "first", "sync"}));
+}
+
+// ---- closing ------------------------------------------------------------------------------------
+
+// A close request as the window manager sends it. (sendEvent would mark it the program's own.)
+bool closeFromWindowManager(QWidget& window) {
+    QCloseEvent event;
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(&window, &event);
+    return event.isAccepted();
+}
+
+TEST(Closing, WindowsWithoutACloseBoxRefuseTheWindowManagerButNotTheProgram) {
+    QWidget window;
+    refuseCloseRequests(&window);
+    window.show();
+    EXPECT_FALSE(closeFromWindowManager(window));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(Closing, EveryCloseOfAWatchedWindowGoesToItsHandler) {
+    for (const bool fromWindowManager : {true, false}) {
+        SCOPED_TRACE(fromWindowManager ? "window manager" : "program");
+        Recorder r;
+        QWidget window;
+        r.glue.onClose(&window, [&r] { r.log.push_back("close"); });
+        window.show();
+        if (fromWindowManager)
+            EXPECT_TRUE(closeFromWindowManager(window));
+        else
+            EXPECT_TRUE(window.close());
+        EXPECT_EQ(r.log, (std::vector<std::string>{"close", "sync"}));
+    }
+}
+
+TEST(Closing, ASyncThatClosesTheWindowWhileItClosesRunsOnce) {
+    std::vector<std::string> log;
+    QWidget window;
+    // As a program's sync does once the state says it has ended.
+    EventGlue glue([&] {
+        log.push_back("sync");
+        window.close();
+    });
+    glue.onClose(&window, [&log] { log.push_back("close"); });
+    window.show();
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(log, (std::vector<std::string>{"close", "sync"}));
+}
+
+// ---- focus --------------------------------------------------------------------------------------
+
+struct FocusFixture {
+    QWidget first;
+    QWidget second;
+    QPushButton* a;
+    QPushButton* b;
+    QPushButton* b2;
+    FocusKeeper keeper;
+    FocusRequest focus;
+    FocusFixture() {
+        first.setObjectName("first");
+        second.setObjectName("second");
+        a = new QPushButton(&first);
+        a->setObjectName("cmdA");
+        b = new QPushButton(&first);
+        b->setObjectName("cmdB");
+        b2 = new QPushButton(&second);
+        b2->setObjectName("cmdB"); // the same name in another window
+        first.show();
+        second.show();
+        QApplication::setActiveWindow(&first);
+    }
+    void sync() { keeper.apply(focus, {&first, &second}); }
+};
+
+TEST(FocusKeeper, AppliesEachRequestOnceSoTheUsersMovesStand) {
+    FocusFixture f;
+    f.focus.request("cmdA");
+    f.sync();
+    EXPECT_EQ(f.first.focusWidget(), f.a);
+    f.b->setFocus(); // the user tabs on
+    f.sync();        // an event that asked nothing
+    EXPECT_EQ(f.first.focusWidget(), f.b);
+    f.focus.request("cmdA"); // asked again: acts again
+    f.sync();
+    EXPECT_EQ(f.first.focusWidget(), f.a);
+}
+
+TEST(FocusKeeper, TheFirstWindowWithTheNameWinsAndUnknownOrClearedRequestsAreDropped) {
+    FocusFixture f;
+    f.focus.request("cmdB");
+    f.sync();
+    EXPECT_EQ(f.first.focusWidget(), f.b);
+    EXPECT_NE(f.second.focusWidget(), f.b2);
+
+    f.a->setFocus();
+    f.focus.request("cmdNone");
+    f.sync();
+    EXPECT_EQ(f.first.focusWidget(), f.a);
+
+    f.focus.request("cmdB");
+    f.focus.clear();
+    f.sync();
+    EXPECT_EQ(f.first.focusWidget(), f.a);
+    EXPECT_TRUE(f.focus.empty());
+}
+
+TEST(FocusRequest, CountsRequestsAndComparesByName) {
+    FocusRequest none;
+    EXPECT_EQ(none.serial(), 0);
+    EXPECT_TRUE(none.empty());
+    const FocusRequest initial("cmdSelect");
+    EXPECT_EQ(initial.serial(), 1);
+    EXPECT_EQ(initial, "cmdSelect");
+    FocusRequest focus;
+    focus.request("picEdit");
+    focus.request("picEdit");
+    EXPECT_EQ(focus.serial(), 2);
+    EXPECT_EQ(focus.name(), "picEdit");
+    EXPECT_FALSE(focus == "picSubs");
+}
+
+TEST(ProgramEnd, ReportsTheEndOnce) {
+    ProgramEnd end;
+    EXPECT_FALSE(end.justEnded(false));
+    EXPECT_TRUE(end.justEnded(true));
+    EXPECT_FALSE(end.justEnded(true));
+}
+
+} // namespace
+} // namespace toolkit
