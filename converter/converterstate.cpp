@@ -47,9 +47,10 @@ bool ConverterState::finishStartUp(Host& host) {
         imgDisplay.setPicture(host.loadPicture(templatePath));
         sheetcore::readSheetFile(templatePath, Sheet, Palette);
     } catch (const std::exception& error) {
-        host.message("テンプレートファイル base.bmp を読み込めませんでした。\n" + templatePath +
-                         "\n" + error.what(),
-                     "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
+        host.message(
+            toolkit::failureMessage("テンプレートファイル base.bmp を読み込めませんでした。",
+                                    templatePath, error),
+            "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
         ended = true;
         return false;
     }

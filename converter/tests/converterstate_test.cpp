@@ -188,6 +188,7 @@ TEST_F(ConverterHandlers, MissingTemplateIsReportedAndEnds) {
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
     EXPECT_NE(host.messages[0].text.find("base.bmp を読み込めませんでした"), std::string::npos);
     EXPECT_NE(host.messages[0].text.find(folder + "base.bmp"), std::string::npos);
+    EXPECT_NE(host.messages[0].text.find("ファイルが見つかりません。"), std::string::npos);
     EXPECT_TRUE(state.ended);
 }
 
@@ -198,6 +199,8 @@ TEST_F(ConverterHandlers, UnreadableTemplateIsReportedAndEnds) {
     EXPECT_FALSE(state.finishStartUp(host));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "エラー");
+    EXPECT_NE(host.messages[0].text.find("画像ファイルではないか、読み込めない形式です。"),
+              std::string::npos);
 }
 
 TEST_F(ConverterHandlers, FirstLoadDialogOffersTheTemplateInTheProgramFolder) {
