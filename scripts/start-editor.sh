@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DOMB_BENCH=OFF >/dev/null
+# The same build folder and configuration as scripts/test.sh, so neither rebuilds the other's work.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target zelkin morvand quistle ombatch
 
 if [ -z "${DISPLAY:-}" ]; then

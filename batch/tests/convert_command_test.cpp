@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "convertcore.h"
 #include "sheetcore/sheetfile.h"
+#include "temp_folder.h"
 #include "toolkit/picture.h"
 
 #include <QImage>
@@ -69,12 +70,8 @@ std::vector<std::string> lines(const std::string& text) {
 class ConvertCommand : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ombatch-convert-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         sheetcore::writeSheetFile(dir / "base.bmp", templateSheet(), templatePalette());
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     int run(std::vector<std::string> args) {
         out.str("");
@@ -108,16 +105,10 @@ class ConvertCommand : public ::testing::Test {
         EXPECT_EQ(palette, templatePalette());
         return sheet;
     }
-    std::vector<std::string> tree() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-            names.push_back(fs::relative(entry.path(), dir).string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> tree() const { return temp.tree(); }
 
-    fs::path dir;
+    testsupport::TempFolder temp{"ombatch-convert"};
+    fs::path dir = temp.path();
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -200,6 +191,25 @@ TEST_F(ConvertCommand, AllTakesEveryWholeBlock) {
     EXPECT_EQ(lines(out.str()).size(), 4u);
     EXPECT_EQ(written("out/hero_c1_r1.bmp"), expectedSheet("hero.bmp", 1, 1));
     EXPECT_EQ(written("out/hero_c0_r1.bmp"), expectedSheet("hero.bmp", 0, 1));
+}
+
+// Blocks are converted on every core, more than one batch of them at a time: every sheet is
+// still the one a conversion of its block alone gives, and the lines come in block order.
+TEST_F(ConvertCommand, ManyBlocksComeOutAsOneByOne) {
+    save(picture(64 * 10, 128 * 9, 5), "crowd.png");
+    EXPECT_EQ(convert({"--all", "--output", p("out"), p("crowd.png")}), 0) << err.str();
+    std::vector<std::string> expectedLines;
+    for (int row = 0; row < 9; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            const std::string name =
+                "out/crowd_c" + std::to_string(column) + "_r" + std::to_string(row) + ".bmp";
+            expectedLines.push_back(p("crowd.png") + " block " + std::to_string(column) + "," +
+                                    std::to_string(row) + " -> " + p(name));
+            EXPECT_EQ(written(name), expectedSheet("crowd.png", column, row)) << name;
+        }
+    }
+    EXPECT_EQ(lines(out.str()), expectedLines);
+    EXPECT_EQ(tree().size(), 3u + 90u); // base.bmp, crowd.png, out and the sheets: no temporaries
 }
 
 TEST_F(ConvertCommand, AllWritesIntoAFolderEvenForOneBlock) {

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testsupport::Bytes;
 
 // 64 header bytes, then `body` bytes of a pattern that differs by seed.
 Bytes dtx(std::size_t body, unsigned seed = 1) {
@@ -33,16 +34,8 @@ Bytes behindHeader(const Bytes& source) {
     return Bytes(source.begin() + 64, source.end());
 }
 
-void writeBytes(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
@@ -54,13 +47,6 @@ std::vector<std::string> lines(const std::string& text) {
 
 class ExtractCommand : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ombatch-extract-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     int run(std::vector<std::string> args) {
         out.str("");
         err.str("");
@@ -69,15 +55,10 @@ class ExtractCommand : public ::testing::Test {
     std::string p(const std::string& relative) const { return (dir / relative).string(); }
 
     // Every file below the folder, as relative paths.
-    std::vector<std::string> tree() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(dir))
-            names.push_back(fs::relative(entry.path(), dir).string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> tree() const { return temp.tree(); }
 
-    fs::path dir;
+    testsupport::TempFolder temp{"ombatch-extract"};
+    fs::path dir = temp.path();
     std::ostringstream out;
     std::ostringstream err;
 };

@@ -3,6 +3,7 @@
 #include "scripted_host.h"
 #include "sheetcore/error.h"
 #include "sheetcore/sheetfile.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +69,6 @@ Image sourceImage(int width, int height, int salt = 0) {
 class ConverterHandlers : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "morvand_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern + "/";
         sheetcore::writeSheetFile(folder + "base.bmp", templateSheet(), templatePalette());
         host.pictureLoader = [this](const std::string& path) {
             auto found = images.find(path);
@@ -80,8 +78,6 @@ class ConverterHandlers : public ::testing::Test {
             return toolkit::loadPictureFile(path);
         };
     }
-    void TearDown() override { fs::remove_all(folder); }
-
     // Start-up through the mode window, choosing mode 0 or 1 there.
     void startInMode(int mode = 1) {
         ASSERT_TRUE(state.startUp(host, false, folder));
@@ -97,7 +93,8 @@ class ConverterHandlers : public ::testing::Test {
         state.form1CmdLoadClick(host);
     }
 
-    std::string folder;
+    testsupport::TempFolder temp{"morvand-test"};
+    std::string folder = temp.withSeparator();
     std::map<std::string, Image> images;
     testsupport::ScriptedHost host;
     ConverterState state;
@@ -178,8 +175,18 @@ TEST_F(ConverterHandlers, StartUpReadsTheTemplateIntoDisplayPaletteAndSheet) {
     EXPECT_FALSE(state.cmdSaveEnabled);
 }
 
-TEST_F(ConverterHandlers, MissingTemplateIsReportedAndEnds) {
-    fs::remove(folder + "base.bmp");
+struct BrokenTemplateCase {
+    const char* name;
+    // Spoils the good template at the path.
+    std::function<void(const fs::path& path)> spoil;
+    const char* reason; // as the user reads it
+};
+
+class BrokenTemplate : public ConverterHandlers,
+                       public ::testing::WithParamInterface<BrokenTemplateCase> {};
+
+TEST_P(BrokenTemplate, IsReportedAndEnds) {
+    GetParam().spoil(folder + "base.bmp");
     ASSERT_TRUE(state.startUp(host, false, folder));
     state.form4CmdExitClick();
     EXPECT_FALSE(state.finishStartUp(host));
@@ -188,20 +195,33 @@ TEST_F(ConverterHandlers, MissingTemplateIsReportedAndEnds) {
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
     EXPECT_NE(host.messages[0].text.find("base.bmp を読み込めませんでした"), std::string::npos);
     EXPECT_NE(host.messages[0].text.find(folder + "base.bmp"), std::string::npos);
-    EXPECT_NE(host.messages[0].text.find("ファイルが見つかりません。"), std::string::npos);
+    EXPECT_EQ(host.messages[0].text.substr(host.messages[0].text.rfind("\n\n") + 2),
+              GetParam().reason);
     EXPECT_TRUE(state.ended);
 }
 
-TEST_F(ConverterHandlers, UnreadableTemplateIsReportedAndEnds) {
-    std::ofstream(folder + "base.bmp", std::ios::trunc) << "not a picture";
-    ASSERT_TRUE(state.startUp(host, false, folder));
-    state.form4CmdExitClick();
-    EXPECT_FALSE(state.finishStartUp(host));
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].title, "エラー");
-    EXPECT_NE(host.messages[0].text.find("画像ファイルではないか、読み込めない形式です。"),
-              std::string::npos);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenTemplate,
+    ::testing::Values(BrokenTemplateCase{"Missing", [](const fs::path& p) { fs::remove(p); },
+                                         "ファイルが見つかりません。"},
+                      BrokenTemplateCase{"NotAPicture",
+                                         [](const fs::path& p) {
+                                             std::ofstream(p, std::ios::trunc) << "not a picture";
+                                         }},
+                      BrokenTemplateCase{
+                          "CutShort",
+                          [](const fs::path& p) {
+                              const testsupport::Bytes whole = testsupport::readBytes(p);
+                              testsupport::writeBytes(
+                                  p, testsupport::Bytes(whole.begin(),
+                                                        whole.begin() + whole.size() / 2));
+                          }},
+                      BrokenTemplateCase{"AFolder",
+                                         [](const fs::path& p) {
+                                             fs::remove(p);
+                                             fs::create_directory(p);
+                                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConverterHandlers, FirstLoadDialogOffersTheTemplateInTheProgramFolder) {
     startInMode();

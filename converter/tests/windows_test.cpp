@@ -5,6 +5,7 @@
 #include "keyboard_walk.h"
 #include "scripted_host.h"
 #include "sheetcore/sheetfile.h"
+#include "temp_folder.h"
 #include "windows.h"
 
 #include <QGroupBox>
@@ -31,7 +32,8 @@ class ConverterWindowTests : public QObject {
 
   private:
     testsupport::ScriptedHost host;
-    QString folder;
+    testsupport::TempFolder temp{"morvand-window"};
+    QString folder = QString::fromStdString(temp.withSeparator());
 
     void startUp(ConverterState& state) {
         QVERIFY(state.startUp(host, false, folder.toStdString()));
@@ -40,15 +42,10 @@ class ConverterWindowTests : public QObject {
   private slots:
     void initTestCase() {
         testsupport::prepareTestApplication();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "morvand_window_XXXXXX").string();
-        QVERIFY(mkdtemp(pattern.data()) != nullptr);
-        folder = QString::fromStdString(pattern + "/");
         sheetcore::Palette palette{};
         palette[9] = {255, 0, 128};
-        sheetcore::writeSheetFile(pattern + "/base.bmp", sheetcore::Sheet{}, palette);
+        sheetcore::writeSheetFile(temp / "base.bmp", sheetcore::Sheet{}, palette);
     }
-    void cleanupTestCase() { std::filesystem::remove_all(folder.toStdString()); }
 
     void windowsHaveTheirCaptionsAndDrawingAreas_data() {
         QTest::addColumn<int>("which");

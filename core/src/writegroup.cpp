@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <map>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -45,8 +46,22 @@ std::optional<std::string> flushFileSystem(const std::filesystem::path& place) {
     return std::nullopt;
 }
 
+namespace {
+
+// A group must leave the program most of the files it may open: its own reading, and whatever
+// else the process holds.
+std::size_t openFilesToSpare() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return WriteGroup::DefaultCapacity;
+    return static_cast<std::size_t>(limit.rlim_cur / 4);
+}
+
+} // namespace
+
 WriteGroup::WriteGroup(std::size_t capacity, AtomicFileWriter::Temporary temporary)
-    : capacity_(capacity == 0 ? 1 : capacity), temporary_(temporary) {}
+    : capacity_(std::max<std::size_t>(1, std::min(capacity, openFilesToSpare()))),
+      temporary_(temporary) {}
 
 WriteGroup::~WriteGroup() = default;
 

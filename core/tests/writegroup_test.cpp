@@ -13,6 +13,7 @@
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -66,6 +67,22 @@ void expectOldOrNewAndNoTemporary(const TempFolder& folder, int count, std::size
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder.names(), expected);
+}
+
+// Runs `child` in a forked process and returns its wait status: exit 0 when it returned true.
+int inChild(const std::function<bool()>& child) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 2;
+        try {
+            code = child() ? 0 : 1;
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
 }
 
 class WriteGroupTest : public testing::TestWithParam<Temporary> {
@@ -129,6 +146,26 @@ TEST_P(WriteGroupTest, FullGroupCommitsBeforeTakingMore) {
         EXPECT_FALSE(reports.calls[i].second);
         EXPECT_EQ(readBytes(folder / fileName(i)), content('n', 10));
     }
+}
+
+// Under a low limit of open files the group commits early instead of failing files.
+TEST_P(WriteGroupTest, FewOpenFilesAllowedStillWritesEveryFile) {
+    const int status = inChild([&] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = 32;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return false;
+        WriteGroup group(WriteGroup::DefaultCapacity, GetParam());
+        int placed = 0;
+        for (int i = 0; i < 100; ++i)
+            group.add(folder / fileName(i), writing(content('n', 10)),
+                      [&](const std::optional<std::string>& failure) { placed += !failure; });
+        group.commit();
+        return placed == 100;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(folder.names().size(), 100u);
 }
 
 TEST_P(WriteGroupTest, FailedFileKeepsItsTargetAndIsReportedInItsTurn) {

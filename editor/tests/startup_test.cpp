@@ -1,6 +1,7 @@
 #include "editorstate.h"
 #include "scripted_host.h"
 #include "sheetcore/sheetfile.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,6 @@ namespace {
 class StartUpTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder =
-            fs::temp_directory_path() /
-            ("zelkin-startup-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         for (int i = 0; i < 256; ++i)
             palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i),
                                                     static_cast<std::uint8_t>(255 - i),
@@ -34,15 +29,14 @@ class StartUpTest : public ::testing::Test {
             for (int x = 0; x < sheetcore::SheetWidth; ++x)
                 sheet.at(x, y) = static_cast<std::uint8_t>((x + 3 * y) % 256);
     }
-    void TearDown() override { fs::remove_all(folder); }
-
     void writeTemplate() { sheetcore::writeSheetFile(folder / "base.bmp", sheet, palette); }
     std::string programFolder() const { return folder.string(); }
     PackedColour sheetColour(int x, int y) const {
         return sheetcore::packColour(palette[sheet.at(x, y)]);
     }
 
-    fs::path folder;
+    testsupport::TempFolder temp{"zelkin-startup"};
+    fs::path folder = temp.path();
     sheetcore::Palette palette{};
     sheetcore::Sheet sheet;
     ScriptedHost host;

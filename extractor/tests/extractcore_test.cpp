@@ -1,4 +1,5 @@
 #include "extractcore.h"
+#include "temp_folder.h"
 #include "toolkit/paths.h"
 
 #include <gtest/gtest.h>
@@ -19,25 +20,11 @@ using extractcore::CopyMethod;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testsupport::Bytes;
 
-Bytes patternBytes(std::size_t length, unsigned seed = 7) {
-    Bytes bytes(length);
-    for (std::size_t i = 0; i < length; ++i)
-        bytes[i] = static_cast<std::uint8_t>((i * 131 + seed * 17 + i / 251) & 0xff);
-    return bytes;
-}
-
-void writeBytes(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::patternBytes;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 Bytes behindHeader(const Bytes& source) {
     if (source.size() <= extractcore::HeaderSize)
@@ -47,22 +34,10 @@ Bytes behindHeader(const Bytes& source) {
 
 class TempFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "extractcore-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    std::vector<std::string> entries() const { return temp.names(); }
 
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir;
+    testsupport::TempFolder temp{"extractcore"};
+    fs::path dir = temp.path();
 };
 
 const char* methodName(CopyMethod method) {

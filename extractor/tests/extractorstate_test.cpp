@@ -2,6 +2,7 @@
 #include "extractcore.h"
 #include "extractorstate.h"
 #include "scripted_host.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,27 +24,13 @@ using toolkit::MessageIcon;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testsupport::Bytes;
 
 const fs::path Cases = EXTRACTOR_CASES;
 
-Bytes patternBytes(std::size_t length, unsigned seed = 7) {
-    Bytes bytes(length);
-    for (std::size_t i = 0; i < length; ++i)
-        bytes[i] = static_cast<std::uint8_t>((i * 131 + seed * 17 + i / 251) & 0xff);
-    return bytes;
-}
-
-void writeBytes(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::patternBytes;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 // The three states of the window by the buttons they enable.
 enum class Phase { Idle, ReadyToCopy, Copied, Other };
@@ -84,13 +71,7 @@ class ObservingHost : public ScriptedHost {
 
 class Extractor : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quistle-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        ASSERT_TRUE(state.startUp(host, false, "/opt/quistle"));
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_TRUE(state.startUp(host, false, "/opt/quistle")); }
 
     // Chooses both files and expects the selection to succeed.
     void select(const fs::path& source, const fs::path& destination) {
@@ -100,15 +81,10 @@ class Extractor : public ::testing::Test {
         ASSERT_EQ(phaseOf(state), Phase::ReadyToCopy);
     }
 
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> entries() const { return temp.names(); }
 
-    fs::path dir;
+    testsupport::TempFolder temp{"quistle"};
+    fs::path dir = temp.path();
     ObservingHost host;
     ExtractorState state;
 };

@@ -81,6 +81,18 @@ shot() {
 pixel() {
     convert "$1" -format "%[pixel:p{$2,$3}]" info:
 }
+# Polls until pixel (x, y) of the window shows the colour; a busy machine may paint late.
+wait_pixel() {
+    local id=$1 x=$2 y=$3 want=$4 got=""
+    for _ in $(seq 1 50); do
+        shot "$id" "$work/poll.png"
+        got=$(pixel "$work/poll.png" "$x" "$y")
+        [[ $got == "$want" ]] && return 0
+        sleep 0.1
+    done
+    echo "$got"
+    return 1
+}
 
 cp "$bindir/zelkin" "$bindir/base.bmp" "$work/"
 mkdir "$work/out"
@@ -98,25 +110,28 @@ click "$main" $((329 + 16)) $((154 + 16))
 # The canvas shows the cell: block (20, 20) of picEdit (8, 152 + border) has the view's colour.
 shot "$main" "$work/loaded.png"
 want=$(pixel "$work/loaded.png" $((10 + 3 * 48 + 20)) $((42 + 48 + 20)))
-got=$(pixel "$work/loaded.png" $((10 + 6 * 20 + 3)) $((154 + 6 * 20 + 3)))
-[[ $got == "$want" ]] || fail "canvas shows $got where the sheet view shows $want"
+got=$(wait_pixel "$main" $((10 + 6 * 20 + 3)) $((154 + 6 * 20 + 3)) "$want") ||
+    fail "canvas shows $got where the sheet view shows $want"
 echo "cell loaded"
 
 # Shift-click on slot 4 opens the picker; Shift with the left button on entry 200 (column 8,
 # row 12) puts it into the slot and makes it the drawing colour.
 click "$main" $((119 + 31 * 4 + 8)) $((456 + 8)) shift
 picker=$(wait_window '^色選択$')
-sleep 0.3
-[[ -n $shotdir ]] && shot "$picker" "$shotdir/zelkin-picker.png"
-shot "$picker" "$work/picker.png"
-entry=$(pixel "$work/picker.png" $((10 + 16 * 8 + 7)) $((10 + 16 * 12 + 7)))
+# The grid's background is black until the boxes are painted; entry 200 of base.bmp is not.
+for _ in $(seq 1 50); do
+    shot "$picker" "$work/picker.png"
+    entry=$(pixel "$work/picker.png" $((10 + 16 * 8 + 7)) $((10 + 16 * 12 + 7)))
+    [[ $entry != "srgb(0,0,0)" ]] && break
+    sleep 0.1
+done
+[[ -n $shotdir ]] && cp "$work/picker.png" "$shotdir/zelkin-picker.png"
 click "$picker" $((10 + 16 * 8 + 7)) $((10 + 16 * 12 + 7)) shift
 wait_gone '^色選択$'
-shot "$main" "$work/picked.png"
-[[ $(pixel "$work/picked.png" $((121 + 31 * 4 + 6)) $((458 + 6))) == "$entry" ]] ||
-    fail "slot 4 does not show the picked colour $entry"
-[[ $(pixel "$work/picked.png" $((469 + 6)) $((458 + 6))) == "$entry" ]] ||
-    fail "the drawing colour does not show the picked colour $entry"
+got=$(wait_pixel "$main" $((121 + 31 * 4 + 6)) $((458 + 6)) "$entry") ||
+    fail "slot 4 shows $got, not the picked colour $entry"
+got=$(wait_pixel "$main" $((469 + 6)) $((458 + 6)) "$entry") ||
+    fail "the drawing colour shows $got, not the picked colour $entry"
 echo "colour picked: $entry"
 
 # Select cell (5, 0) and register the canvas into it.
@@ -147,8 +162,8 @@ sleep 0.3
 shot "$main" "$work/reloaded.png"
 for offset in 5 20 40; do
     a=$(pixel "$work/reloaded.png" $((10 + 3 * 48 + offset)) $((42 + 48 + offset)))
-    b=$(pixel "$work/reloaded.png" $((10 + 5 * 48 + offset)) $((42 + offset)))
-    [[ $a == "$b" ]] || fail "after Load cell (5, 0) shows $b where cell (3, 1) shows $a"
+    b=$(wait_pixel "$main" $((10 + 5 * 48 + offset)) $((42 + offset)) "$a") ||
+        fail "after Load cell (5, 0) shows $b where cell (3, 1) shows $a"
 done
 echo "loaded back"
 

@@ -316,35 +316,60 @@ void expectRefused(const std::string& file, const std::string& mentioned) {
     }
 }
 
-TEST_F(PictureFileTest, MissingFileIsRefusedByName) {
-    expectRefused(path("absent.bmp"), "does not exist");
-}
-
-TEST_F(PictureFileTest, FolderIsRefused) {
-    expectRefused(dir_.path().toStdString(), "not a file");
-}
-
-TEST_F(PictureFileTest, TextFileIsRefused) {
+Bytes textBytes() {
     const std::string text = "This is not a picture.\n";
-    expectRefused(write("text.bmp", Bytes(text.begin(), text.end())), "not a picture");
+    return Bytes(text.begin(), text.end());
 }
 
-TEST_F(PictureFileTest, EmptyFileIsRefused) {
-    expectRefused(write("empty.bmp", {}), "picture");
-}
-
-TEST_F(PictureFileTest, CutShortBitmapIsRefused) {
+Bytes cutShortBitmap() {
     Bytes bytes = encodeBmp(24, 40, 40, false, {}, std::vector<std::uint32_t>(1600, 0x123456));
     bytes.erase(bytes.end() - 130, bytes.end()); // part of the top rows is missing
-    expectRefused(write("cut.bmp", bytes), "cut short");
+    return bytes;
 }
 
-TEST_F(PictureFileTest, BitmapOneByteShortIsRefused) {
+Bytes bitmapOneByteShort() {
     // 3 pixels at 24 bits: 9 bytes a row padded to 12; only the very last padding byte is gone.
     Bytes bytes = encodeBmp(24, 3, 2, false, {}, std::vector<std::uint32_t>(6, 0x123456));
     bytes.pop_back();
-    expectRefused(write("short-pad.bmp", bytes), "cut short");
+    return bytes;
 }
+
+struct RefusalCase {
+    const char* name;
+    enum class Given { Missing, Folder, File } given;
+    Bytes bytes; // of the file
+    const char* mentioned;
+};
+
+class PictureRefusalTest : public PictureFileTest,
+                           public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PictureRefusalTest, IsRefusedNamingTheFileAndWhy) {
+    const RefusalCase& c = GetParam();
+    switch (c.given) {
+    case RefusalCase::Given::Missing:
+        expectRefused(path("absent.bmp"), c.mentioned);
+        break;
+    case RefusalCase::Given::Folder:
+        expectRefused(dir_.path().toStdString(), c.mentioned);
+        break;
+    case RefusalCase::Given::File:
+        expectRefused(write("given.bmp", c.bytes), c.mentioned);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PictureRefusalTest,
+    testing::Values(RefusalCase{"MissingFile", RefusalCase::Given::Missing, {}, "does not exist"},
+                    RefusalCase{"Folder", RefusalCase::Given::Folder, {}, "not a file"},
+                    RefusalCase{"TextFile", RefusalCase::Given::File, textBytes(), "not a picture"},
+                    RefusalCase{"EmptyFile", RefusalCase::Given::File, {}, "picture"},
+                    RefusalCase{"CutShortBitmap", RefusalCase::Given::File, cutShortBitmap(),
+                                "cut short"},
+                    RefusalCase{"BitmapOneByteShort", RefusalCase::Given::File,
+                                bitmapOneByteShort(), "cut short"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 struct SideCase {
     const char* name;

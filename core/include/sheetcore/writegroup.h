@@ -23,7 +23,8 @@ namespace sheetcore {
 // not yet committed, and files that failed, leave nothing behind.
 //
 // Temporaries stay open until commit(), so a group that holds `capacity` files commits them by
-// itself before it takes the next one: a batch of any size needs only so many open files.
+// itself before it takes the next one: a batch of any size needs only so many open files (and
+// never more than a quarter of what the process may open).
 class WriteGroup {
   public:
     // Told once per file, in the order the files were added, when the file is in its place
