@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenTemplateCase{"NotAPicture",
                                          [](const fs::path& p) {
                                              std::ofstream(p, std::ios::trunc) << "not a picture";
-                                         }},
+                                         },
+                                         "画像ファイルではないか、読み込めない形式です。"},
                       BrokenTemplateCase{
                           "CutShort",
                           [](const fs::path& p) {
@@ -215,12 +216,14 @@ INSTANTIATE_TEST_SUITE_P(
                               testsupport::writeBytes(
                                   p, testsupport::Bytes(whole.begin(),
                                                         whole.begin() + whole.size() / 2));
-                          }},
+                          },
+                          "ファイルが途中で切れています。"},
                       BrokenTemplateCase{"AFolder",
                                          [](const fs::path& p) {
                                              fs::remove(p);
                                              fs::create_directory(p);
-                                         }}),
+                                         },
+                                         "フォルダーや装置などで、通常のファイルではありません。"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConverterHandlers, FirstLoadDialogOffersTheTemplateInTheProgramFolder) {
