@@ -56,6 +56,8 @@ void EditorState::setToolQuietly(CanvasTool tool) {
 }
 
 void EditorState::switchCanvas() {
+    // A floating paste belongs to the canvas it was placed on.
+    dropPlacedPaste();
     const Side now = otherSide(activeSide());
     side(otherSide(now)).canvas.Enabled = false;
     side(now).canvas.Enabled = true;

@@ -39,7 +39,7 @@ EditorState::EditorState()
                     .previewName = names::picAuxs,
                     .markerName = names::imgPencilS},
                }}},
-      bar{.picPalette = makeSwatches()} {}
+      bar{.picPalette = makeSwatches()}, clip{.clipSwatches = makeSwatches()} {}
 
 void EditorState::setCaption() {
     document.caption = document.CaptionBase + "FILE : " + document.CurrentFileName;

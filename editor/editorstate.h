@@ -12,9 +12,15 @@
 //   sheetview.cpp    cell selection in the sheet view, loading and registering a cell
 //   palette.cpp      palette bar, swatches and the colour picker
 //   files.cpp        New, Load, Overwrite-save, Save-as and Exit
+//   undo.cpp         the undo slot
+//   clip.cpp         the clip editor, the paste-mode dialog and preparing a paste
+//   paste.cpp        dragging and committing a placed paste
 //   anime.cpp        the animation preview
 
 #include "animation.h"
+#include "drawcells.h"
+#include "geometry.h"
+#include "pastejobs.h"
 #include "sheetcore/sheet.h"
 #include "sheetcore/surface.h"
 #include "toolkit/focus.h"
@@ -68,6 +74,15 @@ inline constexpr const char* cmdUndo = "cmdUndo";
 inline constexpr const char* cmdAnime = "cmdAnime";
 inline constexpr const char* picCol = "picCol";
 inline constexpr const char* cmdReturn = "cmdReturn";
+inline constexpr const char* frmClip = "frmClip";
+inline constexpr const char* optOverWrite = "optOverWrite";
+inline constexpr const char* optSeeThrough = "optSeeThrough";
+inline constexpr const char* Frame1 = "Frame1";
+inline constexpr const char* optUpRight = "optUpRight";
+inline constexpr const char* optSideAlt = "optSideAlt";
+inline constexpr const char* cmdOK = "cmdOK";
+inline constexpr const char* cmdCancel = "cmdCancel";
+inline constexpr const char* picClip = "picClip"; // the main window's clip picture and Form5's view
 } // namespace names
 
 // What a fresh canvas buffer holds while its pictures show TransparentColour.
@@ -102,6 +117,8 @@ enum class StrokeState : std::int16_t {
 enum class ToolPress { Paint, Fill, Band, Pick };
 enum class BandShape { None, Line, Box };
 enum class ColourButton { Pressed, Released };
+// What the release of a band leaves behind.
+enum class BandRelease { None, PaintLine, PaintBox, CutClip };
 struct ToolTraits {
     CanvasTool tool;
     ToolPress press;
@@ -109,20 +126,21 @@ struct ToolTraits {
     StrokeState dragState; // while the band is in progress
     ColourButton colourFrom;
     bool oneShot; // the previous tool comes back after one press
+    BandRelease release;
 };
 inline constexpr std::array<ToolTraits, ToolCount> Tools{{
     {CanvasTool::PencilTool, ToolPress::Paint, BandShape::None, StrokeState::Idle,
-     ColourButton::Pressed, false},
+     ColourButton::Pressed, false, BandRelease::None},
     {CanvasTool::FillTool, ToolPress::Fill, BandShape::None, StrokeState::Idle,
-     ColourButton::Pressed, false},
+     ColourButton::Pressed, false, BandRelease::None},
     {CanvasTool::LineTool, ToolPress::Band, BandShape::Line, StrokeState::DraggingLine,
-     ColourButton::Released, false},
+     ColourButton::Released, false, BandRelease::PaintLine},
     {CanvasTool::FilledBoxTool, ToolPress::Band, BandShape::Box, StrokeState::DraggingBox,
-     ColourButton::Released, false},
+     ColourButton::Released, false, BandRelease::PaintBox},
     {CanvasTool::DropperTool, ToolPress::Pick, BandShape::None, StrokeState::Idle,
-     ColourButton::Pressed, true},
+     ColourButton::Pressed, true, BandRelease::None},
     {CanvasTool::ClipSelectTool, ToolPress::Band, BandShape::Box, StrokeState::DraggingClip,
-     ColourButton::Pressed, false},
+     ColourButton::Pressed, false, BandRelease::CutClip},
 }};
 constexpr const ToolTraits& toolTraits(CanvasTool tool) {
     return Tools[static_cast<std::size_t>(tool)];
@@ -212,12 +230,25 @@ struct ClipPaste {
     sheetcore::Surface picMsk1{48, 48};
     sheetcore::Surface picMsk3{48, 48};
     sheetcore::Surface picWork{48, 48};
+    // The job and mask grids built by the last preparePaste.
+    PasteJobs jobs{};
+    // The four option buttons of the paste-mode dialog.
+    PasteModeChoice mode{};
+    // The clip editor: its enlarged view, its own bar and pen.
+    sheetcore::Surface clipView{289, 289, sheetcore::GreyColour};
+    std::array<sheetcore::Surface, 10> clipSwatches;
+    std::array<bool, 10> clipLabelYellow{};
+    std::int16_t ClipPenSlot = 0;
+    std::int16_t ClipPenIndex = 0;
+    sheetcore::PackedColour ClipPenColour = sheetcore::BlackColour;
 };
 
 // What the windows show beyond the pictures.
 struct WindowsState {
     bool form1Visible = false;
     bool form2Visible = false;   // the colour picker
+    bool form3Visible = false;   // the paste-mode dialog
+    bool form5Visible = false;   // the clip editor, modal
     toolkit::FocusRequest focus; // the control that should have the keyboard focus
     bool ended = false;          // Exit was confirmed: every window closes and the program ends
 
@@ -266,9 +297,45 @@ class EditorState {
     void canvasMouseDown(toolkit::Host& host, Side s, int button, int shift, double x, double y);
     void canvasMouseMove(toolkit::Host& host, Side s, int button, int shift, double x, double y);
     void canvasMouseUp(toolkit::Host& host, Side s, int button, int shift, double x, double y);
+    // ForeIndex for the left button, BackIndex for the right, index 0 for any other.
+    std::uint8_t indexForButton(int button) const;
+    void drawBand(Side s);
+    void fillAt(Side s, int button, PixelCell at);
+    void pickAt(int button, PixelCell at);
+    void cutClip(Side s, const ClipRect& rect);
 
     // --- keyboard.cpp ---
     void canvasKeyDown(toolkit::Host& host, Side s, int keyCode, int shift);
+    void paintCursorPixel(Side s, std::int16_t index);
+
+    // --- undo.cpp ---
+    // Copies the active side into the slot; the slot does not record which side that was.
+    void saveUndo();
+    void undoLast(); // cmdUndo
+
+    // --- clip.cpp ---
+    sheetcore::PackedColour entryColour(int index) const;
+    void cmdClipClick();
+    void clipPaletteClick(int slot);
+    void clipViewMouseDown(int button, int shift, int x, int y);
+    void clipExitClick();
+    void cmdCopyClick();
+    void setPasteMode(PasteModeChoice mode);
+    void preparePaste(); // cmdOK
+    void cmdCancelClick();
+
+    // --- paste.cpp ---
+    bool pastePlaced() const;
+    // The picture the current mode pastes: picClip, picJob2 or the composed picWork.
+    const sheetcore::Surface& pastePicture() const;
+    void composePasteWork(Side s);
+    void drawPaste(Side s);
+    void outlinePaste(Side s);
+    void pastePress(Side s, int button, PixelCell at);
+    void pasteDragStep(Side s, PixelCell at, bool release);
+    void pasteCommit(Side s);
+    // A floating paste goes into its canvas before the user moves on (switch, load, keys).
+    void dropPlacedPaste();
 
     // --- sheetview.cpp ---
     void picMainMouseDown(int button, int shift, int x, int y);

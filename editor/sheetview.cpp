@@ -33,6 +33,8 @@ void EditorState::picMainMouseDown(int button, int shift, int x, int y) {
 }
 
 void EditorState::imgEditClick(toolkit::Host& host) {
+    // A floating paste goes into the figure it lies on before that figure is replaced.
+    dropPlacedPaste();
     // The outline comes off first so that no part of it reaches the canvas. Events that run
     // during the yield may select another cell, which puts the outline back on: it comes off
     // again, and the cell selected by then is the one loaded.

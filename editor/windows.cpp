@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include "artwork.h"
+#include "clipwindows.h"
 #include "imagebutton.h"
 #include "toolkit/fonts.h"
 #include "toolkit/placement.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace zelkin {
 
@@ -176,11 +178,8 @@ Form2::Form2(EditorState& state)
 }
 
 EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
-    : form1(state), form2(state), form3(std::make_unique<SecondaryWindow>(
-                                      names::Form3, QStringLiteral("貼付モード"), 264, 253)),
-      form4(state.animation), form5(std::make_unique<SecondaryWindow>(
-                                  names::Form5, QStringLiteral("切抜圖編集"), 311, 385)),
-      state_(state), host_(host), glue_([this] { sync(); }) {
+    : form1(state), form2(state), form3(std::make_unique<Form3>()), form4(state.animation),
+      form5(std::make_unique<Form5>(state)), state_(state), host_(host), glue_([this] { sync(); }) {
     // The animation window is sized by its drawing area and stands in the middle of the screen.
     toolkit::centreOnScreen(&form4);
 
@@ -236,6 +235,49 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     };
     form4.onMoveClick = [this, &s] { glue_.forward([&] { s.cmdMoveClick(); }); };
     form4.onExitClick = [this, &s] { glue_.forward([&] { s.form4ExitClick(); }); };
+    connectClipWindows();
+}
+
+EditorWindows::~EditorWindows() = default;
+
+void EditorWindows::connectClipWindows() {
+    auto& s = state_;
+    glue_.onClick(form1.cmdUndo, [&s] { s.undoLast(); });
+    glue_.onClick(form1.cmdCopy, [&s] { s.cmdCopyClick(); });
+    glue_.onClick(form1.cmdClip, [&s] { s.cmdClipClick(); });
+
+    Form3& f3 = *form3;
+    for (QRadioButton* option : {f3.optOverWrite, f3.optSeeThrough, f3.optUpRight, f3.optSideAlt})
+        glue_.onChosen(option, [&s, &f3] { s.setPasteMode(f3.mode()); });
+    glue_.onClick(f3.cmdOK, [&s] { s.preparePaste(); });
+    glue_.onClick(f3.cmdCancel, [&s] { s.cmdCancelClick(); });
+
+    Form5& f5 = *form5;
+    for (int i = 0; i < 10; ++i)
+        glue_.onMouseDown(f5.picPalette[static_cast<std::size_t>(i)],
+                          [&s, i](const toolkit::MouseEvent&) { s.clipPaletteClick(i); });
+    glue_.onMouseDown(f5.picClip, [&s](const toolkit::MouseEvent& e) {
+        s.clipViewMouseDown(e.button, e.shift, e.x, e.y);
+    });
+    glue_.onClick(f5.cmdExit, [&s] { s.clipExitClick(); });
+}
+
+void EditorWindows::syncClipWindows() {
+    const EditorState& s = state_;
+    form3->showMode(s.clip.mode);
+    form5->showPen(s);
+    if (s.windows.form5Visible && !form5->isVisible()) {
+        form5->show();
+        form5->raise();
+        form5->activateWindow();
+        form5->cmdExit->setFocus(Qt::OtherFocusReason);
+    } else if (!s.windows.form5Visible && form5->isVisible()) {
+        form5->hide();
+    }
+    if (s.windows.form3Visible && !form3->isVisible())
+        form3->show();
+    else if (!s.windows.form3Visible && form3->isVisible())
+        form3->hide();
 }
 
 void EditorWindows::sync() {
@@ -260,6 +302,8 @@ void EditorWindows::sync() {
     }
 
     if (s.windows.ended) {
+        form3->hide();
+        form5->hide();
         form4.hide();
         form2.hide();
         form1.hide();
@@ -273,11 +317,12 @@ void EditorWindows::sync() {
         form2.show();
     else if (!s.windows.form2Visible && form2.isVisible())
         form2.hide();
+    syncClipWindows();
     form4.sync();
 
     // Nearly every handler asks for the focus again; each request is applied once, so that
     // events that ask nothing leave the user's window and control alone.
-    focus_.apply(s.windows.focus, {&form1, &form2});
+    focus_.apply(s.windows.focus, {&form1, &form2, form3.get(), form5.get()});
 }
 
 } // namespace zelkin

@@ -24,6 +24,8 @@ class SurfaceView;
 namespace zelkin {
 
 class ImageButton;
+class Form3;
+class Form5;
 
 // The main window.
 class Form1 : public QWidget {
@@ -78,6 +80,7 @@ class Form2 : public SecondaryWindow {
 class EditorWindows {
   public:
     EditorWindows(EditorState& state, toolkit::Host& host);
+    ~EditorWindows();
 
     // Shows the state: caption, visible windows, enabled canvases, tool buttons, markers,
     // pictures and the focus.
@@ -86,14 +89,17 @@ class EditorWindows {
     Form1 form1;
     Form2 form2;
     // Paste mode, animation and clip editor: created at start-up, shown by their commands.
-    std::unique_ptr<QWidget> form3;
+    std::unique_ptr<Form3> form3;
     Form4 form4;
-    std::unique_ptr<QWidget> form5;
+    std::unique_ptr<Form5> form5;
 
     // Runs once when the state says the program has ended.
     std::function<void()> onEnd;
 
   private:
+    void connectClipWindows();
+    void syncClipWindows();
+
     EditorState& state_;
     toolkit::Host& host_;
     toolkit::EventGlue glue_;
