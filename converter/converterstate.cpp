@@ -97,25 +97,36 @@ void ConverterState::form1CmdLoadClick(Host& host) {
     if (!choice) {
         return;
     }
-    dialogFileName = choice->path;
+    loadSourcePicture(host, choice->path, choice->title);
+}
+
+void ConverterState::openGivenPicture(Host& host, const std::string& path) {
+    const auto separator = path.find_last_of('/');
+    loadSourcePicture(host, path,
+                      separator == std::string::npos ? path : path.substr(separator + 1));
+}
+
+void ConverterState::loadSourcePicture(Host& host, const std::string& path,
+                                       const std::string& title) {
+    dialogFileName = path;
     sheetcore::Image image;
     try {
-        image = host.loadPicture(choice->path);
+        image = host.loadPicture(path);
     } catch (const std::exception& error) {
         // Said, so that the user does not go on to choose a block of the previous picture.
-        host.message(toolkit::failureMessage("原画を読み込めませんでした。", choice->path, error),
-                     "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
+        host.message(toolkit::failureMessage("原画を読み込めませんでした。", path, error), "エラー",
+                     toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
         return;
     }
     sourceImage = std::move(image);
-    sourcePath = choice->path;
+    sourcePath = path;
     // The selection box shows at least its 640 x 384 pixels and grows with a larger picture,
     // which the window then scrolls; positions in it are the picture's own.
     picSelect.resize(std::max(SelectWidth, sourceImage.width),
                      std::max(SelectHeight, sourceImage.height));
     picSelect.setPicture(sourceImage);
-    lastFolder = toolkit::folderOf(choice->path);
-    dialogFileName = choice->title;
+    lastFolder = toolkit::folderOf(path);
+    dialogFileName = title;
     imageLoaded = true;
     cmdSelectEnabled = true;
     showSelectionWindow();

@@ -63,6 +63,11 @@ class ConverterState {
     void form4OptModeClick(int index);
     void form4CmdExitClick();
     void form1CmdLoadClick(toolkit::Host& host);
+    // Load without the dialog: the picture named when the program was started, once the mode
+    // is chosen. `path` is absolute; the outcome is the dialog's for the same file.
+    void openGivenPicture(toolkit::Host& host, const std::string& path);
+    // Load's work after the dialog, with the path and file name the dialog gave.
+    void loadSourcePicture(toolkit::Host& host, const std::string& path, const std::string& title);
     void form1CmdSelectClick();
     void picSelectMouseDown(int button, int shift, int x, int y);
     void form2CmdExitClick();

@@ -33,5 +33,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     windows->sync();
+    // A picture named on the command line loads as Load would load it, once the mode is chosen.
+    if (const auto picture = toolkit::fileArgument(argc, argv)) {
+        state.openGivenPicture(host, *picture);
+        windows->sync();
+    }
     return QApplication::exec();
 }

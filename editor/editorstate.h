@@ -357,6 +357,11 @@ class EditorState {
     // --- files.cpp ---
     void cmdNewClick(toolkit::Host& host);
     void cmdLoadClick(toolkit::Host& host);
+    // Load without the dialog: the file named when the program was started. `path` is
+    // absolute; a file that cannot be read gets Load's message and changes nothing.
+    void openGivenFile(toolkit::Host& host, const std::string& path);
+    // Load's work after the dialog, with the path and file name the dialog gave.
+    void loadSheetFile(toolkit::Host& host, const std::string& path, const std::string& title);
     void cmdOverwClick(toolkit::Host& host);
     void cmdSaveClick(toolkit::Host& host);
     void cmdExitClick(toolkit::Host& host);

@@ -100,9 +100,19 @@ void EditorState::cmdLoadClick(toolkit::Host& host) {
         focusActiveCanvas();
         return;
     }
+    loadSheetFile(host, choice->path, choice->title);
+}
+
+void EditorState::openGivenFile(toolkit::Host& host, const std::string& path) {
+    const auto separator = path.find_last_of('/');
+    loadSheetFile(host, path, separator == std::string::npos ? path : path.substr(separator + 1));
+}
+
+void EditorState::loadSheetFile(toolkit::Host& host, const std::string& path,
+                                const std::string& title) {
     LoadedSheet loaded;
     try {
-        loaded = loadSheet(host, choice->path, model().sheet);
+        loaded = loadSheet(host, path, model().sheet);
     } catch (const std::exception& e) {
         showError(host, "ファイルを読み込めませんでした。", e);
         focusActiveCanvas();
@@ -112,8 +122,8 @@ void EditorState::cmdLoadClick(toolkit::Host& host) {
     document.outlineShown = false;
     model().sheet = loaded.sheet;
     model().palette = loaded.palette;
-    document.CurrentFolder = toolkit::folderOf(choice->path);
-    document.CurrentFileName = choice->title;
+    document.CurrentFolder = toolkit::folderOf(path);
+    document.CurrentFileName = title;
     setCaption();
     document.picMain.DrawMode = sheetcore::DrawModeXorPen;
     showSelectionOutline();

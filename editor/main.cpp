@@ -36,5 +36,10 @@ int main(int argc, char** argv) {
     windows.sync();
     // Once shown, the window has its frame, so the outer size is known.
     toolkit::centreOnScreen(&windows.form1);
+    // A file named on the command line opens as Load would open it.
+    if (const auto file = toolkit::fileArgument(argc, argv)) {
+        state.openGivenFile(host, *file);
+        windows.sync();
+    }
     return QApplication::exec();
 }

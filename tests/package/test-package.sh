@@ -117,7 +117,7 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 cat >"$work/windows.sh" <<'WINDOWS'
 set -euo pipefail
-bin=$1
+bin=$1 sheet=$2 picture=$3
 wait_window() {
     for _ in $(seq 1 100); do
         if xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then return 0; fi
@@ -126,24 +126,46 @@ wait_window() {
     echo "package test: no window '$1' appeared" >&2
     return 1
 }
-started=()
-trap 'for p in "${started[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+pid=""
+stop() {
+    if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"
+        wait "$pid" 2>/dev/null || true
+    fi
+    pid=""
+}
+trap stop EXIT
+choose_mode() {
+    wait_window '^モード選択$'
+    local id
+    id=$(xdotool search --onlyvisible --name '^モード選択$' | head -n 1)
+    xdotool mousemove --window "$id" 120 236 click 1
+}
 # The editor's caption names the template only once it has loaded it.
-"$bin/zelkin" & started+=($!)
+"$bin/zelkin" & pid=$!
 wait_window '^ＯＭＢＲＥＬＴ用キャラクターエディタ +FILE : base\.bmp$'
-"$bin/quistle" & started+=($!)
+stop
+# As the desktop entry starts it for a file.
+"$bin/zelkin" "$sheet" & pid=$!
+wait_window "^ＯＭＢＲＥＬＴ用キャラクターエディタ +FILE : $(basename "$sheet")\$"
+stop
+"$bin/quistle" & pid=$!
 wait_window '^ファイル抽出　ＤＴＸ→ＢＭＰ$'
+stop
 # The converter reads the template once the outline mode is chosen.
-"$bin/morvand" & started+=($!)
-wait_window '^モード選択$'
-id=$(xdotool search --onlyvisible --name '^モード選択$' | head -n 1)
-xdotool mousemove --window "$id" 120 236 click 1
+"$bin/morvand" & pid=$!
+choose_mode
 wait_window '^ＲＰＧツクール→ＯＭＢＲＥＬＴ$'
-for p in "${started[@]}"; do
-    kill -0 "$p" 2>/dev/null || { echo "package test: a program ended by itself" >&2; exit 1; }
-done
+stop
+# Given a picture, it shows it in the selection window right after the mode.
+"$bin/morvand" "$picture" & pid=$!
+choose_mode
+wait_window '^選択画面$'
+stop
 WINDOWS
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/windows.sh" "$bin" ||
+# A random first server number keeps runs that start at the same moment off each other's servers.
+xvfb-run -a -n $((200 + RANDOM % 500)) -s "-screen 0 1280x1024x24 -noreset" bash "$work/windows.sh" "$bin" "$work/sheet.bmp" \
+    "$src/converter/tests/cases/figures_clear/source.bmp" ||
     fail "an installed program did not show its window"
 
 echo "package test: all checks passed"

@@ -57,6 +57,19 @@ std::string programFolder() {
 #endif
 }
 
+std::optional<std::string> fileArgument(int argc, char** argv) {
+    int first = 1;
+    if (first < argc && std::string(argv[first]) == "--")
+        ++first;
+    if (first >= argc || argv[first][0] == '\0')
+        return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(argv[first], error);
+    if (error)
+        return std::string(argv[first]);
+    return absolute.lexically_normal().string();
+}
+
 std::string instanceLockPath(const std::string& programName) {
     const QString name = QStringLiteral("%1-%2.lock")
                              .arg(QString::fromStdString(programName))

@@ -9,7 +9,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -195,5 +198,43 @@ TEST(SingleInstanceGuardTest, LockOfACleanlyEndedRunIsFree) {
     toolkit::SingleInstanceGuard guard(name);
     EXPECT_FALSE(guard.alreadyRunning());
 }
+
+} // namespace
+
+namespace {
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> arguments;  // after the program name
+    std::optional<std::string> expected; // relative ones against the current folder
+};
+
+class FileArgumentTest : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(FileArgumentTest, NamesTheFileAbsolutely) {
+    std::vector<std::string> words{"zelkin"};
+    words.insert(words.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::optional<std::string> expected = GetParam().expected;
+    if (expected && expected->front() != '/')
+        expected = (std::filesystem::current_path() / *expected).string();
+    EXPECT_EQ(toolkit::fileArgument(static_cast<int>(words.size()), argv.data()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, FileArgumentTest,
+    testing::Values(ArgumentCase{"None", {}, std::nullopt},
+                    ArgumentCase{"Absolute", {"/home/a/hero.bmp"}, "/home/a/hero.bmp"},
+                    ArgumentCase{"Relative", {"sheets/hero.bmp"}, "sheets/hero.bmp"},
+                    ArgumentCase{"DotsResolved", {"./a/../hero.bmp"}, "hero.bmp"},
+                    ArgumentCase{"AfterDoubleDash", {"--", "-odd.bmp"}, "-odd.bmp"},
+                    ArgumentCase{"OnlyDoubleDash", {"--"}, std::nullopt},
+                    ArgumentCase{"Empty", {""}, std::nullopt},
+                    ArgumentCase{"FirstOfSeveral", {"/a.bmp", "/b.bmp"}, "/a.bmp"},
+                    ArgumentCase{"NotUtf8", {"/tmp/\xff\xfe.bmp"}, "/tmp/\xff\xfe.bmp"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

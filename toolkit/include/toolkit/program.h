@@ -3,6 +3,7 @@
 #include "toolkit/paths.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLockFile;
@@ -18,6 +19,12 @@ std::string programFolder();
 // executable's folder, or absolute) when the template lies there, otherwise again the
 // executable's folder. Always ends in the separator.
 std::string programFolderFor(const std::string& executableFolder, const std::string& dataFolder);
+
+// The file named on the command line (after QApplication has taken its own options), made
+// absolute, or nothing when none is named. A desktop entry or a file manager's "open with"
+// passes one file this way. A leading "--" only ends the options. The bytes of the name are
+// kept as they are, so that a name in any encoding reaches the file system unchanged.
+std::optional<std::string> fileArgument(int argc, char** argv);
 
 // Where the guard of that program keeps its lock file for the current user.
 std::string instanceLockPath(const std::string& programName);
