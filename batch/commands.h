@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@ namespace batch {
 // Each subcommand takes its own arguments (without the subcommand's name), prints one line per
 // file to `out` and problems to `err`, and returns the exit status.
 int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The same with a smaller memory budget for the blocks kept between the check and the write, so
+// that tests reach the path taken by runs over many large pictures.
+int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               std::size_t keptBlocksBudget);
 int runExtract(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 extern const char* const ConvertUsage;

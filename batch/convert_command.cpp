@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "convertcore.h"
+#include "options.h"
 #include "sheetcore/atomicfile.h"
 #include "sheetcore/error.h"
 #include "sheetcore/parallel.h"
@@ -14,6 +15,7 @@
 #include <charconv>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -47,14 +49,20 @@ const char* const ConvertUsage =
     "                         needed for a folder SOURCE\n"
     "  -h, --help             show this text\n"
     "\n"
-    "Existing sheet files are replaced, but never a source picture or the template. Every input\n"
-    "is checked before anything is written, and each file is written whole or not at all.\n"
+    "Existing sheet files are replaced, but never a source picture, the template or a\n"
+    "write-protected file. Every input is checked before anything is written, and each file is\n"
+    "written whole or not at all. Pictures that are cut short or damaged are refused.\n"
     "Exit status: 0 when every sheet was written, 1 when an input could not be used or a file\n"
     "not written, 2 for wrong usage.\n";
 
 namespace {
 
 constexpr const char* Prefix = "ombatch convert: ";
+
+// Blocks of all pictures together are kept from the check to the write up to this much memory;
+// pictures beyond it are decoded again when their turn comes, so that a run holds one picture
+// at a time however many large pictures it is given.
+constexpr std::size_t KeptBlocksBudget = std::size_t{64} << 20;
 
 struct Options {
     std::optional<int> column;
@@ -76,83 +84,61 @@ std::optional<int> number(std::string_view text) {
     return value;
 }
 
-// Returns an error text for wrong usage.
-std::optional<std::string> parse(const std::vector<std::string>& args, Options& options) {
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::optional<std::string> attached;
-        if (!optionsEnded && arg.rfind("--", 0) == 0) {
-            const auto equals = arg.find('=');
-            if (equals != std::string::npos) {
-                attached = arg.substr(equals + 1);
-                arg.resize(equals);
-            }
-        }
-        auto value = [&]() -> std::optional<std::string> {
-            if (attached) {
-                return attached;
-            }
-            if (i + 1 >= args.size()) {
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.sources.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help") {
-            options.help = true;
-        } else if (arg == "-a" || arg == "--all") {
-            options.all = true;
-        } else if (arg == "-b" || arg == "--block") {
-            const auto text = value();
-            if (!text) {
-                return "'" + arg + "' needs COL,ROW";
-            }
-            const auto comma = text->find(',');
-            const auto column =
-                comma == std::string::npos ? std::nullopt : number(text->substr(0, comma));
-            const auto row =
-                comma == std::string::npos ? std::nullopt : number(text->substr(comma + 1));
-            if (!column || !row) {
-                return "the block '" + *text + "' is not COL,ROW (two whole numbers from 0)";
-            }
-            options.column = column;
-            options.row = row;
-        } else if (arg == "-m" || arg == "--mode") {
-            const auto text = value();
-            if (text == "clear") {
-                options.mode = convertcore::ClearOutline;
-            } else if (text == "soft") {
-                options.mode = convertcore::BlurredOutline;
-            } else {
-                return "the mode must be 'clear' or 'soft'";
-            }
-        } else if (arg == "-t" || arg == "--template") {
-            const auto text = value();
-            if (!text || text->empty()) {
-                return "'" + arg + "' needs a file";
-            }
-            options.templatePath = *text;
-        } else if (arg == "-o" || arg == "--output") {
-            const auto text = value();
-            if (!text || text->empty()) {
-                return "'" + arg + "' needs a file or folder";
-            }
-            options.output = *text;
-        } else {
-            return "unknown option '" + args[i] + "'";
-        }
-    }
-    if (options.all && options.column) {
-        return "'--block' and '--all' exclude each other";
-    }
-    if (!options.help && options.sources.empty()) {
-        return "no SOURCE given";
-    }
-    return std::nullopt;
+std::vector<Option> convertOptions(Options& options) {
+    using Problem = std::optional<std::string>;
+    return {
+        {"-h", "--help", nullptr,
+         [&options](const std::string&) -> Problem {
+             options.help = true;
+             return std::nullopt;
+         }},
+        {"-a", "--all", nullptr,
+         [&options](const std::string&) -> Problem {
+             options.all = true;
+             return std::nullopt;
+         }},
+        {"-b", "--block", "COL,ROW",
+         [&options](const std::string& text) -> Problem {
+             const auto comma = text.find(',');
+             const auto column =
+                 comma == std::string::npos ? std::nullopt : number(text.substr(0, comma));
+             const auto row =
+                 comma == std::string::npos ? std::nullopt : number(text.substr(comma + 1));
+             if (!column || !row) {
+                 return "the block '" + text + "' is not COL,ROW (two whole numbers from 0)";
+             }
+             options.column = column;
+             options.row = row;
+             return std::nullopt;
+         }},
+        {"-m", "--mode", "clear or soft",
+         [&options](const std::string& text) -> Problem {
+             if (text == "clear") {
+                 options.mode = convertcore::ClearOutline;
+             } else if (text == "soft") {
+                 options.mode = convertcore::BlurredOutline;
+             } else {
+                 return "the mode must be 'clear' or 'soft'";
+             }
+             return std::nullopt;
+         }},
+        {"-t", "--template", "a file",
+         [&options](const std::string& text) -> Problem {
+             if (text.empty()) {
+                 return "'--template' needs a file";
+             }
+             options.templatePath = text;
+             return std::nullopt;
+         }},
+        {"-o", "--output", "a file or folder",
+         [&options](const std::string& text) -> Problem {
+             if (text.empty()) {
+                 return "'--output' needs a file or folder";
+             }
+             options.output = text;
+             return std::nullopt;
+         }},
+    };
 }
 
 bool isPictureName(const fs::path& path) {
@@ -163,14 +149,6 @@ bool isPictureName(const fs::path& path) {
            extension == ".jpg" || extension == ".jpeg";
 }
 
-struct Job {
-    fs::path source;
-    int column = 0;
-    int row = 0;
-    convertcore::SourceBlock block;
-    fs::path output;
-};
-
 std::string blockName(int column, int row) {
     return std::to_string(column) + "," + std::to_string(row);
 }
@@ -179,30 +157,48 @@ std::string sizeText(const sheetcore::Image& image) {
     return std::to_string(image.width) + "x" + std::to_string(image.height);
 }
 
-} // namespace
+// A failure that ends the run: what to print and the exit status.
+struct Stop {
+    std::string problem;
+    int status = 1;
+};
 
-int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+struct Block {
+    int column = 0;
+    int row = 0;
+    fs::path output;
+};
+
+struct Picture {
+    explicit Picture(fs::path source) : path(std::move(source)) {}
+
+    fs::path path;
+    int width = 0;
+    int height = 0;
+    std::vector<Block> blocks;
+    // From the check to the write: the blocks while they fit the budget, or the whole picture
+    // when it is the only one; otherwise the picture is decoded again for the write.
+    std::vector<convertcore::SourceBlock> keptBlocks;
+    std::optional<sheetcore::Image> keptImage;
+};
+
+struct Run {
+    std::size_t keptBlocksBudget = KeptBlocksBudget;
     Options options;
-    if (const auto problem = parse(args, options)) {
-        err << Prefix << *problem << "\nTry 'ombatch convert --help'.\n";
-        return 2;
-    }
-    if (options.help) {
-        out << ConvertUsage;
-        return 0;
-    }
-    auto fail = [&](const std::string& problem) {
-        err << Prefix << problem << '\n';
-        return 1;
-    };
-
-    // Pictures in the order given, a folder's in name order.
-    std::vector<fs::path> pictures;
+    std::vector<Picture> pictures;
     bool folderSource = false;
-    for (const std::string& source : options.sources) {
+    fs::path templatePath;
+    sheetcore::Sheet templateSheet;
+    sheetcore::Palette palette{};
+    bool intoFolder = false;
+};
+
+// The pictures in the order given, a folder's in name order, and the template.
+void collect(Run& run) {
+    for (const std::string& source : run.options.sources) {
         std::error_code ec;
         if (fs::is_directory(source, ec)) {
-            folderSource = true;
+            run.folderSource = true;
             std::vector<fs::path> found;
             for (const auto& entry : fs::directory_iterator(source, ec)) {
                 std::error_code entryError;
@@ -211,158 +207,245 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
                 }
             }
             if (ec) {
-                return fail("cannot list the folder '" + source + "': " + ec.message());
+                throw Stop{"cannot list the folder " + shown(source) + ": " + ec.message()};
             }
             if (found.empty()) {
-                return fail("the folder '" + source + "' holds no BMP, PNG, GIF or JPEG picture");
+                throw Stop{"the folder " + shown(source) +
+                           " holds no BMP, PNG, GIF or JPEG picture"};
             }
             std::sort(found.begin(), found.end());
-            pictures.insert(pictures.end(), found.begin(), found.end());
-        } else if (fs::exists(source, ec)) {
-            pictures.emplace_back(source);
+            for (fs::path& path : found) {
+                run.pictures.emplace_back(std::move(path));
+            }
+        } else if (fs::exists(fs::symlink_status(source, ec)) && fs::exists(source, ec)) {
+            run.pictures.emplace_back(source);
         } else {
-            return fail("cannot read the picture '" + source + "': there is no such file");
+            throw Stop{"cannot read the picture " + shown(source) + ": there is no such file"};
         }
     }
-    if (folderSource && !options.output) {
-        err << Prefix << "a folder SOURCE needs '--output FOLDER' for the sheets\n"
-            << "Try 'ombatch convert --help'.\n";
-        return 2;
+    if (run.folderSource && !run.options.output) {
+        throw Stop{"a folder SOURCE needs '--output FOLDER' for the sheets", 2};
     }
 
-    const fs::path templatePath = options.templatePath
-                                      ? *options.templatePath
-                                      : fs::path(toolkit::programFolder()) / "base.bmp";
-    sheetcore::Sheet templateSheet;
-    sheetcore::Palette palette{};
+    run.templatePath = run.options.templatePath ? *run.options.templatePath
+                                                : fs::path(toolkit::programFolder()) / "base.bmp";
     try {
-        sheetcore::readSheetFile(templatePath, templateSheet, palette);
-    } catch (const std::exception& error) {
-        return fail("cannot read the template '" + templatePath.string() + "': " + error.what());
+        sheetcore::readSheetFile(run.templatePath, run.templateSheet, run.palette);
+    } catch (const sheetcore::Error& error) {
+        throw Stop{"cannot read the template " + shown(run.templatePath) + ": " + error.what()};
     }
+}
 
-    std::vector<Job> jobs;
-    for (const fs::path& picture : pictures) {
-        sheetcore::Image image;
-        try {
-            image = toolkit::loadPictureFile(picture.string());
-        } catch (const std::exception& error) {
-            return fail("cannot read the picture '" + picture.string() + "': " + error.what());
+sheetcore::Image load(const fs::path& path) {
+    try {
+        return toolkit::loadPictureFile(path.native());
+    } catch (const sheetcore::Error& error) {
+        throw Stop{"cannot read the picture " + shown(path) + ": " + error.what()};
+    }
+}
+
+// Which blocks each picture gives, and into which file each goes.
+void plan(Run& run, Picture& picture, const sheetcore::Image& image) {
+    picture.width = image.width;
+    picture.height = image.height;
+    if (run.options.all) {
+        const int columns = image.width / convertcore::BlockWidth;
+        const int rows = image.height / convertcore::BlockHeight;
+        if (columns == 0 || rows == 0) {
+            throw Stop{"the picture " + shown(picture.path) + " (" + sizeText(image) +
+                       ") holds no whole 64x128 block"};
         }
-        if (options.all) {
-            const int columns = image.width / convertcore::BlockWidth;
-            const int rows = image.height / convertcore::BlockHeight;
-            if (columns == 0 || rows == 0) {
-                return fail("the picture '" + picture.string() + "' (" + sizeText(image) +
-                            ") holds no whole 64x128 block");
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                picture.blocks.push_back({column, row, {}});
             }
-            for (int row = 0; row < rows; ++row) {
-                for (int column = 0; column < columns; ++column) {
-                    jobs.push_back({picture,
-                                    column,
-                                    row,
-                                    convertcore::blockFromImage(image, column, row),
-                                    {}});
-                }
+        }
+    } else {
+        const int column = run.options.column.value_or(0);
+        const int row = run.options.row.value_or(0);
+        if (static_cast<long>(column) * convertcore::BlockWidth >= image.width ||
+            static_cast<long>(row) * convertcore::BlockHeight >= image.height) {
+            throw Stop{"the block " + blockName(column, row) + " lies outside the picture " +
+                       shown(picture.path) + " (" + sizeText(image) + ")"};
+        }
+        picture.blocks.push_back({column, row, {}});
+    }
+}
+
+// Every picture decoded whole and its blocks inside it, before anything is written.
+void check(Run& run) {
+    std::size_t kept = 0;
+    for (Picture& picture : run.pictures) {
+        sheetcore::Image image = load(picture.path);
+        plan(run, picture, image);
+        const std::size_t bytes = picture.blocks.size() * sizeof(convertcore::SourceBlock);
+        if (kept + bytes <= run.keptBlocksBudget) {
+            kept += bytes;
+            for (const Block& block : picture.blocks) {
+                picture.keptBlocks.push_back(
+                    convertcore::blockFromImage(image, block.column, block.row));
             }
-        } else {
-            const int column = options.column.value_or(0);
-            const int row = options.row.value_or(0);
-            if (static_cast<long>(column) * convertcore::BlockWidth >= image.width ||
-                static_cast<long>(row) * convertcore::BlockHeight >= image.height) {
-                return fail("the block " + blockName(column, row) + " lies outside the picture '" +
-                            picture.string() + "' (" + sizeText(image) + ")");
-            }
-            jobs.push_back(
-                {picture, column, row, convertcore::blockFromImage(image, column, row), {}});
+        } else if (run.pictures.size() == 1) {
+            picture.keptImage = std::move(image);
         }
     }
+}
 
-    // A named file only for one block of one picture: how many blocks --all or a folder gives
-    // is not known beforehand, so the same command must not write a file one day and a folder
-    // the next.
-    bool intoFolder = false;
+// A named file only for one block of one picture: how many blocks --all or a folder gives
+// is not known beforehand, so the same command must not write a file one day and a folder
+// the next.
+void planOutputs(Run& run) {
+    const Options& options = run.options;
     if (options.output) {
         std::error_code ec;
-        intoFolder = options.all || folderSource || pictures.size() > 1 ||
-                     options.output->back() == '/' || fs::is_directory(*options.output, ec);
-        if (intoFolder && fs::exists(*options.output, ec) &&
+        run.intoFolder = options.all || run.folderSource || run.pictures.size() > 1 ||
+                         options.output->back() == '/' || fs::is_directory(*options.output, ec);
+        if (run.intoFolder && fs::exists(*options.output, ec) &&
             !fs::is_directory(*options.output, ec)) {
-            return fail("'" + *options.output + "' is a file, but " +
-                        (options.all ? "--all" : "several pictures") + " need a folder");
+            throw Stop{shown(*options.output) + " is a file, but " +
+                       (options.all ? "--all" : "several pictures") + " need a folder"};
         }
     }
     std::map<fs::path, fs::path> writers; // output -> its source, to find clashes
-    for (Job& job : jobs) {
-        const std::string name = job.source.stem().string() + "_c" + std::to_string(job.column) +
-                                 "_r" + std::to_string(job.row) + ".bmp";
-        if (!options.output) {
-            job.output = job.source.parent_path() / name;
-        } else if (intoFolder) {
-            job.output = fs::path(*options.output) / name;
-        } else {
-            job.output = *options.output;
-        }
-        std::error_code ec;
-        const fs::path key = fs::weakly_canonical(job.output, ec);
-        if (const auto [it, inserted] = writers.emplace(key, job.source); !inserted) {
-            return fail("'" + it->second.string() + "' and '" + job.source.string() +
-                        "' would both be written to '" + job.output.string() + "'");
-        }
-        if (sheetcore::isSameFile(job.output, templatePath)) {
-            return fail("'" + job.output.string() + "' is the template; it is not overwritten");
-        }
-        for (const fs::path& picture : pictures) {
-            if (sheetcore::isSameFile(job.output, picture)) {
-                return fail("'" + job.output.string() +
-                            "' is a source picture; it is not overwritten");
+    for (Picture& picture : run.pictures) {
+        for (Block& block : picture.blocks) {
+            const std::string name = picture.path.stem().string() + "_c" +
+                                     std::to_string(block.column) + "_r" +
+                                     std::to_string(block.row) + ".bmp";
+            if (!options.output) {
+                block.output = picture.path.parent_path() / name;
+            } else if (run.intoFolder) {
+                block.output = fs::path(*options.output) / name;
+            } else {
+                block.output = *options.output;
+            }
+            std::error_code ec;
+            const fs::path key = fs::weakly_canonical(block.output, ec);
+            if (const auto [it, inserted] = writers.emplace(key, picture.path); !inserted) {
+                throw Stop{shown(it->second) + " and " + shown(picture.path) +
+                           " would both be written to " + shown(block.output)};
+            }
+            if (sheetcore::isSameFile(block.output, run.templatePath)) {
+                throw Stop{shown(block.output) + " is the template; it is not overwritten"};
+            }
+            for (const Picture& source : run.pictures) {
+                if (sheetcore::isSameFile(block.output, source.path)) {
+                    throw Stop{shown(block.output) + " is a source picture; it is not overwritten"};
+                }
             }
         }
     }
-    if (intoFolder) {
+    if (run.intoFolder) {
         std::error_code ec;
         fs::create_directories(*options.output, ec);
         if (ec) {
-            return fail("cannot make the folder '" + *options.output + "': " + ec.message());
+            throw Stop{"cannot make the folder " + shown(*options.output) + ": " + ec.message()};
         }
     }
+}
 
+void writeSheets(const Run& run, std::ostream& out) {
     // The blocks are converted on every core, a window of them at a time so that memory stays
-    // small; the files are written, and told, in the order of the jobs, and the whole run is
+    // small; the files are written, and told, in the order of the blocks, and the whole run is
     // flushed to the disk once instead of once per file.
     constexpr std::size_t Window = 64;
-    std::vector<std::vector<std::uint8_t>> encoded(std::min(Window, jobs.size()));
+    std::vector<std::vector<std::uint8_t>> encoded(Window);
     sheetcore::WriteGroup group;
     std::optional<std::string> writeFailure;
     bool stopped = false;
-    for (std::size_t first = 0; first < jobs.size() && !stopped; first += Window) {
-        const std::size_t count = std::min(Window, jobs.size() - first);
-        sheetcore::forEachOnAllCores(count, [&](std::size_t i) {
-            const Job& job = jobs[first + i];
-            sheetcore::Sheet sheet = templateSheet;
-            convertcore::Convert(job.block, palette, options.mode, sheet);
-            encoded[i] = sheetcore::encodeSheetFile(sheet, palette);
-        });
-        for (std::size_t i = 0; i < count && !stopped; ++i) {
-            const Job& job = jobs[first + i];
-            stopped = !group.add(
-                job.output, [&](sheetcore::AtomicFileWriter& file) { file.write(encoded[i]); },
-                [&, index = first + i](const std::optional<std::string>& failure) {
-                    const Job& job = jobs[index];
-                    if (failure) {
-                        if (!writeFailure)
-                            writeFailure =
-                                "cannot write '" + job.output.string() + "': " + *failure;
-                        return;
-                    }
-                    out << job.source.string() << " block " << blockName(job.column, job.row)
-                        << " -> " << job.output.string() << '\n';
-                });
+    for (const Picture& picture : run.pictures) {
+        if (stopped) {
+            break;
+        }
+        std::optional<sheetcore::Image> decoded;
+        const sheetcore::Image* image = picture.keptImage ? &*picture.keptImage : nullptr;
+        if (picture.keptBlocks.empty() && image == nullptr) {
+            decoded = load(picture.path);
+            if (decoded->width != picture.width || decoded->height != picture.height) {
+                throw Stop{"the picture " + shown(picture.path) +
+                           " changed while it was being converted"};
+            }
+            image = &*decoded;
+        }
+        for (std::size_t first = 0; first < picture.blocks.size() && !stopped; first += Window) {
+            const std::size_t count = std::min(Window, picture.blocks.size() - first);
+            sheetcore::forEachOnAllCores(count, [&](std::size_t i) {
+                const Block& block = picture.blocks[first + i];
+                sheetcore::Sheet sheet = run.templateSheet;
+                convertcore::Convert(
+                    image != nullptr ? convertcore::blockFromImage(*image, block.column, block.row)
+                                     : picture.keptBlocks[first + i],
+                    run.palette, run.options.mode, sheet);
+                encoded[i] = sheetcore::encodeSheetFile(sheet, run.palette);
+            });
+            for (std::size_t i = 0; i < count && !stopped; ++i) {
+                const Block& block = picture.blocks[first + i];
+                stopped = !group.add(
+                    block.output,
+                    [&](sheetcore::AtomicFileWriter& file) { file.write(encoded[i]); },
+                    [&](const std::optional<std::string>& failure) {
+                        if (failure) {
+                            // The writer's message already says "Cannot write" and names the
+                            // file.
+                            if (!writeFailure) {
+                                writeFailure = continued(*failure);
+                            }
+                            return;
+                        }
+                        out << listed(picture.path) << " block "
+                            << blockName(block.column, block.row) << " -> " << listed(block.output)
+                            << '\n';
+                    });
+            }
         }
     }
     group.commit();
-    if (writeFailure)
-        return fail(*writeFailure);
+    if (writeFailure) {
+        throw Stop{*writeFailure};
+    }
+}
+
+} // namespace
+
+int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return runConvert(args, out, err, KeptBlocksBudget);
+}
+
+int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               std::size_t keptBlocksBudget) {
+    Run run;
+    run.keptBlocksBudget = keptBlocksBudget;
+    Options& options = run.options;
+    if (const auto problem = parseArguments(args, convertOptions(options), options.sources)) {
+        return usageError(err, "convert", *problem);
+    }
+    if (options.help) {
+        out << ConvertUsage;
+        return 0;
+    }
+    if (options.all && options.column) {
+        return usageError(err, "convert", "'--block' and '--all' exclude each other");
+    }
+    if (options.sources.empty()) {
+        return usageError(err, "convert", "no SOURCE given");
+    }
+    try {
+        collect(run);
+        check(run);
+        planOutputs(run);
+        writeSheets(run, out);
+    } catch (const Stop& stop) {
+        if (stop.status == 2) {
+            return usageError(err, "convert", stop.problem);
+        }
+        err << Prefix << stop.problem << '\n';
+        return stop.status;
+    } catch (const std::bad_alloc&) {
+        err << Prefix
+            << "there is not enough memory to go on; the sheets not listed above were "
+               "not written.\n";
+        return 1;
+    }
     return 0;
 }
 

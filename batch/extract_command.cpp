@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "extractcore.h"
+#include "options.h"
 #include "sheetcore/writegroup.h"
 #include "toolkit/paths.h"
 
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -30,9 +32,10 @@ const char* const ExtractUsage =
     "  -a, --all            take every *.dtx file of a folder, not only I*.dtx\n"
     "  -h, --help           show this text\n"
     "\n"
-    "A source that holds nothing behind its header gives an empty BMP file and a warning. A\n"
-    "destination is written whole or not at all, and never over its own source. Exit status:\n"
-    "0 when every file was extracted, 1 when any could not be, 2 for wrong usage.\n";
+    "A source that holds nothing behind its header gives an empty BMP file and a warning. Only\n"
+    "regular files are sources. A destination is written whole or not at all, never over its\n"
+    "own source nor over a write-protected file. Exit status: 0 when every file was extracted,\n"
+    "1 when any could not be, 2 for wrong usage.\n";
 
 namespace {
 
@@ -46,36 +49,25 @@ struct Options {
     std::vector<std::string> sources;
 };
 
-// Returns an error text for wrong usage.
-std::optional<std::string> parse(const std::vector<std::string>& args, Options& options) {
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.sources.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help") {
-            options.help = true;
-        } else if (arg == "-f" || arg == "--force") {
-            options.force = true;
-        } else if (arg == "-a" || arg == "--all") {
-            options.all = true;
-        } else if (arg == "-o" || arg == "--output") {
-            if (i + 1 >= args.size())
-                return "'" + arg + "' needs a folder";
-            options.output = args[++i];
-        } else if (arg.rfind("--output=", 0) == 0) {
-            options.output = arg.substr(9);
-        } else {
-            return "unknown option '" + arg + "'";
-        }
-    }
-    if (options.output && options.output->empty())
-        return "the output folder is empty";
-    if (!options.help && options.sources.empty())
-        return "no SOURCE given";
-    return std::nullopt;
+std::vector<Option> extractOptions(Options& options) {
+    auto flag = [](bool& target) {
+        return [&target](const std::string&) -> std::optional<std::string> {
+            target = true;
+            return std::nullopt;
+        };
+    };
+    return {
+        {"-h", "--help", nullptr, flag(options.help)},
+        {"-f", "--force", nullptr, flag(options.force)},
+        {"-a", "--all", nullptr, flag(options.all)},
+        {"-o", "--output", "a folder",
+         [&options](const std::string& value) -> std::optional<std::string> {
+             if (value.empty())
+                 return "the output folder is empty";
+             options.output = value;
+             return std::nullopt;
+         }},
+    };
 }
 
 bool endsWithDtx(const std::string& name) {
@@ -94,24 +86,31 @@ bool isDtxName(const std::string& name, bool all) {
     return all || name[0] == 'I' || name[0] == 'i';
 }
 
-struct Job {
-    fs::path source;
-    fs::path destination;
-};
+int extract(const Options& options, std::ostream& out, std::ostream& err);
 
 } // namespace
 
 int runExtract(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options options;
-    if (const auto problem = parse(args, options)) {
-        err << Prefix << *problem << "\nTry 'ombatch extract --help'.\n";
-        return 2;
-    }
+    if (const auto problem = parseArguments(args, extractOptions(options), options.sources))
+        return usageError(err, "extract", *problem);
     if (options.help) {
         out << ExtractUsage;
         return 0;
     }
+    if (options.sources.empty())
+        return usageError(err, "extract", "no SOURCE given");
+    try {
+        return extract(options, out, err);
+    } catch (const std::bad_alloc&) {
+        err << Prefix << "there is not enough memory to go on; nothing more was extracted.\n";
+        return 1;
+    }
+}
 
+namespace {
+
+int extract(const Options& options, std::ostream& out, std::ostream& err) {
     bool failed = false;
     auto report = [&](const std::string& problem) {
         err << Prefix << problem << '\n';
@@ -120,8 +119,13 @@ int runExtract(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     if (options.output) {
         std::error_code ec;
-        if (!fs::is_directory(*options.output, ec)) {
-            report("the output folder \"" + options.output->string() + "\" does not exist.");
+        const fs::file_status status = fs::status(*options.output, ec);
+        if (!fs::exists(status)) {
+            report("the output folder " + shown(*options.output) + " does not exist.");
+            return 1;
+        }
+        if (!fs::is_directory(status)) {
+            report("the output " + shown(*options.output) + " is not a folder.");
             return 1;
         }
     }
@@ -143,12 +147,12 @@ int runExtract(const std::vector<std::string>& args, std::ostream& out, std::ost
                 found.push_back(it->path());
         }
         if (ec) {
-            report("cannot read the folder \"" + given + "\": " + ec.message() + ".");
+            report("cannot read the folder " + shown(given) + ": " + ec.message() + ".");
             continue;
         }
         if (found.empty()) {
-            report("no " + std::string(options.all ? "*.dtx" : "I*.dtx") + " file in \"" + given +
-                   "\".");
+            report("no " + std::string(options.all ? "*.dtx" : "I*.dtx") + " file in " +
+                   shown(given) + ".");
             continue;
         }
         std::sort(found.begin(), found.end());
@@ -168,15 +172,14 @@ int runExtract(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (ec)
             key = destination.lexically_normal();
         if (written.count(key) != 0) {
-            report("not writing \"" + destination.string() + "\" from \"" + source.string() +
-                   "\": another source of this run has just been extracted there.");
+            report("not writing " + shown(destination) + " from " + shown(source) +
+                   ": another source of this run has just been extracted there.");
             continue;
         }
         if (!options.force && fs::exists(fs::symlink_status(destination, ec)) &&
             !extractcore::isSameFile(source, destination)) {
-            report("\"" + destination.string() +
-                   "\" already exists; --force replaces it. Not extracted: \"" + source.string() +
-                   "\".");
+            report(shown(destination) +
+                   " already exists; --force replaces it. Not extracted: " + shown(source) + ".");
             continue;
         }
         // A file is told as written only once it is in its place, after the group's flush.
@@ -188,15 +191,15 @@ int runExtract(const std::vector<std::string>& args, std::ostream& out, std::ost
             },
             [&, source, destination, bytes](const std::optional<std::string>& failure) {
                 if (failure) {
-                    report(*failure);
+                    report(continued(*failure));
                     return;
                 }
-                out << source.string() << " -> " << destination.string() << " (" << *bytes
+                out << listed(source) << " -> " << listed(destination) << " (" << *bytes
                     << " bytes)\n";
                 if (*bytes == 0)
-                    err << Prefix << "warning: \"" << source.string()
-                        << "\" holds nothing behind its 64-byte header; \"" << destination.string()
-                        << "\" is empty.\n";
+                    err << Prefix << "warning: " << shown(source)
+                        << " holds nothing behind its 64-byte header; " << shown(destination)
+                        << " is empty.\n";
             });
         if (copied)
             written.insert(key);
@@ -204,5 +207,7 @@ int runExtract(const std::vector<std::string>& args, std::ostream& out, std::ost
     group.commit();
     return failed ? 1 : 0;
 }
+
+} // namespace
 
 } // namespace batch

@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--force", "@/X0000001.bmp"},
                  "is the source file"},
         BadInput{"OutputFolderMissing", {"--output", "@/nowhere", "@/I0000001.DTX"}, "nowhere"},
-        BadInput{"OutputIsAFile", {"--output", "@/file", "@/I0000001.DTX"}, "does not exist"},
+        BadInput{"OutputIsAFile", {"--output", "@/file", "@/I0000001.DTX"}, "is not a folder"},
         BadInput{"FolderWithoutDtxFiles", {"@/empty"}, "no I*.dtx file"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -270,11 +270,32 @@ TEST_F(ConverterHandlers, FailedPictureLoadKeepsOnlyThePathOffered) {
     startInMode();
     host.answerDialog(folder + "broken.bmp");
     state.form1CmdLoadClick(host);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].text.find("原画を読み込めませんでした。"), std::string::npos);
     EXPECT_EQ(state.dialogFileName, folder + "broken.bmp");
     EXPECT_EQ(state.lastFolder, folder);
     EXPECT_FALSE(state.imageLoaded);
     EXPECT_FALSE(state.cmdSelectEnabled);
     EXPECT_EQ(state.visible, Window::Form1);
+}
+
+// The loader's refusal of a damaged picture is shown, and the load changes nothing else.
+TEST_F(ConverterHandlers, DamagedPictureIsRefusedWithTheLoadersWords) {
+    startInMode();
+    load("hero.bmp", sourceImage(64, 128));
+    state.form2CmdExitClick();
+    const auto before = state.picSelect.pixels();
+    host.pictureLoader = [](const std::string& path) -> sheetcore::Image {
+        throw sheetcore::Error("The picture \"" + path + "\" is cut short: it ends early.");
+    };
+    host.answerDialog(folder + "half.gif");
+    state.form1CmdLoadClick(host);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "エラー");
+    EXPECT_NE(host.messages[0].text.find("is cut short"), std::string::npos);
+    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.picSelect.pixels(), before);
+    EXPECT_EQ(state.dialogFileName, folder + "half.gif");
 }
 
 struct PathCase {

@@ -316,8 +316,9 @@ TEST_P(TemporaryKindTest, WriteProtectedFileIsRefusedAndKept) {
     ::chmod(folder.path().c_str(), 0777);
     ::chmod((folder / "a.bin").c_str(), 0444);
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown((folder / "a.bin").c_str(), Nobody, Nobody), 0);
+    }
     const int status = inChild([&] {
         if (root && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
             return false;

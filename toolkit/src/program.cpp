@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -16,7 +17,7 @@ namespace {
 
 std::string executableFolder() {
     if (QCoreApplication::instance() != nullptr)
-        return QCoreApplication::applicationDirPath().toStdString();
+        return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
     // Without an application object Qt cannot say where the program lies; Linux can.
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);

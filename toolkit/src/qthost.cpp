@@ -3,6 +3,7 @@
 #include "toolkit/picture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -109,17 +110,19 @@ std::optional<FileChoice> QtHost::fileDialog(const FileDialogRequest& request) {
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
     if (!request.initialFolder.empty())
-        dialog.setDirectory(QString::fromStdString(request.initialFolder));
+        dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(request.initialFolder)));
     if (!request.initialName.empty())
-        dialog.selectFile(QString::fromStdString(request.initialName));
+        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.initialName)));
 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return std::nullopt;
+    // Paths travel as the file system's bytes, not as UTF-8 by assumption.
     const QFileInfo file(chosen.front());
-    return FileChoice{file.absoluteFilePath().toStdString(), file.fileName().toStdString()};
+    return FileChoice{QFile::encodeName(file.absoluteFilePath()).toStdString(),
+                      QFile::encodeName(file.fileName()).toStdString()};
 }
 
 void QtHost::beep() {
