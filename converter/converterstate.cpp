@@ -14,6 +14,25 @@ using convertcore::BlockWidth;
 using toolkit::FileDialogRequest;
 using toolkit::Host;
 
+namespace {
+
+// Both dialogs offer bitmaps first and start at the last file; only Save asks before an
+// existing file is replaced, and only Open insists on one.
+FileDialogRequest bitmapDialog(FileDialogRequest::Kind kind, const char* title,
+                               const std::string& folder, const std::string& name) {
+    return {.kind = kind,
+            .title = title,
+            .defaultExtension = ".bmp",
+            .filter = DialogFilter,
+            .filterIndex = 1,
+            .initialFolder = folder,
+            .initialName = name,
+            .fileMustExist = kind == FileDialogRequest::Kind::Open,
+            .confirmOverwrite = kind == FileDialogRequest::Kind::Save};
+}
+
+} // namespace
+
 ConverterState::ConverterState()
     : picSelect(SelectWidth, SelectHeight, sheetcore::GreyColour),
       picMain(BlockWidth, BlockHeight, sheetcore::GreyColour),
@@ -80,15 +99,8 @@ void ConverterState::showSelectionWindow() {
 }
 
 void ConverterState::form1CmdLoadClick(Host& host) {
-    const FileDialogRequest request{.kind = FileDialogRequest::Kind::Open,
-                                    .title = "読込ファイルの指定",
-                                    .defaultExtension = ".bmp",
-                                    .filter = DialogFilter,
-                                    .filterIndex = 1,
-                                    .initialFolder = lastFolder,
-                                    .initialName = dialogFileName,
-                                    .fileMustExist = true};
-    const std::optional<toolkit::FileChoice> choice = host.fileDialog(request);
+    const std::optional<toolkit::FileChoice> choice = host.fileDialog(bitmapDialog(
+        FileDialogRequest::Kind::Open, "読込ファイルの指定", lastFolder, dialogFileName));
     if (!choice) {
         return;
     }
@@ -171,16 +183,8 @@ void ConverterState::form1CmdSaveClick(Host& host) {
     if (!blockChosen) {
         return;
     }
-    const FileDialogRequest request{.kind = FileDialogRequest::Kind::Save,
-                                    .title = "保存ファイルの指定",
-                                    .defaultExtension = ".bmp",
-                                    .filter = DialogFilter,
-                                    .filterIndex = 1,
-                                    .initialFolder = lastFolder,
-                                    .initialName = dialogFileName,
-                                    .fileMustExist = false,
-                                    .confirmOverwrite = true};
-    const std::optional<toolkit::FileChoice> choice = host.fileDialog(request);
+    const std::optional<toolkit::FileChoice> choice = host.fileDialog(bitmapDialog(
+        FileDialogRequest::Kind::Save, "保存ファイルの指定", lastFolder, dialogFileName));
     if (!choice) {
         return;
     }

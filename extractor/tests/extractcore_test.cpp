@@ -1,4 +1,5 @@
 #include "extractcore.h"
+#include "same_file.h"
 #include "temp_folder.h"
 #include "toolkit/paths.h"
 
@@ -143,11 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, CopyEachMethod, ::testing::ValuesIn(AllMethods
 
 // ---- the destination is the source under another name ---------------------------------------
 
-struct SameFileCase {
-    const char* name;
-    // Makes another name for the source and returns it.
-    fs::path (*otherName)(const fs::path& source);
-};
+using testsupport::SameFileCase;
 
 class SameFile : public TempFolder, public ::testing::WithParamInterface<SameFileCase> {};
 
@@ -164,31 +161,9 @@ TEST_P(SameFile, IsRefusedAndNothingIsWritten) {
     EXPECT_EQ(entries(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, SameFile,
-    ::testing::Values(SameFileCase{"SamePath", [](const fs::path& s) { return s; }},
-                      SameFileCase{"DotDot",
-                                   [](const fs::path& s) {
-                                       fs::create_directory(s.parent_path() / "sub");
-                                       return s.parent_path() / "sub" / ".." / s.filename();
-                                   }},
-                      SameFileCase{"HardLink",
-                                   [](const fs::path& s) {
-                                       fs::create_hard_link(s, s.parent_path() / "I0000001.bmp");
-                                       return s.parent_path() / "I0000001.bmp";
-                                   }},
-                      SameFileCase{"SymbolicLink",
-                                   [](const fs::path& s) {
-                                       fs::create_symlink(s, s.parent_path() / "I0000001.bmp");
-                                       return s.parent_path() / "I0000001.bmp";
-                                   }},
-                      SameFileCase{"LinkedFolder",
-                                   [](const fs::path& s) {
-                                       fs::create_directory_symlink(s.parent_path(),
-                                                                    s.parent_path() / "linked");
-                                       return s.parent_path() / "linked" / s.filename();
-                                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, SameFile,
+                         ::testing::ValuesIn(testsupport::otherNamesOfTheSameFile()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TempFolder, DifferentFilesAreNotTheSame) {
     writeBytes(dir / "a.dtx", patternBytes(100));

@@ -1,6 +1,7 @@
 #include "dialog_request.h"
 #include "extractcore.h"
 #include "extractorstate.h"
+#include "same_file.h"
 #include "scripted_host.h"
 #include "temp_folder.h"
 
@@ -287,10 +288,7 @@ TEST_F(Extractor, SelectClearsTheShownPictureBeforeTheDialogsOpen) {
 
 // ---- the destination is the source ----------------------------------------------------------
 
-struct SameFileCase {
-    const char* name;
-    fs::path (*otherName)(const fs::path& source);
-};
+using testsupport::SameFileCase;
 
 class SelectSameFile : public Extractor, public ::testing::WithParamInterface<SameFileCase> {};
 
@@ -314,20 +312,9 @@ TEST_P(SelectSameFile, IsRefusedWithAWarning) {
     EXPECT_EQ(readBytes(dir / "I0000001.DTX"), source);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, SelectSameFile,
-    ::testing::Values(SameFileCase{"SamePath", [](const fs::path& s) { return s; }},
-                      SameFileCase{"HardLink",
-                                   [](const fs::path& s) {
-                                       fs::create_hard_link(s, s.parent_path() / "I0000001.bmp");
-                                       return s.parent_path() / "I0000001.bmp";
-                                   }},
-                      SameFileCase{"SymbolicLink",
-                                   [](const fs::path& s) {
-                                       fs::create_symlink(s, s.parent_path() / "I0000001.bmp");
-                                       return s.parent_path() / "I0000001.bmp";
-                                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, SelectSameFile,
+                         ::testing::ValuesIn(testsupport::otherNamesOfTheSameFile()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A link made between select and convert is still caught by the copy itself.
 TEST_F(Extractor, ConvertRefusesADestinationThatBecameTheSource) {
