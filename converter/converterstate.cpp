@@ -1,10 +1,13 @@
 #include "converterstate.h"
 
 #include "sheetcore/error.h"
+#include "sheetcore/files.h"
 #include "sheetcore/sheetfile.h"
 #include "toolkit/paths.h"
+#include "toolkit/reasons.h"
 #include "toolkit/texts.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace morvand {
@@ -63,9 +66,10 @@ bool ConverterState::finishStartUp(Host& host) {
         imgDisplay.setPicture(host.loadPicture(templatePath));
         sheetcore::readSheetFile(templatePath, Sheet, Palette);
     } catch (const std::exception& error) {
-        host.message("テンプレートファイル base.bmp を読み込めませんでした。\n" + templatePath +
-                         "\n" + error.what(),
-                     "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
+        host.message(
+            toolkit::failureMessage("テンプレートファイル base.bmp を読み込めませんでした。",
+                                    templatePath, error),
+            "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
         ended = true;
         return false;
     }
@@ -93,7 +97,8 @@ void ConverterState::drawSelectionBox() {
 
 void ConverterState::showSelectionWindow() {
     visible = Window::Form2;
-    focus.clear();
+    // The picture takes no keys, so the button that leaves the window has them.
+    focus.request(names::cmdExit);
     picSelect.DrawMode = sheetcore::DrawModeXorPen;
     drawSelectionBox();
 }
@@ -119,16 +124,18 @@ void ConverterState::loadSourcePicture(Host& host, const std::string& path,
     sheetcore::Image image;
     try {
         image = host.loadPicture(path);
-    } catch (const sheetcore::Error& error) {
-        // A picture cut short or damaged would otherwise convert into a wrong sheet without a
-        // word; the loader says what is wrong with it.
-        host.message(std::string("原画を読み込めませんでした。\n\n") + error.what(), "エラー",
+    } catch (const std::exception& error) {
+        // Said, so that the user does not go on to choose a block of the previous picture.
+        host.message(toolkit::failureMessage("原画を読み込めませんでした。", path, error), "エラー",
                      toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
-        return;
-    } catch (const std::exception&) {
         return;
     }
     sourceImage = std::move(image);
+    sourcePath = path;
+    // The selection box shows at least its 640 x 384 pixels and grows with a larger picture,
+    // which the window then scrolls; positions in it are the picture's own.
+    picSelect.resize(std::max(SelectWidth, sourceImage.width),
+                     std::max(SelectHeight, sourceImage.height));
     picSelect.setPicture(sourceImage);
     lastFolder = toolkit::folderOf(path);
     dialogFileName = title;
@@ -188,12 +195,20 @@ void ConverterState::form1CmdSaveClick(Host& host) {
     if (!choice) {
         return;
     }
+    // The dialog offers the source picture's own name, and two presses of Return would replace
+    // the user's picture with a sheet. Links and other names of the same file count too.
+    if (!sourcePath.empty() && sheetcore::isSameFile(choice->path, sourcePath)) {
+        host.message("保存先に、読み込んだ原画そのものが指定されました。\n"
+                     "原画を壊さないよう、別のファイル名を指定して下さい。\n\n" +
+                         choice->path,
+                     "警告", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
+        return;
+    }
     outputPath = choice->path;
     lastFolder = toolkit::folderOf(outputPath);
     dialogFileName = choice->title;
     // The write goes through a temporary file, so a failure leaves whatever file was at
-    // outputPath whole. The user is told, after the busy pointer has gone: a sheet that silently
-    // was not written (a write-protected file, a full disk) would be missed.
+    // outputPath whole. The busy pointer has gone before a failure is told.
     std::string failure;
     {
         const toolkit::BusyPointer busy(host);
@@ -201,23 +216,28 @@ void ConverterState::form1CmdSaveClick(Host& host) {
         try {
             sheetcore::writeSheetFile(outputPath, Sheet, Palette);
         } catch (const std::exception& error) {
-            failure = error.what();
+            failure = toolkit::failureMessage("シートファイルを書き込めませんでした。"
+                                              "このファイルは元のままです。",
+                                              outputPath, error);
         }
     }
     if (!failure.empty()) {
-        host.message(
-            "シートファイルを書き込めませんでした。\n保存先のファイルは元のままです。\n\n" +
-                failure,
-            "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
+        // Without a word the user would believe the sheet registered.
+        host.message(failure, "エラー", toolkit::MessageIcon::Critical,
+                     toolkit::MessageButtons::Ok);
         return;
     }
     try {
         imgDisplay.setPicture(host.loadPicture(outputPath));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        host.message(toolkit::failureMessage("シートファイルは書き込みましたが、表示できません"
+                                             "でした。",
+                                             outputPath, error),
+                     "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
         return;
     }
     visible = Window::Form3;
-    focus.clear();
+    focus.request(names::cmdExit);
 }
 
 void ConverterState::form3CmdExitClick() {

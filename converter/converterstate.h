@@ -30,6 +30,7 @@ inline constexpr const char* cmdSelect = "cmdSelect";
 inline constexpr const char* cmdSave = "cmdSave";
 inline constexpr const char* cmdExit = "cmdExit"; // one in every window
 inline constexpr const char* picSelect = "picSelect";
+inline constexpr const char* picSelectArea = "picSelectArea";
 inline constexpr const char* imgDisplay = "imgDisplay";
 inline constexpr const char* lblTitle = "lblTitle";
 inline constexpr const char* txtExplain = "txtExplain";
@@ -41,7 +42,8 @@ inline constexpr const char* optMode1 = "optMode1";
 inline constexpr const char* MainCaption = "ＲＰＧツクール→ＯＭＢＲＥＬＴ";
 inline constexpr const char* DialogFilter = "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*";
 
-// The drawing areas of the picture boxes.
+// The drawing areas of the picture boxes; the selection window shows 640 x 384 pixels of its
+// picture box, which is as large as the picture.
 inline constexpr int SelectWidth = 640;
 inline constexpr int SelectHeight = 384;
 inline constexpr int DisplayWidth = 640;
@@ -88,8 +90,10 @@ class ConverterState {
     sheetcore::Palette Palette{};
     sheetcore::Sheet Sheet;
 
-    // The source image as loaded; picSelect shows it from its top-left corner.
+    // The source image as loaded and where it came from; picSelect shows it from its top-left
+    // corner and is at least as large.
     sheetcore::Image sourceImage;
+    std::string sourcePath;
     sheetcore::Surface picSelect;
     sheetcore::Surface picMain;
     sheetcore::Surface imgDisplay;

@@ -1,4 +1,5 @@
 #include "converterstate.h"
+#include "toolkit/application.h"
 #include "toolkit/fontwarmup.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
 
     toolkit::SingleInstanceGuard guard("morvand");
     fonts.ready();
+    toolkit::prepareApplication(app);
     morvand::ConverterState state;
     std::unique_ptr<morvand::ConverterWindows> windows;
     toolkit::QtHost host(

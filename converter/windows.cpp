@@ -3,12 +3,15 @@
 #include "toolkit/fonts.h"
 #include "toolkit/placement.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTextDocument>
 
 namespace morvand {
 
@@ -45,12 +48,22 @@ Form1::Form1(ConverterState& state) {
 
 Form2::Form2(ConverterState& state) {
     frame(this, names::Form2, "選択画面", 660, 448);
+    // The picture box keeps its place and its 640 x 384 pixels; a larger picture scrolls in it,
+    // with scroll bars only then. Its border is the scroll box's, so that the view's own pixels
+    // are the picture's.
+    picSelectArea = new QScrollArea(this);
+    picSelectArea->setObjectName(names::picSelectArea);
+    picSelectArea->setGeometry(8, 8, 644, 388);
+    picSelectArea->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    picSelectArea->setLineWidth(2);
+    picSelectArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picSelectArea->setFocusPolicy(Qt::NoFocus);
+    picSelectArea->setBackgroundRole(QPalette::Dark);
+    picSelect = new toolkit::SurfaceView(state.picSelect, nullptr, false);
+    picSelect->setObjectName(names::picSelect);
+    picSelectArea->setWidget(picSelect);
     toolkit::buildControls(this,
-                           {
-                               toolkit::picture(names::picSelect, state.picSelect, {8, 8}),
-                               toolkit::button(names::cmdExit, "選　択　終　了", {8, 408, 644, 33}),
-                           });
-    picSelect = toolkit::control<toolkit::SurfaceView>(this, names::picSelect);
+                           {toolkit::button(names::cmdExit, "選　択　終　了", {8, 408, 644, 33})});
     cmdExit = toolkit::control<QPushButton>(this, names::cmdExit);
 }
 
@@ -84,6 +97,12 @@ Form4::Form4() {
                                                "スを施しません。デフォルトは、明瞭ですが、好"
                                                "みに合わせて選択して下さい。\n"));
     txtExplain->setReadOnly(true);
+    // It only explains; the keyboard goes from the options to 戻る and back.
+    txtExplain->setFocusPolicy(Qt::NoFocus);
+    // Laid out for a text box without scroll bars and with the text close to its border: the
+    // five lines of text fit, and only the empty line after the last break is cut off.
+    txtExplain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtExplain->document()->setDocumentMargin(2);
     txtExplain->setStyleSheet("QPlainTextEdit { background-color: rgb(192, 192, 192); "
                               "color: rgb(0, 0, 192); }");
 
@@ -101,6 +120,8 @@ Form4::Form4() {
     toolkit::buildControls(this, {toolkit::button(names::cmdExit, "戻る", {8, 216, 241, 41})});
     cmdExit = toolkit::control<QPushButton>(this, names::cmdExit);
     cmdExit->setDefault(true);
+    // The keyboard starts at the chosen option; Return takes it with 戻る.
+    optMode1->setFocus(Qt::OtherFocusReason);
 }
 
 void Form4::reject() {}
@@ -173,6 +194,18 @@ void ConverterWindows::sync() {
 
     // Every window has a cmdExit; the request is for the one on screen.
     focus_.apply(state_.focus, {target});
+    if (state_.visible == Window::Form2 && shownWindow_ != Window::Form2) {
+        // The chosen block is in sight when the window opens, wherever it lies in the picture;
+        // the scroll bars of a new picture are laid out first (posted work), as they narrow the
+        // view.
+        QCoreApplication::sendPostedEvents();
+        const int width = convertcore::BlockWidth;
+        const int height = convertcore::BlockHeight;
+        form2.picSelectArea->ensureVisible(width * state_.blockColumn + width / 2,
+                                           height * state_.blockRow + height / 2, width / 2 + 8,
+                                           height / 2 + 8);
+    }
+    shownWindow_ = state_.visible;
 
     form1.picMain->update();
     form2.picSelect->update();

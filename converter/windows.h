@@ -18,6 +18,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 
 namespace morvand {
 
@@ -36,6 +37,7 @@ class Form1 : public QWidget {
 class Form2 : public QWidget {
   public:
     explicit Form2(ConverterState& state);
+    QScrollArea* picSelectArea; // the bordered box that scrolls picSelect
     toolkit::SurfaceView* picSelect;
     QPushButton* cmdExit;
 };
@@ -89,6 +91,7 @@ class ConverterWindows {
     toolkit::EventGlue glue_;
     toolkit::FocusKeeper focus_;
     toolkit::ProgramEnd end_;
+    Window shownWindow_ = Window::None; // on screen since the last sync
 };
 
 } // namespace morvand

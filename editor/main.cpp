@@ -1,5 +1,6 @@
 #include "artwork.h"
 #include "editorstate.h"
+#include "toolkit/application.h"
 #include "toolkit/fontwarmup.h"
 #include "toolkit/placement.h"
 #include "toolkit/program.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(zelkin::artwork::windowIcon()));
     toolkit::SingleInstanceGuard guard("zelkin");
     fonts.ready();
+    toolkit::prepareApplication(app);
 
     zelkin::EditorState state;
     zelkin::EditorWindows* shown = nullptr;

@@ -31,8 +31,8 @@ std::size_t readFully(int fd, std::span<std::uint8_t> buffer, const std::filesys
             if (errno == EINTR)
                 continue;
             const int error = errno;
-            throw sheetcore::Error("Cannot read " + quoted(path) + ": " + std::strerror(error) +
-                                   ".");
+            throw sheetcore::Error(
+                "Cannot read " + quoted(path) + ": " + std::strerror(error) + ".", error);
         }
         filled += static_cast<std::size_t>(got);
     }
@@ -87,7 +87,8 @@ std::uintmax_t copyInKernel(int in, sheetcore::AtomicFileWriter& out,
             return copyBuffered(in, out, source);
         const int error = errno;
         throw sheetcore::Error("Cannot copy " + quoted(source) + " to " + quoted(destination) +
-                               ": " + std::strerror(error) + ".");
+                                   ": " + std::strerror(error) + ".",
+                               error);
     }
 }
 

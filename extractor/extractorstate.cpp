@@ -3,6 +3,7 @@
 #include "extractcore.h"
 #include "sheetcore/error.h"
 #include "toolkit/paths.h"
+#include "toolkit/reasons.h"
 #include "toolkit/texts.h"
 
 #include <optional>
@@ -92,16 +93,18 @@ void ExtractorState::cmdConvertClick(toolkit::Host& host) {
     focus.request(names::cmdConvert);
     try {
         extractcore::copyBehindHeader(LoadFile, SaveFile);
-    } catch (const extractcore::SameFileError& e) {
-        host.message(std::string("変換先が変換元ファイルそのものなので、変換しませんでした。\n"
-                                 "何も書き込んで居ません。\n\n") +
-                         e.what(),
+    } catch (const extractcore::SameFileError&) {
+        host.message("変換先が変換元ファイルそのものなので、変換しませんでした。\n"
+                     "何も書き込んで居ません。\n\n" +
+                         SaveFile,
                      "警告", MessageIcon::Critical, MessageButtons::Ok);
         return;
     } catch (const sheetcore::Error& e) {
-        host.message(std::string("ファイルを変換できませんでした。\n"
-                                 "変換先ファイルは変換前のままです。\n\n") +
-                         e.what(),
+        host.message("ファイルを変換できませんでした。\n"
+                     "変換先ファイルは変換前のままです。\n\n"
+                     "変換元ファイル：" +
+                         LoadFile + "\n変換先ファイル：" + SaveFile + "\n\n" +
+                         toolkit::japaneseReason(e),
                      "エラー", MessageIcon::Critical, MessageButtons::Ok);
         return;
     }
@@ -117,7 +120,8 @@ void ExtractorState::cmdDisplayClick(toolkit::Host& host) {
     } catch (const sheetcore::Error& e) {
         // Showing again would fail the same way, so the display is spent either way.
         picDisplay.Cls();
-        host.message(std::string("変換先ファイルを画像として表示できませんでした。\n\n") + e.what(),
+        host.message(toolkit::failureMessage("変換先ファイルを画像として表示できませんでした。",
+                                             SaveFile, e),
                      "エラー", MessageIcon::Critical, MessageButtons::Ok);
     }
     cmdDisplayEnabled = false;

@@ -1,5 +1,6 @@
 #include "extractorstate.h"
 #include "frmmain.h"
+#include "toolkit/application.h"
 #include "toolkit/fontwarmup.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     toolkit::SingleInstanceGuard guard("quistle");
     fonts.ready();
+    toolkit::prepareApplication(app);
 
     quistle::FrmMain* window = nullptr;
     toolkit::QtHost host([&window]() -> QWidget* { return window; });

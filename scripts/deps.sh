@@ -6,8 +6,8 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils imagemagick
-    fonts-noto-cjk ccache libfontconfig-dev libxcb1-dev
+    xvfb xauth xdotool x11-utils imagemagick openbox
+    fonts-noto-cjk fonts-ipafont-gothic qt6-translations-l10n ccache libfontconfig-dev libxcb1-dev
     dpkg-dev desktop-file-utils file
     python3 clang libclang-rt-14-dev
 )

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -177,6 +179,7 @@ struct BrokenTemplateCase {
     const char* name;
     // Spoils the good template at the path.
     std::function<void(const fs::path& path)> spoil;
+    const char* reason; // as the user reads it
 };
 
 class BrokenTemplate : public ConverterHandlers,
@@ -192,16 +195,20 @@ TEST_P(BrokenTemplate, IsReportedAndEnds) {
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
     EXPECT_NE(host.messages[0].text.find("base.bmp を読み込めませんでした"), std::string::npos);
     EXPECT_NE(host.messages[0].text.find(folder + "base.bmp"), std::string::npos);
+    EXPECT_EQ(host.messages[0].text.substr(host.messages[0].text.rfind("\n\n") + 2),
+              GetParam().reason);
     EXPECT_TRUE(state.ended);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BrokenTemplate,
-    ::testing::Values(BrokenTemplateCase{"Missing", [](const fs::path& p) { fs::remove(p); }},
+    ::testing::Values(BrokenTemplateCase{"Missing", [](const fs::path& p) { fs::remove(p); },
+                                         "ファイルが見つかりません。"},
                       BrokenTemplateCase{"NotAPicture",
                                          [](const fs::path& p) {
                                              std::ofstream(p, std::ios::trunc) << "not a picture";
-                                         }},
+                                         },
+                                         "画像ファイルではないか、読み込めない形式です。"},
                       BrokenTemplateCase{
                           "CutShort",
                           [](const fs::path& p) {
@@ -209,12 +216,14 @@ INSTANTIATE_TEST_SUITE_P(
                               testsupport::writeBytes(
                                   p, testsupport::Bytes(whole.begin(),
                                                         whole.begin() + whole.size() / 2));
-                          }},
+                          },
+                          "ファイルが途中で切れています。"},
                       BrokenTemplateCase{"AFolder",
                                          [](const fs::path& p) {
                                              fs::remove(p);
                                              fs::create_directory(p);
-                                         }}),
+                                         },
+                                         "フォルダーや装置などで、通常のファイルではありません。"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConverterHandlers, FirstLoadDialogOffersTheTemplateInTheProgramFolder) {
@@ -517,16 +526,289 @@ TEST_F(ConverterHandlers, FailedWriteIsReportedInTheMainWindow) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "エラー");
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
-    EXPECT_NE(host.messages[0].text.find("シートファイルを書き込めませんでした。"),
-              std::string::npos);
-    EXPECT_NE(host.messages[0].text.find(folder + "missing/sheet.bmp"), std::string::npos)
-        << host.messages[0].text;
+    EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(host.messages[0].text,
+              "シートファイルを書き込めませんでした。このファイルは元のままです。\n" + folder +
+                  "missing/sheet.bmp\n\nファイルが見つかりません。");
     EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
     EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.focus, "cmdSave");
     EXPECT_EQ(state.outputPath, folder + "missing/sheet.bmp");
     EXPECT_EQ(state.lastFolder, folder + "missing/");
     EXPECT_NE(state.Sheet, templateSheet()); // the conversion has been made
     EXPECT_FALSE(fs::exists(folder + "missing"));
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A destination that cannot take the sheet: the user is told why, in Japanese, and whatever was
+// there stays as it was.
+struct WriteFailure {
+    const char* name;
+    std::function<std::string(const std::string& folder)> prepare; // returns the destination
+    const char* reason;
+};
+
+class FailedWrite : public ConverterHandlers, public ::testing::WithParamInterface<WriteFailure> {};
+
+TEST_P(FailedWrite, IsReportedAndLeavesTheDiskWhole) {
+    startInMode();
+    load("hero.bmp", sourceImage(64, 128));
+    state.form2CmdExitClick();
+    const std::string destination = GetParam().prepare(folder);
+    const bool existed = fs::exists(destination);
+    const std::string before =
+        existed && fs::is_regular_file(destination) ? fileBytes(destination) : std::string();
+    host.answerDialog(destination);
+    state.form1CmdSaveClick(host);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "エラー");
+    EXPECT_NE(host.messages[0].text.find(destination), std::string::npos);
+    EXPECT_EQ(host.messages[0].text.substr(host.messages[0].text.rfind("\n\n") + 2),
+              GetParam().reason);
+    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(fs::exists(destination), existed);
+    if (existed && fs::is_regular_file(destination))
+        EXPECT_EQ(fileBytes(destination), before);
+    // Nothing else was left in the folder.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++entries;
+    EXPECT_EQ(entries, existed ? 2u : 1u); // base.bmp and the destination, if it was there
+}
+
+// Lowers the file size limit for the life of the object, as a full disk would stop a write.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedSignal);
+    }
+    rlimit saved{};
+    void (*savedSignal)(int) = nullptr;
+};
+
+TEST_F(ConverterHandlers, SheetTooLargeForTheDiskLeavesTheOldSheetWhole) {
+    startInMode();
+    load("hero.bmp", sourceImage(64, 128));
+    state.form2CmdExitClick();
+    const std::string destination = folder + "old.bmp";
+    {
+        std::ofstream old(destination, std::ios::binary);
+        old << "an older sheet";
+    }
+    host.answerDialog(destination);
+    {
+        const FileSizeLimit limit(4096);
+        state.form1CmdSaveClick(host);
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "エラー");
+    EXPECT_NE(host.messages[0].text.find("ファイルが大きすぎます。"), std::string::npos);
+    EXPECT_EQ(fileBytes(destination), "an older sheet");
+    EXPECT_EQ(state.visible, Window::Form1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailedWrite,
+    ::testing::Values(WriteFailure{"MissingFolder",
+                                   [](const std::string& folder) {
+                                       return folder + "missing/sheet.bmp";
+                                   },
+                                   "ファイルが見つかりません。"},
+                      WriteFailure{"Folder",
+                                   [](const std::string& folder) {
+                                       fs::create_directory(folder + "sheet.bmp");
+                                       return folder + "sheet.bmp";
+                                   },
+                                   "フォルダーや装置などで、通常のファイルではありません。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConverterHandlers, PictureThatCannotBeLoadedIsReported) {
+    startInMode();
+    {
+        std::ofstream text(folder + "notes.bmp");
+        text << "not a picture at all";
+    }
+    host.answerDialog(folder + "notes.bmp");
+    state.form1CmdLoadClick(host);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "エラー");
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(host.messages[0].text,
+              "原画を読み込めませんでした。\n" + folder +
+                  "notes.bmp\n\n画像ファイルではないか、読み込めない形式です。");
+    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_FALSE(state.imageLoaded);
+}
+
+TEST_F(ConverterHandlers, PictureCutShortIsReported) {
+    startInMode();
+    // A 24-bit bitmap of 8 x 8 pixels whose rows stop after the header.
+    std::string bitmap = "BM";
+    auto le32 = [&bitmap](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bitmap += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    le32(54 + 8 * 8 * 3);
+    le32(0);
+    le32(54);
+    le32(40);
+    le32(8);
+    le32(8);
+    bitmap += std::string("\x01\x00\x18\x00", 4);
+    for (int i = 0; i < 6; ++i)
+        le32(0);
+    bitmap += std::string(30, '\x7f');
+    {
+        std::ofstream out(folder + "short.bmp", std::ios::binary);
+        out << bitmap;
+    }
+    host.answerDialog(folder + "short.bmp");
+    state.form1CmdLoadClick(host);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].text.find("ファイルが途中で切れています。"), std::string::npos);
+    EXPECT_FALSE(state.imageLoaded);
+}
+
+// The register dialog offers the source picture's own name; taking it must not replace the
+// picture with a sheet, whichever name the same file is reached by.
+struct SameFileCase {
+    const char* name;
+    std::function<std::string(const std::string& folder)> destination;
+};
+
+class SourceAsDestination : public ConverterHandlers,
+                            public ::testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(SourceAsDestination, IsRefusedWithAWarningAndNothingChanges) {
+    startInMode();
+    const std::string source = folder + "hero.bmp";
+    {
+        std::ofstream picture(source, std::ios::binary);
+        picture << "the user's picture";
+    }
+    load("hero.bmp", sourceImage(64, 128));
+    state.form2CmdExitClick();
+    const std::string destination = GetParam().destination(folder);
+    host.answerDialog(destination);
+    state.form1CmdSaveClick(host);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "警告");
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(host.messages[0].text, "保存先に、読み込んだ原画そのものが指定されました。\n"
+                                     "原画を壊さないよう、別のファイル名を指定して下さい。\n\n" +
+                                         destination);
+    EXPECT_EQ(fileBytes(source), "the user's picture");
+    EXPECT_EQ(state.Sheet, templateSheet());
+    EXPECT_TRUE(host.busyChanges.empty());
+    EXPECT_EQ(state.visible, Window::Form1);
+    // The next register dialog offers the same as before.
+    EXPECT_TRUE(state.outputPath.empty());
+    EXPECT_EQ(state.dialogFileName, "hero.bmp");
+    EXPECT_EQ(state.lastFolder, folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SourceAsDestination,
+    ::testing::Values(SameFileCase{"SameName",
+                                   [](const std::string& folder) { return folder + "hero.bmp"; }},
+                      SameFileCase{"OtherSpelling",
+                                   [](const std::string& folder) {
+                                       fs::create_directory(folder + "out");
+                                       return folder + "./out/../hero.bmp";
+                                   }},
+                      SameFileCase{"SymbolicLink",
+                                   [](const std::string& folder) {
+                                       fs::create_symlink(folder + "hero.bmp", folder + "link.bmp");
+                                       return folder + "link.bmp";
+                                   }},
+                      SameFileCase{"HardLink",
+                                   [](const std::string& folder) {
+                                       fs::create_hard_link(folder + "hero.bmp",
+                                                            folder + "twin.bmp");
+                                       return folder + "twin.bmp";
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The selection box shows 640 x 384 pixels and scrolls over a larger picture; blocks are
+// counted in the picture's own pixels wherever the press is.
+TEST_F(ConverterHandlers, LargePictureGrowsTheSelectionBoxAndEveryBlockCanBeChosen) {
+    startInMode();
+    const Image image = sourceImage(1000, 600);
+    load("large.bmp", image);
+    EXPECT_EQ(state.picSelect.width(), 1000);
+    EXPECT_EQ(state.picSelect.height(), 600);
+    EXPECT_EQ(state.picSelect.Point(999, 599), image.at(999, 599));
+    state.picSelectMouseDown(1, 0, 960, 520);
+    EXPECT_EQ(state.blockColumn, 15);
+    EXPECT_EQ(state.blockRow, 4);
+    // The box stands at (960, 512) to (1023, 639), cut by the picture's edges.
+    EXPECT_EQ(state.picSelect.Point(960, 512), image.at(960, 512) ^ White);
+    EXPECT_EQ(state.picSelect.Point(999, 512), image.at(999, 512) ^ White);
+    EXPECT_EQ(state.picSelect.Point(961, 513), image.at(961, 513));
+    EXPECT_EQ(state.picSelect.Point(0, 0), image.at(0, 0)); // the old box is gone
+    state.form2CmdExitClick();
+    EXPECT_EQ(state.blockViewColours(), convertcore::blockFromImage(image, 15, 4));
+    EXPECT_EQ(state.picSelect.Point(960, 512), image.at(960, 512));
+}
+
+TEST_F(ConverterHandlers, SmallPictureKeepsTheWholeSelectionBox) {
+    startInMode();
+    load("large.bmp", sourceImage(1000, 600));
+    load("small.bmp", sourceImage(100, 700));
+    EXPECT_EQ(state.picSelect.width(), morvand::SelectWidth);
+    EXPECT_EQ(state.picSelect.height(), 700);
+    load("tiny.bmp", sourceImage(10, 10));
+    EXPECT_EQ(state.picSelect.width(), morvand::SelectWidth);
+    EXPECT_EQ(state.picSelect.height(), morvand::SelectHeight);
+    EXPECT_EQ(state.picSelect.Point(600, 300), state.picSelect.BackColor);
+}
+
+TEST_F(ConverterHandlers, SelectionAndDisplayWindowsOpenWithTheirButtonFocused) {
+    startInMode();
+    EXPECT_EQ(state.focus, "cmdLoad");
+    load("hero.bmp", sourceImage(64, 128));
+    EXPECT_EQ(state.visible, Window::Form2);
+    EXPECT_EQ(state.focus, "cmdExit");
+    state.form2CmdExitClick();
+    EXPECT_EQ(state.focus, "cmdSave");
+    state.form1CmdSelectClick();
+    EXPECT_EQ(state.focus, "cmdExit");
+    state.form2CmdExitClick();
+    host.answerDialog(folder + "sheet.bmp");
+    state.form1CmdSaveClick(host);
+    EXPECT_EQ(state.visible, Window::Form3);
+    EXPECT_EQ(state.focus, "cmdExit");
+    state.form3CmdExitClick();
+    EXPECT_EQ(state.focus, "cmdSelect");
+}
+
+TEST_F(ConverterHandlers, AnotherFileBesideTheSourceIsWritten) {
+    startInMode();
+    {
+        std::ofstream picture(folder + "hero.bmp", std::ios::binary);
+        picture << "the user's picture";
+    }
+    load("hero.bmp", sourceImage(64, 128));
+    state.form2CmdExitClick();
+    host.answerDialog(folder + "hero2.bmp");
+    state.form1CmdSaveClick(host);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(state.visible, Window::Form3);
+    EXPECT_EQ(fileBytes(folder + "hero.bmp"), "the user's picture");
+    EXPECT_EQ(fs::file_size(folder + "hero2.bmp"), sheetcore::SheetFileSize);
 }
 
 TEST_F(ConverterHandlers, TwoRegistrationsDifferOnlyInTheConvertedPixels) {

@@ -2,6 +2,7 @@
 // click reaching the state and coming back as the visible window.
 
 #include "converterstate.h"
+#include "keyboard_walk.h"
 #include "scripted_host.h"
 #include "sheetcore/sheetfile.h"
 #include "temp_folder.h"
@@ -12,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <cstdlib>
@@ -20,6 +23,9 @@
 using morvand::ConverterState;
 using morvand::ConverterWindows;
 using morvand::Window;
+using testsupport::focusName;
+using testsupport::focusWalk;
+using testsupport::pressKey;
 
 class ConverterWindowTests : public QObject {
     Q_OBJECT
@@ -35,6 +41,7 @@ class ConverterWindowTests : public QObject {
 
   private slots:
     void initTestCase() {
+        testsupport::prepareTestApplication();
         sheetcore::Palette palette{};
         palette[9] = {255, 0, 128};
         sheetcore::writeSheetFile(temp / "base.bmp", sheetcore::Sheet{}, palette);
@@ -84,7 +91,7 @@ class ConverterWindowTests : public QObject {
         QTest::newRow("cmdSelect") << 1 << "cmdSelect" << QRect(144, 48, 65, 25) << "原画選択";
         QTest::newRow("cmdSave") << 1 << "cmdSave" << QRect(144, 80, 65, 25) << "登録";
         QTest::newRow("cmdExit1") << 1 << "cmdExit" << QRect(144, 122, 65, 25) << "終了";
-        QTest::newRow("picSelect") << 2 << "picSelect" << QRect(8, 8, 644, 388) << "";
+        QTest::newRow("picSelect") << 2 << "picSelectArea" << QRect(8, 8, 644, 388) << "";
         QTest::newRow("cmdExit2") << 2 << "cmdExit" << QRect(8, 408, 644, 33) << "選　択　終　了";
         QTest::newRow("imgDisplay") << 3 << "imgDisplay" << QRect(8, 8, 644, 100) << "";
         QTest::newRow("cmdExit3") << 3 << "cmdExit" << QRect(8, 120, 644, 33) << "表　示　終　了";
@@ -203,14 +210,197 @@ class ConverterWindowTests : public QObject {
         QVERIFY(windows.form2.isVisible());
         QVERIFY(!windows.form1.isVisible());
         QVERIFY(windows.form1.cmdSelect->isEnabled());
-        // (130, 300) in the drawing area lies 2 pixels further in, past the border.
-        QTest::mouseClick(windows.form2.picSelect, Qt::LeftButton, {}, QPoint(132, 302));
+        // The view inside the bordered box has no border of its own: its pixels are the
+        // picture's.
+        QTest::mouseClick(windows.form2.picSelect, Qt::LeftButton, {}, QPoint(130, 300));
         QCOMPARE(state.blockColumn, std::int16_t{2});
         QCOMPARE(state.blockRow, std::int16_t{2});
         windows.form2.cmdExit->click();
         QVERIFY(windows.form1.isVisible());
         QVERIFY(!windows.form2.isVisible());
         QVERIFY(windows.form1.cmdSave->isEnabled());
+        windows.form1.hide();
+        host.pictureLoader = nullptr;
+    }
+
+    // Start-up to the main window with a picture loaded and a block chosen, or not.
+    void startToMainWindow(ConverterState& state, ConverterWindows& windows, bool chosen) {
+        startUp(state);
+        windows.sync();
+        state.form4CmdExitClick();
+        QVERIFY(state.finishStartUp(host));
+        windows.sync();
+        if (chosen) {
+            host.pictureLoader = [](const std::string&) {
+                return sheetcore::Image(1000, 600, sheetcore::packColour(10, 20, 30));
+            };
+            host.answerDialog(folder.toStdString() + "hero.bmp");
+            windows.form1.cmdLoad->click();
+            windows.form2.cmdExit->click();
+            host.pictureLoader = nullptr;
+        }
+        QVERIFY(QTest::qWaitForWindowActive(&windows.form1));
+    }
+
+    void modeWindowByKeyboard() {
+        ConverterState state;
+        startUp(state);
+        ConverterWindows windows(state, host);
+        windows.sync();
+        QVERIFY(QTest::qWaitForWindowActive(&windows.form4));
+        // The focus frame shows from the start, on the chosen option.
+        QVERIFY(windows.form4.testAttribute(Qt::WA_KeyboardFocusChange));
+        QCOMPARE(focusName(), QString("optMode1"));
+        // The explanation takes no focus; the options count as one stop.
+        QCOMPARE(focusWalk(2), (QStringList{"optMode1", "cmdExit", "optMode1"}));
+        QCOMPARE(focusWalk(2, true), (QStringList{"optMode1", "cmdExit", "optMode1"}));
+        pressKey(Qt::Key_Up);
+        QCOMPARE(focusName(), QString("optMode0"));
+        QVERIFY(state.optMode0);
+        // Return on an option takes the mode with 戻る.
+        pressKey(Qt::Key_Return);
+        QCOMPARE(state.visible, Window::Form1);
+        QCOMPARE(state.OutlineMode, std::int16_t{0});
+        QVERIFY(!windows.form4.isVisible());
+        windows.form1.hide();
+    }
+
+    void mainWindowTabSkipsThePictureAndDisabledButtons() {
+        ConverterState state;
+        ConverterWindows windows(state, host);
+        startToMainWindow(state, windows, false);
+        QVERIFY(windows.form1.testAttribute(Qt::WA_KeyboardFocusChange));
+        QCOMPARE(windows.form1.picMain->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(focusWalk(2), (QStringList{"cmdLoad", "cmdExit", "cmdLoad"}));
+        QCOMPARE(focusWalk(2, true), (QStringList{"cmdLoad", "cmdExit", "cmdLoad"}));
+        windows.form1.hide();
+    }
+
+    void mainWindowTabVisitsEveryButtonOnceABlockIsChosen() {
+        ConverterState state;
+        ConverterWindows windows(state, host);
+        startToMainWindow(state, windows, true);
+        QCOMPARE(focusName(), QString("cmdSave"));
+        QCOMPARE(focusWalk(4),
+                 (QStringList{"cmdSave", "cmdExit", "cmdLoad", "cmdSelect", "cmdSave"}));
+        QCOMPARE(focusWalk(4, true),
+                 (QStringList{"cmdSave", "cmdSelect", "cmdLoad", "cmdExit", "cmdSave"}));
+        windows.form1.hide();
+    }
+
+    // Return presses the focused button as Space does, the two the handlers focus included.
+    void returnPressesTheFocusedButtonInTheMainWindow_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("return") << Qt::Key_Return;
+        QTest::newRow("enter") << Qt::Key_Enter;
+        QTest::newRow("space") << Qt::Key_Space;
+    }
+    void returnPressesTheFocusedButtonInTheMainWindow() {
+        QFETCH(Qt::Key, key);
+        ConverterState state;
+        ConverterWindows windows(state, host);
+        startToMainWindow(state, windows, false);
+        host.dialogs.clear();
+        QCOMPARE(focusName(), QString("cmdLoad")); // 原画読込 after start-up
+        host.cancelDialog();
+        pressKey(key);
+        QCOMPARE(host.dialogs.size(), std::size_t{1});
+        QCOMPARE(host.dialogs.back().title, std::string("読込ファイルの指定"));
+
+        ConverterState chosenState;
+        ConverterWindows chosenWindows(chosenState, host);
+        startToMainWindow(chosenState, chosenWindows, true);
+        host.dialogs.clear();
+        QCOMPARE(focusName(), QString("cmdSave")); // 登録 after choosing a block
+        host.cancelDialog();
+        pressKey(key);
+        QCOMPARE(host.dialogs.size(), std::size_t{1});
+        QCOMPARE(host.dialogs.back().title, std::string("保存ファイルの指定"));
+        windows.form1.hide();
+        chosenWindows.form1.hide();
+    }
+
+    void selectionWindowIsLeftByKeyboard() {
+        ConverterState state;
+        ConverterWindows windows(state, host);
+        startToMainWindow(state, windows, true);
+        pressKey(Qt::Key_Tab, Qt::ShiftModifier); // to 原画選択
+        QCOMPARE(focusName(), QString("cmdSelect"));
+        pressKey(Qt::Key_Return);
+        QVERIFY(windows.form2.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&windows.form2));
+        QVERIFY(windows.form2.testAttribute(Qt::WA_KeyboardFocusChange));
+        // Neither the picture nor its scroll box holds the focus: 選択終了 has it and keeps it.
+        QCOMPARE(focusWalk(2), (QStringList{"cmdExit", "cmdExit", "cmdExit"}));
+        QCOMPARE(focusWalk(1, true), (QStringList{"cmdExit", "cmdExit"}));
+        pressKey(Qt::Key_Return);
+        QVERIFY(!windows.form2.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&windows.form1));
+        QCOMPARE(focusName(), QString("cmdSave"));
+        windows.form1.hide();
+    }
+
+    void displayWindowIsLeftByKeyboard() {
+        ConverterState state;
+        ConverterWindows windows(state, host);
+        startToMainWindow(state, windows, true);
+        host.answerDialog(folder.toStdString() + "sheet.bmp");
+        pressKey(Qt::Key_Return); // 登録
+        QVERIFY(windows.form3.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&windows.form3));
+        QCOMPARE(focusWalk(2), (QStringList{"cmdExit", "cmdExit", "cmdExit"}));
+        pressKey(Qt::Key_Return); // 表示終了
+        QVERIFY(!windows.form3.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&windows.form1));
+        QCOMPARE(focusName(), QString("cmdSelect"));
+        windows.form1.hide();
+        std::filesystem::remove(folder.toStdString() + "sheet.bmp");
+    }
+
+    // A picture larger than the box scrolls, with scroll bars only then, and a press counts in
+    // the picture's own pixels wherever it has been scrolled to.
+    void largePictureScrollsInTheSelectionBox() {
+        ConverterState state;
+        ConverterWindows windows(state, host);
+        startToMainWindow(state, windows, false);
+        host.pictureLoader = [](const std::string& path) {
+            return path.ends_with("large.bmp")
+                       ? sheetcore::Image(1000, 600, sheetcore::packColour(10, 20, 30))
+                       : sheetcore::Image(200, 100, sheetcore::packColour(10, 20, 30));
+        };
+        host.answerDialog(folder.toStdString() + "small.bmp");
+        windows.form1.cmdLoad->click();
+        QVERIFY(windows.form2.isVisible());
+        QScrollArea* area = windows.form2.picSelectArea;
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        QCOMPARE(area->viewport()->size(), QSize(640, 384));
+        windows.form2.cmdExit->click();
+
+        host.answerDialog(folder.toStdString() + "large.bmp");
+        windows.form1.cmdLoad->click();
+        QVERIFY(windows.form2.isVisible());
+        QCOMPARE(windows.form2.picSelect->size(), QSize(1000, 600));
+        QCOMPARE(area->geometry(), QRect(8, 8, 644, 388));
+        QVERIFY(area->horizontalScrollBar()->isVisible());
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        // The lower right corner of the picture is in sight now; press in its last block.
+        const QPoint inView = area->viewport()->rect().bottomRight() - QPoint(5, 5);
+        const QPoint inPicture = windows.form2.picSelect->mapFrom(area->viewport(), inView);
+        QCOMPARE(inPicture, QPoint(994, 594));
+        QTest::mouseClick(windows.form2.picSelect, Qt::LeftButton, {}, inPicture);
+        QCOMPARE(state.blockColumn, std::int16_t{15});
+        QCOMPARE(state.blockRow, std::int16_t{4});
+        windows.form2.cmdExit->click();
+        // Opened again, the window shows the chosen block.
+        area->horizontalScrollBar()->setValue(0);
+        area->verticalScrollBar()->setValue(0);
+        windows.form1.cmdSelect->click();
+        const QRect seen(-windows.form2.picSelect->pos(), area->viewport()->size());
+        QVERIFY(seen.contains(QRect(960, 512, 40, 88)));
+        windows.form2.cmdExit->click();
         windows.form1.hide();
         host.pictureLoader = nullptr;
     }

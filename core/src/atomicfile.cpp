@@ -168,18 +168,22 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, Temporar
     struct stat existing {};
     if (::stat(target_.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
-            throw Error(joined("Cannot write ", quoted(target), ": it is a folder."));
+            throw Error(joined("Cannot write ", quoted(target), ": it is a folder."),
+                        Reason::NotARegularFile);
         // Renaming over a device or a FIFO would put a plain file in the place of /dev/null.
         if (!S_ISREG(existing.st_mode))
-            throw Error(joined("Cannot write ", quoted(target), ": it is not a regular file."));
+            throw Error(joined("Cannot write ", quoted(target), ": it is not a regular file."),
+                        Reason::NotARegularFile);
         // The rename needs only the folder's permission; the file's own says whether the user
         // meant it to be changed, as cp and editors take it.
         if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
             const int error = errno;
             if (error == EACCES || error == EPERM)
                 throw Error(joined("Cannot write ", quoted(target),
-                                   ": the file is write-protected; it was left as it is."));
-            throw Error(joined("Cannot write ", quoted(target), ": ", systemMessage(error), "."));
+                                   ": the file is write-protected; it was left as it is."),
+                            Reason::WriteProtected);
+            throw Error(joined("Cannot write ", quoted(target), ": ", systemMessage(error), "."),
+                        error);
         }
     }
 
@@ -206,7 +210,8 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, Temporar
     }
     if (fd_ < 0)
         throw Error(joined("Cannot write ", quoted(target), ": cannot create a file in ",
-                           quoted(place), ": ", systemMessage(error), "."));
+                           quoted(place), ": ", systemMessage(error), "."),
+                    error);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -236,8 +241,10 @@ void AtomicFileWriter::fail(const char* what, int error) {
     if (error == EFBIG)
         throw Error(joined("Cannot write ", quoted(given_),
                            ": the file would be larger than this program may write (",
-                           systemMessage(error), ")."));
-    throw Error(joined("Cannot write ", quoted(given_), ": ", what, systemMessage(error), "."));
+                           systemMessage(error), ")."),
+                    error);
+    throw Error(joined("Cannot write ", quoted(given_), ": ", what, systemMessage(error), "."),
+                error);
 }
 
 void AtomicFileWriter::write(std::span<const std::uint8_t> bytes) {

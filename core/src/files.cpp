@@ -57,8 +57,10 @@ std::size_t utf8Length(const std::string& text, std::size_t i) {
 
 [[noreturn]] void refuseKind(const std::filesystem::path& path, const struct stat& info) {
     if (S_ISDIR(info.st_mode))
-        throw Error(joined("Cannot read ", quoted(path), ": it is a folder."));
-    throw Error(joined("Cannot read ", quoted(path), ": it is not a regular file."));
+        throw Error(joined("Cannot read ", quoted(path), ": it is a folder."),
+                    Reason::NotARegularFile);
+    throw Error(joined("Cannot read ", quoted(path), ": it is not a regular file."),
+                Reason::NotARegularFile);
 }
 
 } // namespace
@@ -118,12 +120,12 @@ InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0) {
         const int error = errno;
-        throw Error(joined("Cannot open ", quoted(path), ": ", systemMessage(error), "."));
+        throw Error(joined("Cannot open ", quoted(path), ": ", systemMessage(error), "."), error);
     }
     if (::fstat(fd_, &status_) != 0) {
         const int error = errno;
         ::close(fd_);
-        throw Error(joined("Cannot read ", quoted(path), ": ", systemMessage(error), "."));
+        throw Error(joined("Cannot read ", quoted(path), ": ", systemMessage(error), "."), error);
     }
     if (!S_ISREG(status_.st_mode)) {
         ::close(fd_);
@@ -147,7 +149,8 @@ std::size_t InputFile::readAt(std::int64_t offset, std::span<std::uint8_t> bytes
             if (errno == EINTR)
                 continue;
             const int error = errno;
-            throw Error(joined("Cannot read ", quoted(path_), ": ", systemMessage(error), "."));
+            throw Error(joined("Cannot read ", quoted(path_), ": ", systemMessage(error), "."),
+                        error);
         }
         if (got == 0)
             break;
@@ -164,7 +167,8 @@ std::size_t InputFile::read(std::span<std::uint8_t> bytes) {
             if (errno == EINTR)
                 continue;
             const int error = errno;
-            throw Error(joined("Cannot read ", quoted(path_), ": ", systemMessage(error), "."));
+            throw Error(joined("Cannot read ", quoted(path_), ": ", systemMessage(error), "."),
+                        error);
         }
         if (got == 0)
             break;

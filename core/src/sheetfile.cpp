@@ -48,14 +48,16 @@ void readSheetFile(const std::filesystem::path& path, Sheet& sheet, Palette& pal
 
     std::uint8_t headers[HeadersSize];
     if (file.readAt(0, headers) < HeadersSize) {
-        throw Error(joined("Cannot read ", quoted(path), ": the file ends inside its header."));
+        throw Error(joined("Cannot read ", quoted(path), ": the file ends inside its header."),
+                    Reason::CutShort);
     }
     const std::int64_t width = readInt32(headers + FileHeaderSize + 4);
     const std::int64_t height = readInt32(headers + FileHeaderSize + 8);
 
     std::uint8_t entries[PaletteSize];
     if (file.readAt(PaletteOffset, entries) < PaletteSize) {
-        throw Error(joined("Cannot read ", quoted(path), ": the file ends inside its palette."));
+        throw Error(joined("Cannot read ", quoted(path), ": the file ends inside its palette."),
+                    Reason::CutShort);
     }
     for (std::size_t i = 0; i < 256; ++i) {
         palette[i] = Rgb{entries[4 * i + 2], entries[4 * i + 1], entries[4 * i]};
@@ -90,7 +92,8 @@ void readSheetFile(const std::filesystem::path& path, Sheet& sheet, Palette& pal
     if (length < announced || got < rows.size()) {
         throw Error(joined("Cannot read ", quoted(path), ": the file ends before the ",
                            std::to_string(height), " rows of ", std::to_string(width),
-                           " pixels that its header announces."));
+                           " pixels that its header announces."),
+                    Reason::CutShort);
     }
 }
 

@@ -309,6 +309,14 @@ void Surface::Cls() {
     notify();
 }
 
+void Surface::resize(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+                   BackColor & ColourMask);
+    notify();
+}
+
 void Surface::setPicture(const Image& image) {
     std::fill(pixels_.begin(), pixels_.end(), BackColor & ColourMask);
     const int w = std::min(image.width, width_);

@@ -437,7 +437,8 @@ TEST_F(Extractor, AFailedCopyIsReportedAndStaysReadyToCopy) {
     const std::string& text = host.messages[0].text;
     EXPECT_EQ(text.rfind("ファイルを変換できませんでした。", 0), 0u) << text;
     EXPECT_NE(text.find("I0000009.DTX"), std::string::npos) << text;
-    EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
+    // The reason in Japanese, last.
+    EXPECT_EQ(text.substr(text.rfind("\n\n") + 2), "ファイルが見つかりません。") << text;
     EXPECT_EQ(phaseOf(state), Phase::ReadyToCopy);
     EXPECT_EQ(state.focus, "cmdConvert");
     EXPECT_EQ(readBytes(dir / "I0000001.bmp"), patternBytes(100, 3));
@@ -459,6 +460,7 @@ TEST_F(Extractor, AnUnwritableDestinationIsReported) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "エラー");
     EXPECT_NE(host.messages[0].text.find("gone"), std::string::npos);
+    EXPECT_NE(host.messages[0].text.find("ファイルが見つかりません。"), std::string::npos);
     EXPECT_EQ(phaseOf(state), Phase::ReadyToCopy);
     EXPECT_EQ(entries(), (std::vector<std::string>{"I0000001.DTX"}));
 }
@@ -496,8 +498,9 @@ TEST_F(Extractor, ADestinationThatIsNoPictureIsReported) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "エラー");
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(host.messages[0].text.rfind("変換先ファイルを画像として表示できませんでした。", 0),
-              0u);
+    EXPECT_EQ(host.messages[0].text, "変換先ファイルを画像として表示できませんでした。\n" +
+                                         (dir / "I0000001.bmp").string() +
+                                         "\n\n画像ファイルではないか、読み込めない形式です。");
     EXPECT_TRUE(allGrey(state.picDisplay));
     EXPECT_EQ(phaseOf(state), Phase::Idle);
     EXPECT_EQ(state.focus, "cmdSelect");

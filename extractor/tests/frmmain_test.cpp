@@ -3,6 +3,7 @@
 
 #include "extractorstate.h"
 #include "frmmain.h"
+#include "keyboard_walk.h"
 #include "scripted_host.h"
 #include "toolkit/qthost.h"
 #include "toolkit/surfaceview.h"
@@ -23,6 +24,8 @@ class FrmMainTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() { testsupport::prepareTestApplication(); }
+
     void init() {
         state = std::make_unique<ExtractorState>();
         host = std::make_unique<testsupport::ScriptedHost>();
@@ -142,6 +145,48 @@ class FrmMainTest : public QObject {
         // Inside the 2-pixel border, the top-left pixel of the bitmap is red.
         QCOMPARE(shown.pixelColor(2, 2), QColor(255, 0, 0));
         QCOMPARE(shown.pixelColor(2 + 10, 2 + 10), QColor(192, 192, 192));
+    }
+
+    // Tab and Shift+Tab go round the enabled buttons; the picture and the path boxes never hold
+    // the focus on the way, and the frame shows from the start.
+    void tabGoesRoundTheButtons() {
+        using testsupport::focusWalk;
+        QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));
+        QCOMPARE(window->findChild<QWidget*>("picDisplay")->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(focusWalk(2), (QStringList{"cmdSelect", "cmdFinish", "cmdSelect"}));
+        QCOMPARE(focusWalk(2, true), (QStringList{"cmdSelect", "cmdFinish", "cmdSelect"}));
+        state->cmdConvertEnabled = true;
+        state->cmdDisplayEnabled = true;
+        window->sync();
+        QCOMPARE(focusWalk(4),
+                 (QStringList{"cmdSelect", "cmdConvert", "cmdDisplay", "cmdFinish", "cmdSelect"}));
+        QCOMPARE(focusWalk(4, true),
+                 (QStringList{"cmdSelect", "cmdFinish", "cmdDisplay", "cmdConvert", "cmdSelect"}));
+    }
+
+    // The whole run by keyboard: Return on each button the handlers focus.
+    void returnPressesTheFocusedButtonsInTurn() {
+        using testsupport::focusName;
+        using testsupport::pressKey;
+        QTemporaryDir dir;
+        const QString source = dir.filePath("I0000001.DTX");
+        QVERIFY(QFile::copy(QStringLiteral(EXTRACTOR_CASES "/small/I0000001.DTX"), source));
+        host->answerDialog(source.toStdString());
+        host->answerDialog(dir.filePath("I0000001.bmp").toStdString());
+        QCOMPARE(focusName(), QString("cmdSelect"));
+        pressKey(Qt::Key_Return);
+        QCOMPARE(host->dialogs.size(), std::size_t{2});
+        QCOMPARE(focusName(), QString("cmdConvert"));
+        pressKey(Qt::Key_Enter);
+        QVERIFY(QFile::exists(dir.filePath("I0000001.bmp")));
+        QCOMPARE(focusName(), QString("cmdDisplay"));
+        pressKey(Qt::Key_Return);
+        QVERIFY(!button("cmdDisplay")->isEnabled());
+        QCOMPARE(focusName(), QString("cmdSelect"));
+        pressKey(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), QString("cmdFinish"));
+        pressKey(Qt::Key_Return);
+        QVERIFY(state->ended);
     }
 
     void finishClickClosesTheWindow() {

@@ -4,19 +4,36 @@
 
 namespace toolkit {
 
-QFont gothicFont(double pointSize, bool bold) {
+namespace {
+
+QFont japaneseFont(const QStringList& families, double pointSize, bool bold) {
     QFont font;
-    // The first two are the Windows font under its English and Japanese names; the rest are the
-    // proportional Japanese Gothics Linux distributions ship, so the Japanese captions keep a
-    // Gothic face and the same narrow proportions wherever possible.
-    font.setFamilies({QStringLiteral("MS PGothic"), QStringLiteral("ＭＳ Ｐゴシック"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPAGothic"), QStringLiteral("VL PGothic"),
-                      QStringLiteral("Droid Sans Fallback")});
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
+}
+
+} // namespace
+
+QFont gothicFont(double pointSize, bool bold) {
+    // The Windows face under its English and Japanese names, then its metric twin IPAPGothic;
+    // the others only keep a Gothic face where the IPA fonts are not installed, and are wider
+    // and taller, so texts may run over.
+    return japaneseFont({QStringLiteral("MS PGothic"), QStringLiteral("ＭＳ Ｐゴシック"),
+                         QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                         QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"),
+                         QStringLiteral("IPAGothic"), QStringLiteral("Droid Sans Fallback")},
+                        pointSize, bold);
+}
+
+QFont gothicFixedFont(double pointSize, bool bold) {
+    return japaneseFont({QStringLiteral("MS Gothic"), QStringLiteral("ＭＳ ゴシック"),
+                         QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
+                         QStringLiteral("VL Gothic"), QStringLiteral("Noto Sans Mono CJK JP"),
+                         QStringLiteral("IPAPGothic"), QStringLiteral("Droid Sans Fallback")},
+                        pointSize, bold);
 }
 
 } // namespace toolkit

@@ -31,15 +31,28 @@ using sheetcore::quotedPath;
 constexpr int AllocationLimitMegabytes =
     static_cast<int>(static_cast<long long>(MaxPictureSide) * MaxPictureSide * 4 / (1024 * 1024));
 
+// Damage the user meets as a picture cut short, or as one that cannot be read.
+sheetcore::Reason reasonOfDamage(const std::string& why) {
+    return why.rfind("is cut short", 0) == 0 ? sheetcore::Reason::CutShort
+                                             : sheetcore::Reason::NotAPicture;
+}
+
+[[noreturn]] void refuse(const std::string& path, const std::string& why,
+                         sheetcore::Reason reason) {
+    throw sheetcore::Error("The picture " + quotedPath(path) + " " + why, reason);
+}
+
 [[noreturn]] void refuse(const std::string& path, const std::string& why) {
-    throw sheetcore::Error("The picture " + quotedPath(path) + " " + why);
+    refuse(path, why, reasonOfDamage(why));
 }
 
 void checkSides(const std::string& path, std::int64_t width, std::int64_t height) {
     if (width < 1 || height < 1 || width > MaxPictureSide || height > MaxPictureSide)
-        refuse(path, "is " + std::to_string(width) + " x " + std::to_string(height) +
-                         " pixels; only pictures of 1 to " + std::to_string(MaxPictureSide) +
-                         " pixels a side can be loaded.");
+        refuse(path,
+               "is " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels; only pictures of 1 to " + std::to_string(MaxPictureSide) +
+                   " pixels a side can be loaded.",
+               sheetcore::Reason::Other);
 }
 
 std::string megabytes(std::int64_t bytes) {
@@ -53,10 +66,12 @@ void checkNotABomb(const std::string& path, std::int64_t width, std::int64_t hei
                    std::int64_t fileLength) {
     const std::int64_t decoded = width * height * 4;
     if (decoded > BombThresholdBytes && decoded / std::max<std::int64_t>(fileLength, 1) > BombRatio)
-        refuse(path, "declares " + std::to_string(width) + " x " + std::to_string(height) +
-                         " pixels (" + megabytes(decoded) + " once decoded) in a file of only " +
-                         std::to_string(fileLength) +
-                         " bytes; so much picture from so little data is refused.");
+        refuse(path,
+               "declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels (" +
+                   megabytes(decoded) + " once decoded) in a file of only " +
+                   std::to_string(fileLength) +
+                   " bytes; so much picture from so little data is refused.",
+               sheetcore::Reason::Other);
 }
 
 std::uint32_t le(const std::uint8_t* b, int bytes) {
@@ -320,12 +335,14 @@ sheetcore::Image loadPictureFile(const std::string& path) {
     if (::stat(path.c_str(), &info) != 0) {
         const int error = errno;
         if (error == ENOENT)
-            throw sheetcore::Error("The file " + quotedPath(path) + " does not exist.");
+            throw sheetcore::Error("The file " + quotedPath(path) + " does not exist.", error);
         throw sheetcore::Error("The file " + quotedPath(path) + " cannot be opened (" +
-                               std::strerror(error) + ").");
+                                   std::strerror(error) + ").",
+                               error);
     }
     if (S_ISDIR(info.st_mode))
-        throw sheetcore::Error(quotedPath(path) + " is a folder, not a file.");
+        throw sheetcore::Error(quotedPath(path) + " is a folder, not a file.",
+                               sheetcore::Reason::NotARegularFile);
     // Opens only a regular file and never blocks (a FIFO or a device is refused by name).
     sheetcore::InputFile input(path);
 
@@ -359,8 +376,9 @@ sheetcore::Image loadPictureFile(const std::string& path) {
     reader.setAutoTransform(false);
     if (!reader.canRead())
         throw sheetcore::Error("The file " + quotedPath(path) +
-                               " is not a picture that can be read (" +
-                               reader.errorString().toStdString() + ").");
+                                   " is not a picture that can be read (" +
+                                   reader.errorString().toStdString() + ").",
+                               sheetcore::Reason::NotAPicture);
 
     // Checked before decoding, so an absurd header costs nothing.
     const QSize announced = reader.size();
@@ -404,7 +422,7 @@ sheetcore::Image loadPictureFile(const std::string& path) {
     if (image.format() != QImage::Format_Indexed8 && !isDirect32(image.format())) {
         image.convertTo(QImage::Format_RGB32);
         if (image.isNull())
-            refuse(path, "is too large to be converted in memory.");
+            refuse(path, "is too large to be converted in memory.", sheetcore::Reason::Other);
     }
     result = sheetcore::Image(image.width(), image.height());
     const QList<QRgb> table = image.colorTable();

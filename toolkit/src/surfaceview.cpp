@@ -134,7 +134,7 @@ SurfaceView::SurfaceView(sheetcore::Surface& surface, QWidget* parent, bool bord
         setFrameStyle(QFrame::NoFrame);
     }
     setFixedSize(surface_.width() + 2 * border_, surface_.height() + 2 * border_);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::NoFocus);
     // Handlers follow the pointer without a button held, too.
     setMouseTracking(true);
     surface_.onChanged = [this] {
@@ -156,19 +156,25 @@ void SurfaceView::syncFromSurface() {
     // Only our own setting counts: a disabled parent must not read as a disabled surface.
     if (testAttribute(Qt::WA_ForceDisabled) == surface_.Enabled)
         setEnabled(surface_.Enabled);
+    applyFocusPolicy();
+    // A surface that took the size of a new picture takes the view along.
+    const QSize outer(surface_.width() + 2 * border_, surface_.height() + 2 * border_);
+    if (size() != outer)
+        setFixedSize(outer);
 }
 
 bool SurfaceView::event(QEvent* event) {
-    // Tab would otherwise move the focus before keyPressEvent sees it. A disabled surface leaves
-    // Tab to the focus chain.
-    if (event->type() == QEvent::KeyPress && surface_.Enabled) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
+    // The key handler is attached after construction; by the time the view is first shown it is
+    // known whether the view takes keys.
+    if (event->type() == QEvent::Polish)
+        applyFocusPolicy();
     return QFrame::event(event);
+}
+
+void SurfaceView::applyFocusPolicy() {
+    // Only a view that handles keys takes the focus; one that only shows a picture, or takes
+    // only the mouse, stays out of the Tab order so that the focus never ends in it.
+    setFocusPolicy(onKeyDown ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void SurfaceView::updateImage() {

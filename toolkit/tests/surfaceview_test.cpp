@@ -176,7 +176,6 @@ class SurfaceViewTest : public QObject {
                                  << 1;
         QTest::newRow("space") << int(Qt::Key_Space) << none << 32 << 0;
         QTest::newRow("backspace") << int(Qt::Key_Backspace) << none << 8 << 0;
-        QTest::newRow("tab") << int(Qt::Key_Tab) << none << 9 << 0;
         QTest::newRow("main 7") << int(Qt::Key_7) << none << 55 << 0;
         QTest::newRow("keypad 7") << int(Qt::Key_7) << Qt::KeyboardModifiers(Qt::KeypadModifier)
                                   << 103 << 0;
@@ -196,8 +195,74 @@ class SurfaceViewTest : public QObject {
             QVERIFY(f.keys[i].code >= 16 && f.keys[i].code <= 18);
         QCOMPARE(f.keys.back().code, code);
         QCOMPARE(f.keys.back().shift, shift);
-        // Neither Tab nor the arrows may move the focus away from the canvas.
+        // The arrows do not move the focus away from the canvas.
         QVERIFY(f.view->hasFocus());
+    }
+
+    // Tab and Shift+Tab always move the focus on, also out of a canvas that takes keys.
+    void tabLeavesACanvas_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("tab") << Qt::KeyboardModifiers(Qt::NoModifier);
+        QTest::newRow("shift+tab") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
+    void tabLeavesACanvas() {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        Fixture f;
+        QVERIFY(f.ready);
+        QVERIFY(f.view->hasFocus());
+        QTest::keyClick(f.view, Qt::Key_Tab, modifiers);
+        QVERIFY(f.other->hasFocus());
+        QVERIFY(f.keys.empty() || f.keys.back().code != 9);
+        QTest::keyClick(f.other, Qt::Key_Tab, modifiers);
+        QVERIFY(f.view->hasFocus());
+    }
+
+    // A view without a key handler only shows its picture: neither Tab nor a click gives it the
+    // focus, so it can never trap the keyboard.
+    void viewWithoutKeysTakesNoFocus() {
+        sheetcore::Surface surface(20, 20);
+        QWidget window;
+        window.setFixedSize(200, 200);
+        auto* first = new QPushButton(QStringLiteral("first"), &window);
+        first->move(0, 0);
+        auto* picture = new SurfaceView(surface, &window);
+        picture->placeAt(10, 50);
+        std::vector<MouseEvent> downs;
+        picture->onMouseDown = [&downs](const MouseEvent& e) { downs.push_back(e); };
+        auto* last = new QPushButton(QStringLiteral("last"), &window);
+        last->move(0, 150);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(picture->focusPolicy(), Qt::NoFocus);
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Tab);
+        QVERIFY(last->hasFocus());
+        QTest::keyClick(last, Qt::Key_Tab);
+        QVERIFY(first->hasFocus());
+        QTest::keyClick(first, Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(last->hasFocus());
+        QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(downs.size(), std::size_t{1}); // the mouse still reaches it
+        QVERIFY(last->hasFocus());
+    }
+
+    void viewWithKeysTakesTheFocusByTabAndClick() {
+        Fixture f;
+        QVERIFY(f.ready);
+        QCOMPARE(f.view->focusPolicy(), Qt::StrongFocus);
+        f.other->setFocus();
+        QTest::mouseClick(f.view, Qt::LeftButton, Qt::NoModifier, f.at(2, 2));
+        QVERIFY(f.view->hasFocus());
+    }
+
+    void viewFollowsASurfaceThatChangesSize() {
+        Fixture f(48, 32);
+        f.surface.resize(700, 500);
+        QCOMPARE(f.view->size(), QSize(704, 504));
+        f.surface.resize(10, 20);
+        QCOMPARE(f.view->size(), QSize(14, 24));
+        QCOMPARE(f.surface.Point(9, 19), f.surface.BackColor);
     }
 
     void disabledSurfaceGetsNothing() {

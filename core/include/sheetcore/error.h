@@ -5,10 +5,41 @@
 
 namespace sheetcore {
 
+// Why a file could not be used, in the terms a user meets, so that a program can say it in the
+// user's language; Other leaves it to the message.
+enum class Reason {
+    Other,
+    NoSuchFile,
+    PermissionDenied,
+    WriteProtected,
+    ReadOnlyDisk,
+    DiskFull,
+    TooLarge,
+    NotARegularFile,
+    NotAPicture,
+    CutShort,
+};
+
+// The reason a system error number stands for.
+Reason reasonOfSystemError(int systemError);
+
 // The one failure type of the core: the message is meant to be shown to the user as it is.
 class Error : public std::runtime_error {
-public:
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
+  public:
+    explicit Error(const std::string& message, Reason reason = Reason::Other)
+        : std::runtime_error(message), reason_(reason) {}
+    // A failure of the system, reason taken from its error number.
+    Error(const std::string& message, int systemError)
+        : std::runtime_error(message), reason_(reasonOfSystemError(systemError)),
+          systemError_(systemError) {}
+
+    Reason reason() const noexcept { return reason_; }
+    // The system's error number, 0 when the failure was not the system's.
+    int systemError() const noexcept { return systemError_; }
+
+  private:
+    Reason reason_;
+    int systemError_ = 0;
 };
 
 } // namespace sheetcore

@@ -76,6 +76,8 @@ class Surface {
     PackedColour Point(int x, int y) const; // -1 outside the surface
     void Cls();
     void setPicture(const Image& image);
+    // New sides, every pixel cleared to BackColor; a view of the surface follows.
+    void resize(int width, int height);
     void PaintPicture(const Image& image, int dx, int dy, int width, int height, int sx, int sy);
     void Refresh();
 

@@ -4,7 +4,14 @@
 
 namespace toolkit {
 
-// "ＭＳ Ｐゴシック" at the given size, falling back to a Japanese Gothic that Linux has.
+// "ＭＳ Ｐゴシック" at the given size. Where it is missing, IPAPGothic takes its place: it has the
+// same widths and line height, so every caption fits the box it was laid out for.
 QFont gothicFont(double pointSize, bool bold = false);
+
+// "ＭＳ ゴシック", every character of one width; IPAGothic stands in for it likewise.
+QFont gothicFixedFont(double pointSize, bool bold = false);
+
+// The size every window and dialog that names no font of its own is given.
+inline constexpr double DefaultPointSize = 9.0;
 
 } // namespace toolkit

@@ -32,7 +32,10 @@ int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
 //
 // The view repaints whenever the surface notifies (drawing, Refresh). surface().Enabled decides
 // whether events are reported; call syncFromSurface() after every handler so the widget's own
-// enabled state (focus, looks) follows it as well. The surface must outlive the view.
+// enabled state (focus, looks) and size follow it as well. The surface must outlive the view.
+//
+// Only a view with a key handler (onKeyDown) takes the keyboard focus, by click or by Tab; a view
+// that only shows a picture never holds it. Tab and Shift+Tab always move on to the next control.
 class SurfaceView : public QFrame {
     Q_OBJECT
   public:
@@ -42,7 +45,7 @@ class SurfaceView : public QFrame {
     sheetcore::Surface& surface() { return surface_; }
     // Places the view so that its outer rectangle is at (x, y).
     void placeAt(int x, int y);
-    // Applies surface().Enabled to the widget.
+    // Applies surface().Enabled, the surface's size and whether keys are taken to the widget.
     void syncFromSurface();
 
     std::function<void(const MouseEvent&)> onMouseDown;
@@ -59,6 +62,7 @@ class SurfaceView : public QFrame {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void applyFocusPolicy();
     MouseEvent toMouseEvent(QMouseEvent* event, int button) const;
     void updateImage();
 

@@ -1,0 +1,90 @@
+#include "toolkit/application.h"
+
+#include "toolkit/fonts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QRadioButton>
+#include <QTranslator>
+#include <QWidget>
+
+namespace toolkit {
+
+namespace {
+
+// Debian's place for them, for a Qt that was configured with another.
+constexpr const char* DebianTranslations = "/usr/share/qt6/translations";
+
+class KeyboardManners : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return pressFocusedButton(watched, static_cast<QKeyEvent*>(event));
+        case QEvent::Show:
+        case QEvent::FocusIn:
+            // Styles draw the focus frame only once the keyboard has moved the focus; here it
+            // has to be seen from the start, since Return now acts on it.
+            if (auto* widget = qobject_cast<QWidget*>(watched))
+                widget->window()->setAttribute(Qt::WA_KeyboardFocusChange, true);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+  private:
+    static bool pressFocusedButton(QObject* watched, QKeyEvent* key) {
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        // Option buttons and check boxes keep Return for their dialog's default button.
+        if (button == nullptr || qobject_cast<QRadioButton*>(button) != nullptr ||
+            qobject_cast<QCheckBox*>(button) != nullptr)
+            return false;
+        if (!button->isEnabled() || !button->hasFocus() || !button->isVisible())
+            return true;
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+QString qtTranslationsFolder() {
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
+bool installJapaneseTranslations(QApplication& application) {
+    for (const QString& folder :
+         {qtTranslationsFolder(), QString::fromLatin1(DebianTranslations)}) {
+        auto* translator = new QTranslator(&application);
+        if (translator->load(QStringLiteral("qtbase_ja"), folder)) {
+            QApplication::installTranslator(translator);
+            return true;
+        }
+        delete translator;
+    }
+    return false;
+}
+
+void prepareApplication(QApplication& application) {
+    // Without the translations the programs still work, with Qt's English in its dialogs.
+    installJapaneseTranslations(application);
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QApplication::setFont(gothicFont(DefaultPointSize));
+    application.installEventFilter(new KeyboardManners(&application));
+}
+
+} // namespace toolkit
