@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first block and the one at the far corner, which reaches past the picture's edges.
     const int lastColumn = (image.width - 1) / convertcore::BlockWidth;
     const int lastRow = (image.height - 1) / convertcore::BlockHeight;
-    for (const auto [column, row] : {std::pair{0, 0}, std::pair{lastColumn, lastRow}}) {
+    for (const auto& [column, row] : {std::pair{0, 0}, std::pair{lastColumn, lastRow}}) {
         const convertcore::SourceBlock block = convertcore::blockFromImage(image, column, row);
         for (const std::int16_t mode : {convertcore::ClearOutline, convertcore::BlurredOutline}) {
             sheetcore::Sheet sheet;

@@ -369,6 +369,9 @@ sheetcore::Image loadPictureFile(const std::string& path) {
     if (QImageReader::allocationLimit() < AllocationLimitMegabytes)
         QImageReader::setAllocationLimit(AllocationLimitMegabytes);
 
+    // Some decoders already warn of damage while the header is read, so the collection starts
+    // before the reader touches the file.
+    WarningScope scope;
     QImageReader reader(&device);
     // The content decides, so a GIF or PNG that was given a .bmp name still loads.
     reader.setDecideFormatFromContent(true);
@@ -398,14 +401,11 @@ sheetcore::Image loadPictureFile(const std::string& path) {
                        result.width * 4, format);
     }
 
-    {
-        WarningScope scope;
-        if (!reader.read(&image))
-            refuse(path, "could not be read (" + reader.errorString().toStdString() + ").");
-        for (const std::string& warning : scope.warnings) {
-            if (!harmless(warning))
-                refuse(path, "is damaged or incomplete (" + warning + ").");
-        }
+    if (!reader.read(&image))
+        refuse(path, "could not be read (" + reader.errorString().toStdString() + ").");
+    for (const std::string& warning : scope.warnings) {
+        if (!harmless(warning))
+            refuse(path, "is damaged or incomplete (" + warning + ").");
     }
     checkSides(path, image.width(), image.height());
 

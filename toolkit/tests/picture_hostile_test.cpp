@@ -194,6 +194,16 @@ INSTANTIATE_TEST_SUITE_P(
                            return bytes;
                        },
                        "damaged"},
+        HostilePicture{"jpeg_with_stray_bytes_among_its_header_markers",
+                       [] {
+                           Bytes bytes = saved("JPEG");
+                           // Behind the first segment after the start mark; the decoder notices
+                           // while it reads the header, before any pixel.
+                           const std::size_t first = 4 + (std::size_t{bytes[4]} << 8) + bytes[5];
+                           bytes.insert(bytes.begin() + static_cast<long>(first), {0x00, 0x11});
+                           return bytes;
+                       },
+                       "damaged"},
         HostilePicture{"rle8_whole", [] { return rle8(64, 128, true); }, ""},
         HostilePicture{"rle8_without_its_end_mark", [] { return rle8(64, 128, false); },
                        "cut short"},
