@@ -3,9 +3,12 @@
 
 Usage:
   session_expect.py change SHEET OUT FROM_COLUMN FROM_ROW TO_COLUMN TO_ROW X Y
+                    [C1 R1 C2 R2 PX PY]
       writes OUT: SHEET with cell (FROM_COLUMN, FROM_ROW) copied onto cell (TO_COLUMN, TO_ROW)
       and pixel (X, Y) of the copy set to the palette entry nearest to black, as the left
-      pencil leaves it right after a Load.
+      pencil leaves it right after a Load. With the last six numbers, the rectangle (C1, R1) -
+      (C2, R2) of that changed cell is then cut as a clip and pasted plain (neither mirrored
+      nor see-through) with its top-left pixel at (PX, PY); pixels beyond the cell are lost.
   session_expect.py frame SHEET COLUMN ROW SHOT LEFT TOP
       exits 0 when the 48 x 48 block at (LEFT, TOP) of the screenshot SHOT (raw RGB, width in
       the first line of SHOT.size) shows cell (COLUMN, ROW) of SHEET pixel for pixel.
@@ -14,6 +17,8 @@ It shares no code with the programs.
 """
 import struct
 import sys
+
+from drawing_expect import nearest
 
 
 def read_sheet(path):
@@ -26,17 +31,6 @@ def read_sheet(path):
     return raw, palette, rows
 
 
-def nearest(palette, colour):
-    best, result = 1000, 0
-    for i, entry in enumerate(palette):
-        d = sum(abs(a - b) for a, b in zip(entry, colour))
-        if d == 0:
-            return i
-        if d < best:
-            best, result = d, i
-    return result
-
-
 def change(args):
     sheet, out = args[0], args[1]
     fc, fr, tc, tr, x, y = (int(v) for v in args[2:8])
@@ -45,6 +39,16 @@ def change(args):
         for i in range(48):
             rows[48 * tr + j][48 * tc + i] = rows[48 * fr + j][48 * fc + i]
     rows[48 * tr + y][48 * tc + x] = nearest(palette, (0, 0, 0))
+    if len(args) > 8:
+        c1, r1, c2, r2, px, py = (int(v) for v in args[8:14])
+        c1, c2 = sorted(min(max(v, 0), 47) for v in (c1, c2))
+        r1, r2 = sorted(min(max(v, 0), 47) for v in (r1, r2))
+        # The clip is taken whole before any of it lands, as the source and target may overlap.
+        clip = [rows[48 * tr + r][48 * tc + c1:48 * tc + c2 + 1] for r in range(r1, r2 + 1)]
+        for j, line in enumerate(clip):
+            for i, v in enumerate(line):
+                if 0 <= px + i < 48 and 0 <= py + j < 48:
+                    rows[48 * tr + py + j][48 * tc + px + i] = v
     header = b"BM" + struct.pack("<IHHI", 62518, 0, 0, 1078)
     header += struct.pack("<IiiHHIIiiII", 40, 640, 96, 1, 8, 0, 0, 0, 0, 0, 0)
     entries = b"".join(raw[4 * i:4 * i + 3] + b"\0" for i in range(256))

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # A whole working session with the real editor under an X server with a window manager, with
 # real mouse clicks and keys: New, select and load a cell, draw with every tool on both
-# canvases, the palette bar and the picker, the clip editor, a paste in two modes, Undo,
-# register, Save-as, the animation preview of three cells, Load of the saved file, one more
-# change saved with Overwrite-save, and Exit. Each saved sheet must equal, byte for byte, the
-# one drawing_expect.py and session_expect.py make from base.bmp on their own, and the frames
-# of the preview must show the cells pixel for pixel.
+# canvases, the palette bar and the picker, the clip editor, a paste mirrored and see-through,
+# Undo, register, Save-as, the animation preview of three cells, Load of the saved file, one
+# more change with a plain paste saved with Overwrite-save, and Exit. Each saved sheet must
+# equal, byte for byte, the one drawing_expect.py and session_expect.py make from base.bmp on
+# their own, and the frames of the preview must show the cells pixel for pixel.
 #
 # Usage: zelkin-session.sh BINDIR [SHOTDIR]   (the screenshots taken along the way are copied
 # to SHOTDIR when given)
@@ -322,12 +322,26 @@ sleep 0.3
 echo "loaded the saved sheet"
 
 # One more change: cell (3, 1) onto picEdit, a pencil dot at (7, 7) in the drawing colour Load
-# has set up again, registered into cell (5, 0); then Overwrite-save, answered with OK.
+# has set up again, the clip (0, 0)-(7, 7) around it pasted plain (the dialog still holds the
+# mirrored see-through choice from before), dragged by (4, 4) so that its background covers the
+# dot, committed, registered into cell (5, 0); then Overwrite-save, answered with OK.
 canvas_x=10
 select_cell 3 1
 load_cell
 tool 0
 stroke 1 7 7
+tool 5
+stroke 1 0 0 7 7
+click "$main" $((5 + 25)) $((453 + 12))
+dialog=$(wait_window '^貼付モード$')
+sleep 0.3
+click "$dialog" $((8 + 16 + 20)) $((0 + 24 + 12))
+click "$dialog" $((8 + 16 + 20)) $((104 + 16 + 16))
+click "$dialog" $((8 + 56)) $((208 + 16))
+wait_gone '^貼付モード$'
+stroke 1 1 1 5 5
+stroke 3 30 30
+echo "pasted plain and committed"
 select_cell 5 0
 register
 shot "$main" "$work/shots/zelkin-session-overwrite.png"
@@ -336,7 +350,8 @@ question=$(wait_window '^上書保存$')
 xdotool windowfocus --sync "$question"
 xdotool key Return
 wait_gone '^上書保存$'
-python3 "$here/session_expect.py" change "$work/expected.bmp" "$work/expected2.bmp" 3 1 5 0 7 7
+python3 "$here/session_expect.py" change "$work/expected.bmp" "$work/expected2.bmp" 3 1 5 0 7 7 \
+    0 0 7 7 4 4
 wait_same "$work/out/drawn.bmp" "$work/expected2.bmp"
 echo "overwritten sheet equals the expected one byte for byte"
 
