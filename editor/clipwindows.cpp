@@ -18,7 +18,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, int 
                     int h, double points, bool bold) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setFont(toolkit::gothicFont(points, bold));
+    b->setFont(toolkit::gothicFixedFont(points, bold));
     b->setGeometry(x, y, w, h);
     return b;
 }
@@ -34,7 +34,7 @@ QRadioButton* option(QGroupBox* parent, const char* name, const QString& text, i
                      int h) {
     auto* o = new QRadioButton(text, parent);
     o->setObjectName(QString::fromLatin1(name));
-    o->setFont(toolkit::gothicFont(9.75));
+    o->setFont(toolkit::gothicFixedFont(9.75));
     o->setGeometry(x, y, w, h);
     return o;
 }

@@ -31,7 +31,7 @@ QPushButton* addButton(QWidget* parent, const char* name, const QString& text, i
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     // "ＭＳ ゴシック" 9.75 points: the Japanese Gothic that Linux has.
-    button->setFont(toolkit::gothicFont(9.75));
+    button->setFont(toolkit::gothicFixedFont(9.75));
     button->setGeometry(x, 120, 65, 52);
     return button;
 }

@@ -571,8 +571,9 @@ TEST_P(FailedWrite, IsReportedAndLeavesTheDiskWhole) {
               GetParam().reason);
     EXPECT_EQ(state.visible, Window::Form1);
     EXPECT_EQ(fs::exists(destination), existed);
-    if (existed && fs::is_regular_file(destination))
+    if (existed && fs::is_regular_file(destination)) {
         EXPECT_EQ(fileBytes(destination), before);
+    }
     // Nothing else was left in the folder.
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
