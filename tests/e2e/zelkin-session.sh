@@ -141,6 +141,14 @@ switch_canvas() { click "$main" $((306 + 26)) $((392 + 26)); }
 if command -v openbox >/dev/null; then
     openbox --sm-disable >/dev/null 2>&1 &
     wm=$!
+    # A window mapped while the manager is still taking over the screen may stay unmapped, so
+    # the editor starts only once the manager has announced itself.
+    if command -v xprop >/dev/null; then
+        for _ in $(seq 1 50); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.1
+        done
+    fi
 fi
 
 cp "$bindir/zelkin" "$bindir/base.bmp" "$work/"
