@@ -9,6 +9,7 @@
 # expressions as xdotool takes them; windows are found only when they are visible.
 
 : "${e2e_name:?set e2e_name before sourcing lib.sh}"
+e2e_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 work=$(mktemp -d)
 pids=()
@@ -320,7 +321,8 @@ stroke() {
 
 # The colour of a palette entry of the template as the screen shows it.
 entry() {
-    python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); o = 54 + 4 * int(sys.argv[2]); print("srgb(%d,%d,%d)" % (d[o + 2], d[o + 1], d[o]))' "$work/base.bmp" "$1"
+    python3 -B -c 'import sys; sys.path.insert(0, sys.argv[1]); from sheetfiles import read_sheet
+print("srgb(%d,%d,%d)" % read_sheet(sys.argv[2])[0][int(sys.argv[3])])' "$e2e_lib" "$work/base.bmp" "$1"
 }
 
 # Opens the paste-mode dialog, takes the options at those two positions of it and OK.

@@ -59,7 +59,7 @@ register
 menu 404
 answer_dialog "保存ファイルの指定" "$work/out/hero.bmp"
 wait_window 'FILE : hero\.bmp$' >/dev/null
-python3 "$here/sheet_expect.py" "$work/base.bmp" "$work/expected.bmp" 3 1 5 0
+python3 -B "$here/sheet_expect.py" "$work/base.bmp" "$work/expected.bmp" 3 1 5 0
 wait_same "$work/out/hero.bmp" "$work/expected.bmp"
 echo "saved sheet equals the expected one byte for byte"
 

@@ -23,7 +23,7 @@ drawing_steps zelkin-
 menu 404 # Save-as
 answer_dialog "保存ファイルの指定" "$work/out/drawn.bmp"
 wait_window 'FILE : drawn\.bmp$' >/dev/null
-python3 "$here/drawing_expect.py" "$work/base.bmp" "$work/expected.bmp"
+python3 -B "$here/drawing_expect.py" "$work/base.bmp" "$work/expected.bmp"
 wait_same "$work/out/drawn.bmp" "$work/expected.bmp"
 echo "saved sheet equals the expected one byte for byte"
 
