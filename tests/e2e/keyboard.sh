@@ -53,10 +53,7 @@ cmp <(tail -c +65 "$work/data/I0000001.DTX") "$work/out/I0000001.bmp" ||
     fail "quistle did not copy the bitmap out"
 keys "$quistle" Return # 表示
 keys "$quistle" shift+Tab Return # from 選択 back to 終了
-status=0
-wait_exit "$qpid" || status=$?
-[[ $status -ne 124 ]] || fail "quistle did not end on 終了"
-[[ $status -eq 0 ]] || fail "quistle ended with status $status"
+expect_clean_exit "$qpid" "quistle after 終了"
 echo "e2e keyboard: quistle passed"
 
 # ---- morvand ----------------------------------------------------------------------------------
@@ -113,8 +110,5 @@ keys "選択画面" Return
 wait_gone "^選択画面\$"
 # From 登録, Tab goes past the block view to 終了.
 keys "$main" Tab Return
-status=0
-wait_exit "$mpid" || status=$?
-[[ $status -ne 124 ]] || fail "morvand did not end on 終了"
-[[ $status -eq 0 ]] || fail "morvand ended with status $status"
+expect_clean_exit "$mpid" "morvand after 終了"
 echo "e2e keyboard: morvand passed"

@@ -84,6 +84,14 @@ private_runtime() {
     export TMPDIR=$work/tmp XDG_RUNTIME_DIR=$work/runtime
 }
 
+# Waits for a program started here to end by itself, and fails unless it ends with status 0.
+expect_clean_exit() {
+    local pid=$1 what=$2 status=0
+    wait_exit "$pid" || status=$?
+    [[ $status -ne 124 ]] || fail "$what did not end"
+    [[ $status -eq 0 ]] || fail "$what ended with status $status"
+}
+
 # Ends a program started here and waits for it.
 stop_program() {
     kill "$1" 2>/dev/null || true

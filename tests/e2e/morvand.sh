@@ -104,8 +104,5 @@ fi
 click_in "表示画面" 330 136 # 表　示　終　了
 wait_gone "^表示画面\$"
 click_in "ＲＰＧツクール→ＯＭＢＲＥＬＴ" 176 134 # 終了
-status=0
-wait_exit "$pid" || status=$?
-[[ $status -ne 124 ]] || fail "morvand did not end after 終了"
-[[ $status -eq 0 ]] || fail "morvand ended with status $status"
+expect_clean_exit "$pid" "morvand after 終了"
 echo "e2e morvand: passed"

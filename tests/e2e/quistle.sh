@@ -40,8 +40,5 @@ fi
 [[ -z ${QUISTLE_SHOT:-} ]] || import -window "$main" "$QUISTLE_SHOT"
 
 click "$main" 444 36 # 終了
-status=0
-wait_exit "$pid" || status=$?
-[[ $status -ne 124 ]] || fail "終了 did not end the program"
-[[ $status -eq 0 ]] || fail "quistle ended with status $status"
+expect_clean_exit "$pid" "quistle after 終了"
 echo "e2e quistle: passed"

@@ -82,8 +82,5 @@ echo "loaded back"
 # Exit, answered with OK, ends the program normally.
 menu 536
 confirm 終了
-status=0
-wait_exit "$pid" || status=$?
-[[ $status -ne 124 ]] || fail "the editor did not end"
-[[ $status -eq 0 ]] || fail "the editor ended with status $status"
+expect_clean_exit "$pid" "the editor"
 echo "e2e zelkin-cells: passed"
