@@ -99,6 +99,12 @@ void readSheetFile(const std::filesystem::path& path, Sheet& sheet, Palette& pal
 
 std::vector<std::uint8_t> encodeSheetFile(const Sheet& sheet, const Palette& palette) {
     std::vector<std::uint8_t> out;
+    encodeSheetFile(sheet, palette, out);
+    return out;
+}
+
+void encodeSheetFile(const Sheet& sheet, const Palette& palette, std::vector<std::uint8_t>& out) {
+    out.clear();
     out.reserve(SheetFileSize);
 
     out.push_back('B');
@@ -128,7 +134,6 @@ std::vector<std::uint8_t> encodeSheetFile(const Sheet& sheet, const Palette& pal
         const std::uint8_t* row = sheet.pixels.data() + y * SheetWidth;
         out.insert(out.end(), row, row + SheetWidth);
     }
-    return out;
 }
 
 void writeSheetFile(const std::filesystem::path& path, const Sheet& sheet, const Palette& palette) {
