@@ -132,6 +132,12 @@ Image sheetPicture(const Sheet& sheet, const Palette& palette) {
 
 std::vector<std::uint8_t> encodeSheetFile(const Sheet& sheet, const Palette& palette) {
     std::vector<std::uint8_t> out;
+    encodeSheetFile(sheet, palette, out);
+    return out;
+}
+
+void encodeSheetFile(const Sheet& sheet, const Palette& palette, std::vector<std::uint8_t>& out) {
+    out.clear();
     out.reserve(SheetFileSize);
 
     out.push_back('B');
@@ -161,7 +167,6 @@ std::vector<std::uint8_t> encodeSheetFile(const Sheet& sheet, const Palette& pal
         const std::uint8_t* row = sheet.pixels.data() + y * SheetWidth;
         out.insert(out.end(), row, row + SheetWidth);
     }
-    return out;
 }
 
 void writeSheetFile(const std::filesystem::path& path, const Sheet& sheet, const Palette& palette) {

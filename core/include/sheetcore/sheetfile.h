@@ -28,6 +28,8 @@ Image sheetPicture(const Sheet& sheet, const Palette& palette);
 
 // The exact 62,518 bytes of a sheet file.
 std::vector<std::uint8_t> encodeSheetFile(const Sheet& sheet, const Palette& palette);
+// The same into `out`, whose memory is used again: for a batch that encodes sheet after sheet.
+void encodeSheetFile(const Sheet& sheet, const Palette& palette, std::vector<std::uint8_t>& out);
 
 // Writes atomically: a failure (Error) leaves any existing file at path whole.
 void writeSheetFile(const std::filesystem::path& path, const Sheet& sheet, const Palette& palette);
