@@ -243,6 +243,13 @@ write_dtx() {
     [[ $(stat -c %s "$1") == 262 ]] || fail "the DTX file $1 is malformed"
 }
 
+# The colour of pixel (x, y) of a sheet file as the screen shows it.
+sheet_pixel() {
+    python3 -B -c 'import sys; sys.path.insert(0, sys.argv[1]); from sheetfiles import read_sheet
+palette, rows = read_sheet(sys.argv[2])
+print("srgb(%d,%d,%d)" % palette[rows[int(sys.argv[4])][int(sys.argv[3])]])' "$e2e_lib" "$@"
+}
+
 shot() {
     import -window "$1" "$2"
 }
