@@ -29,10 +29,30 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# Ends the run with a message and with what the programs wrote to their logs.
+# What the screen and the programs started here were doing, for a message on a failure.
+describe_screen() {
+    local id
+    [[ -n ${DISPLAY:-} ]] || return 0
+    echo "--- windows with a caption:"
+    for id in $(xdotool search --name . 2>/dev/null); do
+        echo "$id '$(xdotool getwindowname "$id" 2>/dev/null)'" \
+            "$(xwininfo -id "$id" 2>/dev/null | sed -n 's/.*Map State: //p')"
+    done
+    echo "--- window manager: $(wm_window || echo none)"
+    if ((${#pids[@]} > 0)); then
+        echo "--- programs started:"
+        ps -o pid,stat,etime,time,args -p "$(
+            IFS=,
+            echo "${pids[*]}"
+        )" || true
+    fi
+}
+
+# Ends the run with a message, what the screen showed and what the programs wrote to their logs.
 fail() {
     local log
     echo "e2e $e2e_name: $*" >&2
+    describe_screen >&2
     for log in "$work"/*.log; do
         if [[ -s $log ]]; then
             echo "--- $(basename "$log"):" >&2
@@ -60,12 +80,12 @@ start_in_background() {
     pids+=("$started")
 }
 
-# Waits up to ten seconds for a program started here to end and returns its exit status (124
-# when it is still running). An ended program leaves $pids, so that its id, which the system
-# may give to another process, is never signalled.
+# Waits up to half a minute for a program started here to end and returns its exit status
+# (124 when it is still running). An ended program leaves $pids, so that its id, which the
+# system may give to another process, is never signalled.
 wait_exit() {
     local pid=$1 status=0 i kept=()
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
@@ -137,7 +157,8 @@ start_wm() {
 # Polls for a visible window whose caption matches and prints the id of the topmost one.
 wait_window() {
     local pattern=$1 id
-    for _ in $(seq 1 100); do
+    # A program may take long to show its first window on a loaded machine.
+    for _ in $(seq 1 300); do
         id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | tail -n 1 || true)
         if [[ -n $id ]]; then
             echo "$id"
@@ -150,7 +171,7 @@ wait_window() {
 
 wait_gone() {
     local pattern=$1
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
         sleep 0.2
     done
@@ -161,7 +182,7 @@ wait_gone() {
 # without one the X input focus.
 wait_focus() {
     local id=$1 focused=""
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 200); do
         if [[ -n $(wm_window) ]]; then
             focused=$(xdotool getactivewindow 2>/dev/null || true)
         else
@@ -260,7 +281,7 @@ pixel() {
 # timeout it prints the colour last seen.
 wait_pixel() {
     local id=$1 x=$2 y=$3 want=$4 got=""
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 100); do
         shot "$id" "$work/poll.png"
         got=$(pixel "$work/poll.png" "$x" "$y")
         [[ $got == "$want" ]] && return 0
@@ -272,7 +293,7 @@ wait_pixel() {
 
 # Polls until the file equals the expected one; a busy machine may write it late.
 wait_same() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         cmp -s "$1" "$2" && return 0
         sleep 0.1
     done
