@@ -11,10 +11,8 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs" -LE e2e)
-# The end-to-end runs drive real windows on a virtual X server, where a window manager that is
-# still taking over the screen can swallow a first window; a run that fails is tried again, and a
-# real fault still fails every time.
-(cd build && ctest --output-on-failure -L e2e --repeat until-pass:3)
+# The end-to-end runs drive real windows on a virtual X server, one at a time.
+(cd build && ctest --output-on-failure -L e2e)
 # The Debian package made from this build, unpacked and its programs started.
 bash tests/package/test-package.sh build
 
