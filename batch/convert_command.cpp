@@ -279,8 +279,12 @@ void check(Run& run) {
         sheetcore::Image image = load(picture.path);
         plan(run, picture, image);
         const std::size_t bytes = picture.blocks.size() * sizeof(convertcore::SourceBlock);
-        if (kept + bytes <= run.keptBlocksBudget) {
+        if (run.pictures.size() == 1 && picture.blocks.size() > 1) {
+            // Its blocks would take as much memory as the picture, and time to copy.
+            picture.keptImage = std::move(image);
+        } else if (kept + bytes <= run.keptBlocksBudget) {
             kept += bytes;
+            picture.keptBlocks.reserve(picture.blocks.size());
             for (const Block& block : picture.blocks) {
                 picture.keptBlocks.push_back(
                     convertcore::blockFromImage(image, block.column, block.row));
@@ -344,45 +348,45 @@ void planOutputs(Run& run) {
     }
 }
 
+// One sheet to make: a block of a picture, taken from the blocks kept since the check or from
+// the decoded picture.
+struct Job {
+    const Picture* picture = nullptr;
+    std::size_t block = 0;
+    const sheetcore::Image* image = nullptr;
+};
+
 void writeSheets(const Run& run, std::ostream& out) {
-    // The blocks are converted on every core, a window of them at a time so that memory stays
-    // small; the files are written, and told, in the order of the blocks, and the whole run is
-    // flushed to the disk once instead of once per file.
+    // The blocks are converted on every core while this thread writes the finished ones, in the
+    // order of the blocks, a window of them ahead at most so that memory stays small; the whole
+    // run is flushed to the disk once instead of once per file. Each thread keeps the colours
+    // it has matched from block to block: the palette is the same for the whole run.
     constexpr std::size_t Window = 64;
     std::vector<std::vector<std::uint8_t>> encoded(Window);
+    std::vector<convertcore::ColourCache> caches(sheetcore::workerCount());
     sheetcore::WriteGroup group;
     std::optional<std::string> writeFailure;
     bool stopped = false;
-    for (const Picture& picture : run.pictures) {
-        if (stopped) {
-            break;
-        }
-        std::optional<sheetcore::Image> decoded;
-        const sheetcore::Image* image = picture.keptImage ? &*picture.keptImage : nullptr;
-        if (picture.keptBlocks.empty() && image == nullptr) {
-            decoded = load(picture.path);
-            if (decoded->width != picture.width || decoded->height != picture.height) {
-                throw Stop{"the picture " + shown(picture.path) +
-                           " changed while it was being converted"};
-            }
-            image = &*decoded;
-        }
-        for (std::size_t first = 0; first < picture.blocks.size() && !stopped; first += Window) {
-            const std::size_t count = std::min(Window, picture.blocks.size() - first);
-            sheetcore::forEachOnAllCores(count, [&](std::size_t i) {
-                const Block& block = picture.blocks[first + i];
+
+    auto convertJobs = [&](const std::vector<Job>& jobs) {
+        sheetcore::forEachInOrder(
+            jobs.size(), Window,
+            [&](std::size_t item, std::size_t slot, unsigned worker) {
+                const Job& job = jobs[item];
+                const Block& block = job.picture->blocks[job.block];
                 sheetcore::Sheet sheet = run.templateSheet;
-                convertcore::Convert(
-                    image != nullptr ? convertcore::blockFromImage(*image, block.column, block.row)
-                                     : picture.keptBlocks[first + i],
-                    run.palette, run.options.mode, sheet);
-                encoded[i] = sheetcore::encodeSheetFile(sheet, run.palette);
-            });
-            for (std::size_t i = 0; i < count && !stopped; ++i) {
-                const Block& block = picture.blocks[first + i];
+                convertcore::Convert(job.image != nullptr ? convertcore::blockFromImage(
+                                                                *job.image, block.column, block.row)
+                                                          : job.picture->keptBlocks[job.block],
+                                     run.palette, run.options.mode, sheet, caches[worker]);
+                sheetcore::encodeSheetFile(sheet, run.palette, encoded[slot]);
+            },
+            [&](std::size_t item, std::size_t slot) {
+                const Picture& picture = *jobs[item].picture;
+                const Block& block = picture.blocks[jobs[item].block];
                 stopped = !group.add(
                     block.output,
-                    [&](sheetcore::AtomicFileWriter& file) { file.write(encoded[i]); },
+                    [&](sheetcore::AtomicFileWriter& file) { file.write(encoded[slot]); },
                     [&](const std::optional<std::string>& failure) {
                         if (failure) {
                             // The writer's message already says "Cannot write" and names the
@@ -396,8 +400,46 @@ void writeSheets(const Run& run, std::ostream& out) {
                             << blockName(block.column, block.row) << " -> " << listed(block.output)
                             << '\n';
                     });
+                return !stopped;
+            });
+    };
+
+    // The blocks kept since the check go together, however many pictures they come from; a
+    // picture that was not kept is decoded again and done on its own.
+    std::vector<Job> jobs;
+    for (const Picture& picture : run.pictures) {
+        if (!picture.keptBlocks.empty()) {
+            for (std::size_t i = 0; i < picture.blocks.size(); ++i) {
+                jobs.push_back({&picture, i, nullptr});
             }
+            continue;
         }
+        convertJobs(jobs);
+        jobs.clear();
+        if (stopped) {
+            break;
+        }
+        std::optional<sheetcore::Image> decoded;
+        const sheetcore::Image* image = picture.keptImage ? &*picture.keptImage : nullptr;
+        if (image == nullptr) {
+            decoded = load(picture.path);
+            if (decoded->width != picture.width || decoded->height != picture.height) {
+                throw Stop{"the picture " + shown(picture.path) +
+                           " changed while it was being converted"};
+            }
+            image = &*decoded;
+        }
+        for (std::size_t i = 0; i < picture.blocks.size(); ++i) {
+            jobs.push_back({&picture, i, image});
+        }
+        convertJobs(jobs);
+        jobs.clear();
+        if (stopped) {
+            break;
+        }
+    }
+    if (!stopped) {
+        convertJobs(jobs);
     }
     group.commit();
     if (writeFailure) {

@@ -1,5 +1,6 @@
 #include "convertcore.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace convertcore {
@@ -40,42 +41,53 @@ std::uint8_t roundedQuotient(int sum, int divisor) {
     return static_cast<std::uint8_t>(quotient);
 }
 
-// The palette scan is almost all of a conversion's time, and a block repeats its colours (and
-// the averages of its neighbours) over and over, so each colour is matched once per call. The
-// answer depends only on the palette, which stays fixed for the call, so this changes no result.
-class NearestIndex {
-  public:
-    explicit NearestIndex(const Palette& palette)
-        : matcher_(palette), keys_(Slots, Empty), values_(Slots, 0) {}
-
-    std::uint8_t operator()(PackedColour colour) {
-        std::size_t slot = (static_cast<std::uint32_t>(colour) * 2654435761u) >> (32 - SlotBits);
-        while (keys_[slot] != Empty) {
-            if (keys_[slot] == colour) {
-                return values_[slot];
-            }
-            slot = (slot + 1) & (Slots - 1);
-        }
-        const sheetcore::Rgb rgb = sheetcore::unpackColour(colour);
-        const auto index =
-            static_cast<std::uint8_t>(matcher_.nearest(rgb.red, rgb.green, rgb.blue));
-        keys_[slot] = colour;
-        values_[slot] = index;
-        return index;
-    }
-
-  private:
-    // More slots than one call can ever ask about (2048 groups x 9 pixels), so probing ends.
-    static constexpr int SlotBits = 15;
-    static constexpr std::size_t Slots = std::size_t{1} << SlotBits;
-    static constexpr PackedColour Empty = -1;
-
-    sheetcore::PaletteMatcher matcher_;
-    std::vector<PackedColour> keys_;
-    std::vector<std::uint8_t> values_;
-};
-
 } // namespace
+
+ColourCache::ColourCache()
+    : matcher_(palette_), mask_((std::size_t{1} << FirstSlotBits) - 1),
+      keys_(std::size_t{1} << FirstSlotBits, Empty), values_(std::size_t{1} << FirstSlotBits, 0) {}
+
+void ColourCache::usePalette(const Palette& palette) {
+    if (palette == palette_) {
+        return;
+    }
+    palette_ = palette;
+    matcher_ = sheetcore::PaletteMatcher(palette_);
+    std::fill(keys_.begin(), keys_.end(), Empty);
+    count_ = 0;
+}
+
+std::uint8_t ColourCache::matchAndKeep(PackedColour colour, std::size_t slot) {
+    const sheetcore::Rgb rgb = sheetcore::unpackColour(colour);
+    const auto index = static_cast<std::uint8_t>(matcher_.nearest(rgb.red, rgb.green, rgb.blue));
+    keys_[slot] = colour;
+    values_[slot] = index;
+    // Kept at most half full, so a search always meets an empty slot soon.
+    if (++count_ * 2 > keys_.size()) {
+        grow();
+    }
+    return index;
+}
+
+void ColourCache::grow() {
+    std::vector<PackedColour> oldKeys(keys_.size() * 2, Empty);
+    std::vector<std::uint8_t> oldValues(values_.size() * 2, 0);
+    oldKeys.swap(keys_);
+    oldValues.swap(values_);
+    ++slotBits_;
+    mask_ = keys_.size() - 1;
+    for (std::size_t i = 0; i < oldKeys.size(); ++i) {
+        if (oldKeys[i] == Empty) {
+            continue;
+        }
+        std::size_t slot = slotOf(oldKeys[i]);
+        while (keys_[slot] != Empty) {
+            slot = (slot + 1) & mask_;
+        }
+        keys_[slot] = oldKeys[i];
+        values_[slot] = oldValues[i];
+    }
+}
 
 int frameRowOrigin(int frameRow) {
     static constexpr int Origins[FrameRows] = {96, 288, 0, 192};
@@ -104,11 +116,18 @@ std::uint8_t averageOfFour(int a, int b, int c, int d) {
 
 void Convert(const SourceBlock& block, const Palette& palette, std::int16_t outlineMode,
              Sheet& sheet) {
+    ColourCache cache;
+    Convert(block, palette, outlineMode, sheet, cache);
+}
+
+void Convert(const SourceBlock& block, const Palette& palette, std::int16_t outlineMode,
+             Sheet& sheet, ColourCache& cache) {
     const PackedColour keyColour = block.at(0, 0);
     const std::uint8_t transparentIndex = exactIndex(palette, TransparentColour, 31);
     const std::uint8_t blackIndex = exactIndex(palette, BlackColour, 0);
     const bool clear = outlineMode == ClearOutline;
-    NearestIndex nearest(palette);
+    cache.usePalette(palette);
+    auto nearest = [&cache](PackedColour colour) { return cache.nearest(colour); };
 
     for (int i = 0; i < FrameRows; ++i) {
         for (int j = 0; j < FrameColumns; ++j) {
@@ -215,6 +234,19 @@ SourceBlock blockFromImage(const sheetcore::Image& image, int column, int row) {
         inImage(left, top) ? image.at(static_cast<int>(left), static_cast<int>(top)) & ColourMask
                            : TransparentColour;
     SourceBlock block;
+    if (blockInsideImage(image, column, row)) {
+        for (int y = 0; y < BlockHeight; ++y) {
+            const PackedColour* from =
+                image.pixels.data() +
+                static_cast<std::size_t>(top + y) * static_cast<std::size_t>(image.width) +
+                static_cast<std::size_t>(left);
+            PackedColour* to = &block.at(0, y);
+            for (int x = 0; x < BlockWidth; ++x) {
+                to[x] = from[x] & ColourMask;
+            }
+        }
+        return block;
+    }
     for (int y = 0; y < BlockHeight; ++y) {
         for (int x = 0; x < BlockWidth; ++x) {
             block.at(x, y) =

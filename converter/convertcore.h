@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace convertcore {
 
@@ -34,10 +35,55 @@ struct SourceBlock {
     friend bool operator==(const SourceBlock&, const SourceBlock&) = default;
 };
 
+// The palette index nearest to each colour asked about so far. Matching a colour against the
+// palette is most of a conversion's work, and the blocks of one picture share their colours, so
+// one of these kept across the blocks of a run matches each colour once. It answers for one
+// palette at a time: given another, it forgets what it knew. Not for two threads at once.
+class ColourCache {
+  public:
+    ColourCache();
+
+    // Makes the answers those of this palette.
+    void usePalette(const sheetcore::Palette& palette);
+    // The lowest index at the smallest distance (as sheetcore::nearestPaletteIndex).
+    std::uint8_t nearest(sheetcore::PackedColour colour) {
+        std::size_t slot = slotOf(colour);
+        while (keys_[slot] != Empty) {
+            if (keys_[slot] == colour) {
+                return values_[slot];
+            }
+            slot = (slot + 1) & mask_;
+        }
+        return matchAndKeep(colour, slot);
+    }
+    std::size_t size() const { return count_; }
+
+  private:
+    static constexpr sheetcore::PackedColour Empty = -1;
+    static constexpr int FirstSlotBits = 12;
+
+    std::size_t slotOf(sheetcore::PackedColour colour) const {
+        return (static_cast<std::uint32_t>(colour) * 2654435761u) >> (32 - slotBits_);
+    }
+    std::uint8_t matchAndKeep(sheetcore::PackedColour colour, std::size_t slot);
+    void grow();
+
+    sheetcore::Palette palette_{};
+    sheetcore::PaletteMatcher matcher_;
+    int slotBits_ = FirstSlotBits;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
+    std::vector<sheetcore::PackedColour> keys_;
+    std::vector<std::uint8_t> values_;
+};
+
 // Writes every frame of the block into the sheet twice: enlarged to a whole cell of the lower
 // cell row and at its own size in the cell above. Pixels outside that set keep their indices.
 void Convert(const SourceBlock& block, const sheetcore::Palette& palette, std::int16_t outlineMode,
              sheetcore::Sheet& sheet);
+// The same, matching colours through `cache`, which may be kept from block to block.
+void Convert(const SourceBlock& block, const sheetcore::Palette& palette, std::int16_t outlineMode,
+             sheetcore::Sheet& sheet, ColourCache& cache);
 
 // Sheet x of the left edge of the cells that frame row 0..3 starts at.
 int frameRowOrigin(int frameRow);

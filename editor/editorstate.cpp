@@ -68,9 +68,15 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
 
     const std::string templatePath = document.AppFolder + TemplateName;
     try {
-        document.picMain.setPicture(host.loadPicture(templatePath));
+        if (sheetcore::isPlainSheetFile(templatePath)) {
+            // Its picture is the sheet in its palette: the picture reader need not be loaded.
+            sheetcore::readSheetFile(templatePath, model().sheet, model().palette);
+            document.picMain.setPicture(sheetcore::sheetPicture(model().sheet, model().palette));
+        } else {
+            document.picMain.setPicture(host.loadPicture(templatePath));
+            sheetcore::readSheetFile(templatePath, model().sheet, model().palette);
+        }
         document.outlineShown = false;
-        sheetcore::readSheetFile(templatePath, model().sheet, model().palette);
     } catch (const std::exception& e) {
         host.message(std::string("テンプレートの ") + TemplateName +
                          " を読み込めませんでした。プログラムを終了します。\n\n" + e.what(),

@@ -6,6 +6,7 @@
 #include "sheetcore/files.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace sheetcore {
@@ -97,8 +98,46 @@ void readSheetFile(const std::filesystem::path& path, Sheet& sheet, Palette& pal
     }
 }
 
+bool isPlainSheetFile(const std::filesystem::path& path) {
+    try {
+        InputFile file(path);
+        std::uint8_t h[HeadersSize];
+        if (file.length() != SheetFileSize || file.readAt(0, h) < HeadersSize)
+            return false;
+        const auto u16 = [&h](std::size_t at) {
+            return std::uint32_t{h[at]} | std::uint32_t{h[at + 1]} << 8;
+        };
+        const auto u32 = [&h](std::size_t at) {
+            return static_cast<std::uint32_t>(readInt32(h + at));
+        };
+        const std::uint32_t coloursUsed = u32(46);
+        return h[0] == 'B' && h[1] == 'M' && u32(10) == SheetPixelOffset &&
+               u32(14) == InfoHeaderSize && u32(18) == SheetWidth && u32(22) == SheetHeight &&
+               u16(26) == 1 && u16(28) == 8 && u32(30) == 0 &&
+               (coloursUsed == 0 || coloursUsed == 256);
+    } catch (const std::exception&) {
+        return false; // whoever reads it next reports why
+    }
+}
+
+Image sheetPicture(const Sheet& sheet, const Palette& palette) {
+    Image picture(SheetWidth, SheetHeight);
+    std::array<PackedColour, 256> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = packColour(palette[i]);
+    for (std::size_t i = 0; i < sheet.pixels.size(); ++i)
+        picture.pixels[i] = colours[sheet.pixels[i]];
+    return picture;
+}
+
 std::vector<std::uint8_t> encodeSheetFile(const Sheet& sheet, const Palette& palette) {
     std::vector<std::uint8_t> out;
+    encodeSheetFile(sheet, palette, out);
+    return out;
+}
+
+void encodeSheetFile(const Sheet& sheet, const Palette& palette, std::vector<std::uint8_t>& out) {
+    out.clear();
     out.reserve(SheetFileSize);
 
     out.push_back('B');
@@ -128,7 +167,6 @@ std::vector<std::uint8_t> encodeSheetFile(const Sheet& sheet, const Palette& pal
         const std::uint8_t* row = sheet.pixels.data() + y * SheetWidth;
         out.insert(out.end(), row, row + SheetWidth);
     }
-    return out;
 }
 
 void writeSheetFile(const std::filesystem::path& path, const Sheet& sheet, const Palette& palette) {

@@ -342,5 +342,62 @@ TEST_F(SheetFileTest, WriteIntoAMissingFolderFails) {
     EXPECT_FALSE(std::filesystem::exists(folder / "no"));
 }
 
+// A file as the programs write it, then one field changed.
+struct PlainCase {
+    const char* name;
+    std::vector<HeaderField> fields;
+    std::ptrdiff_t lengthChange;
+    bool plain;
+};
+
+class PlainSheetFileTest : public SheetFileTest, public testing::WithParamInterface<PlainCase> {};
+
+TEST_P(PlainSheetFileTest, TellsTheLayoutThePicturesAreWrittenIn) {
+    std::vector<std::uint8_t> bytes = encodeSheetFile(markedSheet(), markedPalette());
+    for (const HeaderField& f : GetParam().fields)
+        put(bytes, f.offset, f.value, f.size);
+    bytes.resize(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(bytes.size()) +
+                                          GetParam().lengthChange));
+    writeBytes(folder / "in.bmp", bytes);
+    EXPECT_EQ(isPlainSheetFile(folder / "in.bmp"), GetParam().plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlainSheetFileTest,
+    testing::Values(PlainCase{"AsWritten", {}, 0, true},
+                    PlainCase{"ResolutionAndImportantColoursSet",
+                              {{38, 4, 3780}, {42, 4, 3780}, {50, 4, 17}, {34, 4, 61440}},
+                              0,
+                              true},
+                    PlainCase{"AllColoursNamedAsUsed", {{46, 4, 256}}, 0, true},
+                    PlainCase{"FewerColoursUsed", {{46, 4, 16}}, 0, false},
+                    PlainCase{"NotABitmap", {{0, 2, 0x4D42 + 1}}, 0, false},
+                    PlainCase{"PixelsElsewhere", {{10, 4, 1074}}, 0, false},
+                    PlainCase{"LargerHeader", {{14, 4, 124}}, 0, false},
+                    PlainCase{"Wider", {{18, 4, 641}}, 0, false},
+                    PlainCase{"RowsTopDown", {{22, 4, static_cast<std::uint32_t>(-96)}}, 0, false},
+                    PlainCase{"TwoPlanes", {{26, 2, 2}}, 0, false},
+                    PlainCase{"FourBits", {{28, 2, 4}}, 0, false},
+                    PlainCase{"RunLengthCoded", {{30, 4, 1}}, 0, false},
+                    PlainCase{"CutShort", {}, -1, false},
+                    PlainCase{"BytesAfterTheRows", {}, 1, false}),
+    [](const testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SheetFileTest, FilesThatCannotBeReadAreNotPlain) {
+    EXPECT_FALSE(isPlainSheetFile(folder / "missing.bmp"));
+    EXPECT_FALSE(isPlainSheetFile(folder.path()));
+}
+
+TEST(SheetPicture, ShowsEachIndexInItsPaletteColourTopRowFirst) {
+    const Sheet sheet = markedSheet();
+    const Palette palette = markedPalette();
+    const Image picture = sheetPicture(sheet, palette);
+    ASSERT_EQ(picture.width, SheetWidth);
+    ASSERT_EQ(picture.height, SheetHeight);
+    for (int y = 0; y < SheetHeight; ++y)
+        for (int x = 0; x < SheetWidth; ++x)
+            ASSERT_EQ(picture.at(x, y), packColour(palette[sheet.at(x, y)])) << x << "," << y;
+}
+
 } // namespace
 } // namespace sheetcore

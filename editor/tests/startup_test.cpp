@@ -74,17 +74,32 @@ TEST_F(StartUpTest, MissingOrBrokenTemplateIsReportedAndNothingIsWritten) {
     }
 }
 
+// A template laid out as the programs write it is shown from its sheet and palette without the
+// picture reader; any other goes through the reader, with the same result where both can read.
 TEST_F(StartUpTest, ReadsTheTemplateIntoSheetViewSheetAndPalette) {
-    writeTemplate();
-    ASSERT_TRUE(state.startUp(host, false, programFolder()));
-    EXPECT_TRUE(host.messages.empty());
-    ASSERT_EQ(host.picturesLoaded.size(), 1u);
-    EXPECT_EQ(host.picturesLoaded[0], programFolder() + "/base.bmp");
-    EXPECT_EQ(state.model().sheet, sheet);
-    EXPECT_EQ(state.model().palette, palette);
-    // Away from the outline the sheet view shows the sheet through the palette.
-    for (auto [x, y] : {std::pair{100, 50}, {639, 95}, {48, 0}, {1, 1}, {46, 46}})
-        EXPECT_EQ(state.document.picMain.Point(x, y), sheetColour(x, y)) << x << "," << y;
+    for (const bool plain : {true, false}) {
+        SCOPED_TRACE(plain ? "plain" : "bytes after the rows");
+        auto bytes = sheetcore::encodeSheetFile(sheet, palette);
+        if (!plain)
+            bytes.push_back(0);
+        testsupport::writeBytes(folder / "base.bmp", bytes);
+        EditorState fresh;
+        ScriptedHost h;
+        ASSERT_TRUE(fresh.startUp(h, false, programFolder()));
+        EXPECT_TRUE(h.messages.empty());
+        if (plain) {
+            EXPECT_TRUE(h.picturesLoaded.empty());
+        } else {
+            ASSERT_EQ(h.picturesLoaded.size(), 1u);
+            EXPECT_EQ(h.picturesLoaded[0], programFolder() + "/base.bmp");
+        }
+        EXPECT_EQ(fresh.model().sheet, sheet);
+        EXPECT_EQ(fresh.model().palette, palette);
+        // Away from the outline the sheet view shows the sheet through the palette.
+        for (int y = 0; y < sheetcore::SheetHeight; ++y)
+            for (int x = 48; x < sheetcore::SheetWidth; ++x)
+                ASSERT_EQ(fresh.document.picMain.Point(x, y), sheetColour(x, y)) << x << "," << y;
+    }
 }
 
 TEST_F(StartUpTest, OutlinesCellZeroByInvertingItsBorder) {

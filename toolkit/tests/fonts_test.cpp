@@ -18,6 +18,25 @@ TEST(GothicFontTest, JapaneseCaptionsGetAJapaneseFaceWhereOneIsInstalled) {
         EXPECT_TRUE(metrics.inFontUcs4(c)) << QFontInfo(font).family().toStdString();
 }
 
+// Missing families are left out of the list: Qt would sort every installed face for each of
+// them before it came to one that is there.
+TEST(GothicFontTest, AsksOnlyForInstalledFamiliesInTheirOrder) {
+    for (const QFont& font : {toolkit::gothicFont(9), toolkit::gothicFixedFont(9)}) {
+        const QStringList families = font.families();
+        ASSERT_FALSE(families.isEmpty());
+        const bool anyInstalled = QFontDatabase::hasFamily(families.first());
+        if (!anyInstalled)
+            continue; // none is: the whole list stays, for Qt's own fallbacks
+        for (const QString& family : families)
+            EXPECT_TRUE(QFontDatabase::hasFamily(family)) << family.toStdString();
+        EXPECT_EQ(QFontInfo(font).family(), families.first());
+    }
+    if (QFontDatabase::hasFamily(QStringLiteral("IPAPGothic")) &&
+        !QFontDatabase::hasFamily(QStringLiteral("MS PGothic"))) {
+        EXPECT_EQ(toolkit::gothicFont(9).families().first(), QStringLiteral("IPAPGothic"));
+    }
+}
+
 struct SizeCase {
     double points;
     bool bold;

@@ -1,6 +1,7 @@
 #include "toolkit/picture.h"
 
 #include "sheetcore/error.h"
+#include "sheetcore/sheetfile.h"
 
 #include <QFile>
 #include <QImage>
@@ -175,6 +176,41 @@ INSTANTIATE_TEST_SUITE_P(Depths, BmpDepthTest,
                          [](const testing::TestParamInfo<BmpCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The programs skip the picture reader for a plain sheet file and show its sheet in its palette
+// instead; that must be exactly what the reader would have given, header variants included.
+TEST_F(PictureFileTest, PlainSheetFileReadsAsItsSheetInItsPalette) {
+    sheetcore::Sheet sheet;
+    sheetcore::Palette palette;
+    for (int i = 0; i < 256; ++i) {
+        const QRgb rgb = paletteEntry(i);
+        palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(qRed(rgb)),
+                                                static_cast<std::uint8_t>(qGreen(rgb)),
+                                                static_cast<std::uint8_t>(qBlue(rgb))};
+    }
+    for (int y = 0; y < sheetcore::SheetHeight; ++y)
+        for (int x = 0; x < sheetcore::SheetWidth; ++x)
+            sheet.at(x, y) = static_cast<std::uint8_t>((x * 5 + y * 11) % 256);
+    Bytes plain = sheetcore::encodeSheetFile(sheet, palette);
+    Bytes other = plain;
+    // Resolution, image size, important colours, all colours named, palette's fourth bytes.
+    for (auto [offset, value] : {std::pair{34, 61440}, {38, 3780}, {42, 3780}, {46, 256}, {50, 9}})
+        for (int k = 0; k < 4; ++k)
+            other[static_cast<std::size_t>(offset + k)] =
+                static_cast<std::uint8_t>(value >> (8 * k));
+    for (std::size_t i = 0; i < 256; ++i)
+        other[54 + 4 * i + 3] = static_cast<std::uint8_t>(i);
+
+    for (const auto& [name, bytes] : {std::pair{"plain.bmp", plain}, {"other.bmp", other}}) {
+        const std::string file = write(QString::fromLatin1(name), bytes);
+        ASSERT_TRUE(sheetcore::isPlainSheetFile(file)) << name;
+        sheetcore::Sheet read;
+        sheetcore::Palette readPalette;
+        sheetcore::readSheetFile(file, read, readPalette);
+        EXPECT_EQ(toolkit::loadPictureFile(file), sheetcore::sheetPicture(read, readPalette))
+            << name;
+    }
+}
 
 TEST_F(PictureFileTest, IndexedBitmapFromQtGivesItsPaletteColoursUnblended) {
     QImage image(4, 2, QImage::Format_Indexed8);
