@@ -18,7 +18,9 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
@@ -311,6 +313,23 @@ void planOutputs(Run& run) {
         }
     }
     std::map<fs::path, fs::path> writers; // output -> its source, to find clashes
+    OutputKeys keys;
+    // Looked at once, not once per output: a folder of many pictures would otherwise cost a
+    // look at every picture for every sheet.
+    auto fileId = [](const fs::path& path) -> std::optional<std::pair<dev_t, ino_t>> {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            return std::nullopt;
+        }
+        return std::pair{info.st_dev, info.st_ino};
+    };
+    const auto templateId = fileId(run.templatePath);
+    std::set<std::pair<dev_t, ino_t>> sourceIds;
+    for (const Picture& source : run.pictures) {
+        if (const auto id = fileId(source.path)) {
+            sourceIds.insert(*id);
+        }
+    }
     for (Picture& picture : run.pictures) {
         for (Block& block : picture.blocks) {
             const std::string name = picture.path.stem().string() + "_c" +
@@ -323,19 +342,17 @@ void planOutputs(Run& run) {
             } else {
                 block.output = *options.output;
             }
-            std::error_code ec;
-            const fs::path key = fs::weakly_canonical(block.output, ec);
-            if (const auto [it, inserted] = writers.emplace(key, picture.path); !inserted) {
+            if (const auto [it, inserted] = writers.emplace(keys.key(block.output), picture.path);
+                !inserted) {
                 throw Stop{shown(it->second) + " and " + shown(picture.path) +
                            " would both be written to " + shown(block.output)};
             }
-            if (sheetcore::isSameFile(block.output, run.templatePath)) {
+            const auto outputId = fileId(block.output);
+            if (outputId && outputId == templateId) {
                 throw Stop{shown(block.output) + " is the template; it is not overwritten"};
             }
-            for (const Picture& source : run.pictures) {
-                if (sheetcore::isSameFile(block.output, source.path)) {
-                    throw Stop{shown(block.output) + " is a source picture; it is not overwritten"};
-                }
+            if (outputId && sourceIds.count(*outputId) != 0) {
+                throw Stop{shown(block.output) + " is a source picture; it is not overwritten"};
             }
         }
     }
@@ -357,20 +374,22 @@ struct Job {
 };
 
 void writeSheets(const Run& run, std::ostream& out) {
-    // The blocks are converted on every core while this thread writes the finished ones, in the
-    // order of the blocks, a window of them ahead at most so that memory stays small; the whole
-    // run is flushed to the disk once instead of once per file. Each thread keeps the colours
-    // it has matched from block to block: the palette is the same for the whole run.
-    constexpr std::size_t Window = 64;
-    std::vector<std::vector<std::uint8_t>> encoded(Window);
-    std::vector<convertcore::ColourCache> caches(sheetcore::workerCount());
+    // The blocks are converted, and their files made and filled, on every core, while this
+    // thread adds the finished files to the group in the order of the blocks; a window of them
+    // ahead at most, so that memory and open files stay few. The whole run is flushed to the
+    // disk once instead of once per file. Each thread keeps the colours it has matched from
+    // block to block: the palette is the same for the whole run.
     sheetcore::WriteGroup group;
+    const std::size_t window = std::min<std::size_t>(64, group.capacity());
+    std::vector<sheetcore::WriteGroup::Prepared> prepared(window);
+    std::vector<convertcore::ColourCache> caches(sheetcore::workerCount());
+    std::vector<std::vector<std::uint8_t>> encoded(caches.size());
     std::optional<std::string> writeFailure;
     bool stopped = false;
 
     auto convertJobs = [&](const std::vector<Job>& jobs) {
         sheetcore::forEachInOrder(
-            jobs.size(), Window,
+            jobs.size(), window,
             [&](std::size_t item, std::size_t slot, unsigned worker) {
                 const Job& job = jobs[item];
                 const Block& block = job.picture->blocks[job.block];
@@ -379,27 +398,28 @@ void writeSheets(const Run& run, std::ostream& out) {
                                                                 *job.image, block.column, block.row)
                                                           : job.picture->keptBlocks[job.block],
                                      run.palette, run.options.mode, sheet, caches[worker]);
-                sheetcore::encodeSheetFile(sheet, run.palette, encoded[slot]);
+                std::vector<std::uint8_t>& bytes = encoded[worker];
+                sheetcore::encodeSheetFile(sheet, run.palette, bytes);
+                prepared[slot] = group.prepare(
+                    block.output, [&](sheetcore::AtomicFileWriter& file) { file.write(bytes); });
             },
             [&](std::size_t item, std::size_t slot) {
                 const Picture& picture = *jobs[item].picture;
                 const Block& block = picture.blocks[jobs[item].block];
-                stopped = !group.add(
-                    block.output,
-                    [&](sheetcore::AtomicFileWriter& file) { file.write(encoded[slot]); },
-                    [&](const std::optional<std::string>& failure) {
-                        if (failure) {
-                            // The writer's message already says "Cannot write" and names the
-                            // file.
-                            if (!writeFailure) {
-                                writeFailure = continued(*failure);
-                            }
-                            return;
-                        }
-                        out << listed(picture.path) << " block "
-                            << blockName(block.column, block.row) << " -> " << listed(block.output)
-                            << '\n';
-                    });
+                stopped = !group.add(std::move(prepared[slot]),
+                                     [&](const std::optional<std::string>& failure) {
+                                         if (failure) {
+                                             // The writer's message already says "Cannot write" and
+                                             // names the file.
+                                             if (!writeFailure) {
+                                                 writeFailure = continued(*failure);
+                                             }
+                                             return;
+                                         }
+                                         out << listed(picture.path) << " block "
+                                             << blockName(block.column, block.row) << " -> "
+                                             << listed(block.output) << '\n';
+                                     });
                 return !stopped;
             });
     };

@@ -160,6 +160,7 @@ int extract(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     std::set<fs::path> written;
+    OutputKeys keys;
     // One flush for the whole run instead of one per file and folder.
     sheetcore::WriteGroup group;
     for (const fs::path& source : sources) {
@@ -168,9 +169,7 @@ int extract(const Options& options, std::ostream& out, std::ostream& err) {
                                          ? *options.output / name
                                          : fs::path(toolkit::folderOf(source.string()) + name);
         std::error_code ec;
-        fs::path key = fs::weakly_canonical(destination, ec);
-        if (ec)
-            key = destination.lexically_normal();
+        const fs::path key = keys.key(destination);
         if (written.count(key) != 0) {
             report("not writing " + shown(destination) + " from " + shown(source) +
                    ": another source of this run has just been extracted there.");

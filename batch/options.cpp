@@ -1,4 +1,5 @@
 #include "options.h"
+#include <sys/stat.h>
 
 #include "sheetcore/files.h"
 
@@ -78,6 +79,32 @@ std::string listed(const std::filesystem::path& path) {
     const std::string& raw = path.native();
     return quoted.size() == raw.size() + 2 && quoted.compare(1, raw.size(), raw) == 0 ? raw
                                                                                       : quoted;
+}
+
+} // namespace batch
+
+namespace batch {
+
+std::filesystem::path OutputKeys::key(const std::filesystem::path& path) {
+    std::error_code ec;
+    struct stat link {};
+    const std::filesystem::path name = path.filename();
+    // A link is followed to wherever it points; "." and ".." are no file names of their own.
+    if (name.empty() || name == "." || name == ".." ||
+        (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))) {
+        std::filesystem::path whole = std::filesystem::weakly_canonical(path, ec);
+        return ec ? path.lexically_normal() : whole;
+    }
+    const std::filesystem::path folder = path.parent_path();
+    auto known = folders_.find(folder);
+    if (known == folders_.end()) {
+        std::filesystem::path resolved =
+            std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec);
+        if (ec)
+            resolved = (folder.empty() ? std::filesystem::path(".") : folder).lexically_normal();
+        known = folders_.emplace(folder, std::move(resolved)).first;
+    }
+    return known->second / name;
 }
 
 } // namespace batch

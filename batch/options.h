@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,5 +41,15 @@ std::string shown(const std::filesystem::path& path);
 // A path for the lines a command prints per file: as it is when that is plain text, quoted as
 // shown() when it holds anything that could break the line or the terminal.
 std::string listed(const std::filesystem::path& path);
+
+// The file a path will name, for finding two outputs of a run that are one file: as
+// std::filesystem::weakly_canonical, but a folder is resolved once for all the files in it.
+class OutputKeys {
+  public:
+    std::filesystem::path key(const std::filesystem::path& path);
+
+  private:
+    std::map<std::filesystem::path, std::filesystem::path> folders_;
+};
 
 } // namespace batch

@@ -24,6 +24,11 @@ class SameFileError : public sheetcore::Error {
     using sheetcore::Error::Error;
 };
 
+// A long copy starts writing each step of this many bytes to the disk as soon as it is copied,
+// and waits for the step before, so that the disk works while the copy goes on and the final
+// flush finds little left to do; the memory the copy fills stays bounded too.
+inline constexpr std::uintmax_t WriteOutStep = std::uintmax_t{32} << 20;
+
 // How the bytes travel. Kernel methods fall back to Buffered where the file systems or the
 // kind of file do not allow them, so every method copies every file.
 enum class CopyMethod { CopyFileRange, SendFile, Buffered };
@@ -48,10 +53,12 @@ std::uintmax_t copyBehindHeader(const std::filesystem::path& source,
 
 // The copy loop of copyBehindHeader alone: everything from the current position of the open
 // file `in` to its end, written into `out`, which is not committed. The names are for messages.
-// Apart so that the loop can be measured without the final sync of the destination.
+// Apart so that the loop can be measured without the final sync of the destination. `step` is
+// WriteOutStep but for tests.
 std::uintmax_t appendRest(int in, sheetcore::AtomicFileWriter& out, CopyMethod method,
                           const std::filesystem::path& source,
-                          const std::filesystem::path& destination);
+                          const std::filesystem::path& destination,
+                          std::uintmax_t step = WriteOutStep);
 
 using sheetcore::isSameFile;
 

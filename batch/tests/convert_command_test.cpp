@@ -360,4 +360,23 @@ TEST_F(ConvertCommand, BuiltProgramFailsOnBadInput) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
+// Two pictures whose sheets would be one file under two names: through a linked folder, or
+// because one sheet's name is a link to the other's.
+TEST_F(ConvertCommand, SheetsThatAreOneFileUnderTwoNamesAreRefused) {
+    save(picture(64, 128, 1), "real/hero.png");
+    fs::create_directory_symlink(dir / "real", dir / "alias");
+    save(picture(64, 128, 2), "b/hero_c0_r0.png");
+    EXPECT_EQ(convert({p("real/hero.png"), p("alias/hero.png")}), 1);
+    EXPECT_NE(err.str().find("would both be written to"), std::string::npos) << err.str();
+
+    save(picture(64, 128, 3), "c/one.png");
+    save(picture(64, 128, 4), "c/two.png");
+    std::ofstream(p("c/one_c0_r0.bmp")) << "old";
+    fs::create_symlink(dir / "c" / "one_c0_r0.bmp", dir / "c" / "two_c0_r0.bmp");
+    EXPECT_EQ(convert({p("c/one.png"), p("c/two.png")}), 1);
+    EXPECT_NE(err.str().find("would both be written to"), std::string::npos) << err.str();
+    EXPECT_EQ(fs::file_size(dir / "c" / "one_c0_r0.bmp"), 3u);
+    EXPECT_FALSE(fs::exists(dir / "real" / "hero_c0_r0.bmp"));
+}
+
 } // namespace

@@ -68,17 +68,33 @@ WriteGroup::~WriteGroup() = default;
 bool WriteGroup::add(const std::filesystem::path& target, const Fill& fill, Done done) {
     if (entries_.size() >= capacity_)
         commit();
+    return add(prepare(target, fill), std::move(done));
+}
+
+WriteGroup::Prepared WriteGroup::prepare(const std::filesystem::path& target,
+                                         const Fill& fill) const {
+    Prepared file;
+    try {
+        file.writer = std::make_unique<AtomicFileWriter>(target, temporary_);
+        fill(*file.writer);
+        // Starts the write-out now, so the disk works while the next file is made.
+        file.writer->finish();
+    } catch (...) {
+        file.writer.reset();
+        file.failure = failureOf(std::current_exception());
+    }
+    return file;
+}
+
+bool WriteGroup::add(Prepared file, Done done) {
+    if (entries_.size() >= capacity_)
+        commit();
     Entry entry;
     entry.done = std::move(done);
-    try {
-        entry.writer = std::make_unique<AtomicFileWriter>(target, temporary_);
-        fill(*entry.writer);
-        // Starts the write-out now, so the disk works while the next file is made.
-        entry.writer->finish();
-    } catch (...) {
-        entry.writer.reset();
-        entry.failure = failureOf(std::current_exception());
-    }
+    entry.writer = std::move(file.writer);
+    entry.failure = std::move(file.failure);
+    if (!entry.writer && !entry.failure)
+        entry.failure = "Cannot write the file: it was not made.";
     const bool filled = !entry.failure;
     entries_.push_back(std::move(entry));
     return filled;

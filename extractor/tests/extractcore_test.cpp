@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -242,5 +243,76 @@ TEST(ProposedName, ReplacesTheExtensionWithBmp) {
     for (const auto& [title, proposed] : cases)
         EXPECT_EQ(extractcore::proposedName(title), proposed) << title;
 }
+
+// A long copy starts the write-out step by step; whatever the sizes, the bytes are the same.
+struct SteppedCase {
+    std::uintmax_t step;
+    std::size_t bodyLength;
+};
+
+class SteppedCopy : public TempFolder,
+                    public ::testing::WithParamInterface<std::tuple<SteppedCase, CopyMethod>> {};
+
+TEST_P(SteppedCopy, WritesTheSameBytesAtEveryStepBoundary) {
+    const auto [tc, method] = GetParam();
+    const Bytes source = patternBytes(Header + tc.bodyLength);
+    writeBytes(dir / "I0000001.DTX", source);
+    writeBytes(dir / "I0000001.bmp", {'o', 'l', 'd'});
+    sheetcore::InputFile in(dir / "I0000001.DTX");
+    std::array<std::uint8_t, Header> header;
+    in.read(header);
+    sheetcore::AtomicFileWriter out(dir / "I0000001.bmp");
+    EXPECT_EQ(extractcore::appendRest(in.fd(), out, method, dir / "I0000001.DTX",
+                                      dir / "I0000001.bmp", tc.step),
+              tc.bodyLength);
+    out.commit();
+    EXPECT_EQ(readBytes(dir / "I0000001.bmp"), behindHeader(source));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"I0000001.DTX", "I0000001.bmp"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SteppedCopy,
+    ::testing::Combine(::testing::Values(SteppedCase{4096, 0}, SteppedCase{4096, 4095},
+                                         SteppedCase{4096, 4096}, SteppedCase{4096, 4097},
+                                         SteppedCase{4096, 3 * 4096 + 17}, SteppedCase{1000, 999},
+                                         SteppedCase{1000, 1000}, SteppedCase{1000, 1001},
+                                         SteppedCase{1000, 7 * 1000 + 333}, SteppedCase{1, 5000},
+                                         SteppedCase{3 * Chunk + 5, 10 * Chunk + 1}),
+                       ::testing::ValuesIn(AllMethods)),
+    [](const auto& info) {
+        return std::string(methodName(std::get<1>(info.param))) + "_" +
+               std::to_string(std::get<0>(info.param).step) + "_" +
+               std::to_string(std::get<0>(info.param).bodyLength);
+    });
+
+// The copy goes to the source's end as it is when the copy runs, not as it was when the file
+// was opened: a source that grew or shrank in between is copied as it now is.
+class ChangedSource : public TempFolder, public ::testing::WithParamInterface<CopyMethod> {};
+
+TEST_P(ChangedSource, IsCopiedAsItIsWhenTheCopyRuns) {
+    for (const std::size_t now : {std::size_t{10}, std::size_t{5000}, std::size_t{3 * 4096 + 1}}) {
+        const Bytes first = patternBytes(Header + 4096);
+        writeBytes(dir / "I0000001.DTX", first);
+        sheetcore::InputFile in(dir / "I0000001.DTX");
+        std::array<std::uint8_t, Header> header;
+        in.read(header);
+        const Bytes changed = patternBytes(Header + now, 9);
+        {
+            // The same file, rewritten in place through another descriptor.
+            std::ofstream rewrite(dir / "I0000001.DTX", std::ios::binary | std::ios::trunc);
+            rewrite.write(reinterpret_cast<const char*>(changed.data()),
+                          static_cast<std::streamsize>(changed.size()));
+        }
+        sheetcore::AtomicFileWriter out(dir / "I0000001.bmp");
+        EXPECT_EQ(extractcore::appendRest(in.fd(), out, GetParam(), dir / "I0000001.DTX",
+                                          dir / "I0000001.bmp", 4096),
+                  now);
+        out.commit();
+        EXPECT_EQ(readBytes(dir / "I0000001.bmp"), behindHeader(changed)) << now;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, ChangedSource, ::testing::ValuesIn(AllMethods),
+                         [](const auto& info) { return std::string(methodName(info.param)); });
 
 } // namespace

@@ -43,13 +43,27 @@ class WriteGroup {
     WriteGroup(const WriteGroup&) = delete;
     WriteGroup& operator=(const WriteGroup&) = delete;
 
+    // A file made and filled ahead of its turn, on any thread: its finished writer, or why it
+    // could not be made. Dropped unadded, it leaves nothing behind.
+    struct Prepared {
+        std::unique_ptr<AtomicFileWriter> writer;
+        std::optional<std::string> failure;
+    };
+
     // Makes the temporary for `target` and fills it. Returns false when that failed: the file is
     // dropped at once, and `done` hears why in its turn at the next commit().
     bool add(const std::filesystem::path& target, const Fill& fill, Done done);
+    // The first half of add(), which touches nothing of the group: several threads may prepare
+    // files at once, while the group adds them one by one in its own order.
+    Prepared prepare(const std::filesystem::path& target, const Fill& fill) const;
+    // The second half of add(), for a file prepared before.
+    bool add(Prepared file, Done done);
     // Flushes, places and reports every file added since the last commit.
     void commit();
 
     std::size_t pending() const { return entries_.size(); }
+    // How many files the group holds before it commits by itself.
+    std::size_t capacity() const { return capacity_; }
 
   private:
     struct Entry {
