@@ -160,11 +160,15 @@ TEST_F(ConverterHandlers, StartUpReadsTheTemplateIntoDisplayPaletteAndSheet) {
     startInMode();
     EXPECT_EQ(state.Palette, templatePalette());
     EXPECT_EQ(state.Sheet, templateSheet());
-    EXPECT_EQ(host.picturesLoaded, std::vector<std::string>{folder + "base.bmp"});
+    // Laid out as the programs write it, the template needs no picture reader.
+    EXPECT_TRUE(host.picturesLoaded.empty());
     const auto palette = templatePalette();
     const auto sheet = templateSheet();
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{639, 95}, std::pair{100, 40}}) {
-        EXPECT_EQ(state.imgDisplay.Point(x, y), sheetcore::packColour(palette[sheet.at(x, y)]));
+    for (int y = 0; y < sheetcore::SheetHeight; ++y) {
+        for (int x = 0; x < sheetcore::SheetWidth; ++x) {
+            ASSERT_EQ(state.imgDisplay.Point(x, y), sheetcore::packColour(palette[sheet.at(x, y)]))
+                << x << "," << y;
+        }
     }
     EXPECT_EQ(state.dialogFileName, "base.bmp");
     EXPECT_EQ(state.focus, "cmdLoad");
@@ -173,6 +177,17 @@ TEST_F(ConverterHandlers, StartUpReadsTheTemplateIntoDisplayPaletteAndSheet) {
     EXPECT_EQ(state.visible, Window::Form1);
     EXPECT_FALSE(state.cmdSelectEnabled);
     EXPECT_FALSE(state.cmdSaveEnabled);
+}
+
+TEST_F(ConverterHandlers, TemplateInAnotherLayoutGoesThroughThePictureReader) {
+    auto bytes = sheetcore::encodeSheetFile(templateSheet(), templatePalette());
+    bytes.push_back(0); // a byte after the rows
+    testsupport::writeBytes(folder + "base.bmp", bytes);
+    startInMode();
+    EXPECT_EQ(host.picturesLoaded, std::vector<std::string>{folder + "base.bmp"});
+    EXPECT_EQ(state.Sheet, templateSheet());
+    EXPECT_EQ(state.imgDisplay.toImage(),
+              sheetcore::sheetPicture(templateSheet(), templatePalette()));
 }
 
 struct BrokenTemplateCase {
