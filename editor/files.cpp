@@ -2,6 +2,7 @@
 
 #include "sheetcore/sheetfile.h"
 #include "toolkit/paths.h"
+#include "toolkit/reasons.h"
 
 #include <algorithm>
 #include <exception>
@@ -26,8 +27,11 @@ bool isProtectedName(std::string name) {
     return name == TemplateName;
 }
 
-void showError(toolkit::Host& host, const std::string& what, const std::exception& e) {
-    host.message(what + "\n\n" + e.what(), ErrorTitle, MessageIcon::Critical, MessageButtons::Ok);
+// The reason in Japanese where the failure is one a user meets, and the file it concerns.
+void showError(toolkit::Host& host, const std::string& what, const std::string& path,
+               const std::exception& e) {
+    host.message(toolkit::failureMessage(what, path, e), ErrorTitle, MessageIcon::Critical,
+                 MessageButtons::Ok);
 }
 
 toolkit::FileDialogRequest sheetDialog(toolkit::FileDialogRequest::Kind kind, const char* title,
@@ -77,7 +81,7 @@ void EditorState::cmdNewClick(toolkit::Host& host) {
         loaded = loadSheet(host, path, model().sheet);
     } catch (const std::exception& e) {
         showError(host, std::string("テンプレートの ") + TemplateName + " を読み込めませんでした。",
-                  e);
+                  path, e);
         focusActiveCanvas();
         return;
     }
@@ -114,7 +118,7 @@ void EditorState::loadSheetFile(toolkit::Host& host, const std::string& path,
     try {
         loaded = loadSheet(host, path, model().sheet);
     } catch (const std::exception& e) {
-        showError(host, "ファイルを読み込めませんでした。", e);
+        showError(host, "ファイルを読み込めませんでした。", path, e);
         focusActiveCanvas();
         return;
     }
@@ -138,12 +142,12 @@ void EditorState::cmdOverwClick(toolkit::Host& host) {
     }
     if (host.message("ファイルを上書きしますか？", "上書保存", MessageIcon::Question,
                      MessageButtons::OkCancel) == MessageAnswer::Ok) {
+        const std::string path = document.CurrentFolder + document.CurrentFileName;
         try {
             const toolkit::BusyPointer busy(host);
-            sheetcore::writeSheetFile(document.CurrentFolder + document.CurrentFileName,
-                                      model().sheet, model().palette);
+            sheetcore::writeSheetFile(path, model().sheet, model().palette);
         } catch (const std::exception& e) {
-            showError(host, "ファイルを保存できませんでした。", e);
+            showError(host, "ファイルを保存できませんでした。", path, e);
         }
     }
     focusActiveCanvas();
@@ -167,7 +171,7 @@ void EditorState::cmdSaveClick(toolkit::Host& host) {
         const toolkit::BusyPointer busy(host);
         sheetcore::writeSheetFile(choice->path, model().sheet, model().palette);
     } catch (const std::exception& e) {
-        showError(host, "ファイルを保存できませんでした。", e);
+        showError(host, "ファイルを保存できませんでした。", choice->path, e);
     }
     focusActiveCanvas();
 }
