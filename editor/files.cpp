@@ -85,15 +85,7 @@ void EditorState::cmdNewClick(toolkit::Host& host) {
         focusActiveCanvas();
         return;
     }
-    document.picMain.setPicture(loaded.picture);
-    document.outlineShown = false;
-    model().sheet = loaded.sheet;
-    model().palette = loaded.palette;
-    document.CurrentFileName = TemplateName;
-    setCaption();
-    document.picMain.DrawMode = sheetcore::DrawModeXorPen;
-    showSelectionOutline();
-    initPaletteBar();
+    showReadSheet(loaded.picture, loaded.sheet, loaded.palette, TemplateName);
     focusActiveCanvas();
 }
 
@@ -122,17 +114,22 @@ void EditorState::loadSheetFile(toolkit::Host& host, const std::string& path,
         focusActiveCanvas();
         return;
     }
-    document.picMain.setPicture(loaded.picture);
-    document.outlineShown = false;
-    model().sheet = loaded.sheet;
-    model().palette = loaded.palette;
     document.CurrentFolder = toolkit::folderOf(path);
-    document.CurrentFileName = title;
+    showReadSheet(loaded.picture, loaded.sheet, loaded.palette, title);
+    focusActiveCanvas();
+}
+
+void EditorState::showReadSheet(const sheetcore::Image& picture, const sheetcore::Sheet& sheet,
+                                const sheetcore::Palette& palette, const std::string& fileName) {
+    document.picMain.setPicture(picture);
+    document.outlineShown = false;
+    model().sheet = sheet;
+    model().palette = palette;
+    document.CurrentFileName = fileName;
     setCaption();
     document.picMain.DrawMode = sheetcore::DrawModeXorPen;
     showSelectionOutline();
     initPaletteBar();
-    focusActiveCanvas();
 }
 
 void EditorState::cmdOverwClick(toolkit::Host& host) {
