@@ -11,16 +11,7 @@ two canvases registered into cells (2, 0) and (4, 1). It shares no code with the
 import struct
 import sys
 
-
-def nearest(palette, colour):
-    best, result = 1000, 0
-    for i, entry in enumerate(palette):
-        d = sum(abs(a - b) for a, b in zip(entry, colour))
-        if d == 0:
-            return i
-        if d < best:
-            best, result = d, i
-    return result
+from sheetfiles import get_cell, nearest, put_cell, read_sheet, write_sheet
 
 
 def single(value):
@@ -79,15 +70,10 @@ class Canvas:
 
 def main():
     base, out = sys.argv[1], sys.argv[2]
-    data = open(base, "rb").read()
-    assert struct.unpack_from("<ii", data, 18) == (640, 96)
-    raw = data[54:54 + 1024]
-    palette = [(raw[4 * i + 2], raw[4 * i + 1], raw[4 * i]) for i in range(256)]  # BGR0 in the file
-    pixels = data[1078:1078 + 640 * 96]
-    sheet = [list(pixels[(95 - y) * 640:(96 - y) * 640]) for y in range(96)]
+    palette, sheet = read_sheet(base)
 
     def cell(c, r):
-        return [sheet[48 * r + y][48 * c:48 * c + 48] for y in range(48)]
+        return get_cell(sheet, c, r)
 
     # The palette bar as start-up fills it.
     special = [(0, 0, 0), (255, 255, 255), (255, 0, 128)]
@@ -145,17 +131,8 @@ def main():
     subs.grid = subs.undo
 
     for c, r, canvas in ((2, 0, edit), (4, 1, subs)):
-        for y in range(48):
-            sheet[48 * r + y][48 * c:48 * c + 48] = canvas.grid[y]
-
-    header = b"BM" + struct.pack("<IHHI", 62518, 0, 0, 1078)
-    header += struct.pack("<IiiHHIIiiII", 40, 640, 96, 1, 8, 0, 0, 0, 0, 0, 0)
-    entries = b"".join(raw[4 * i:4 * i + 3] + b"\0" for i in range(256))
-    body = b"".join(bytes(sheet[95 - i]) for i in range(96))
-    result = header + entries + body
-    assert len(result) == 62518
-    open(out, "wb").write(result)
-
+        put_cell(sheet, c, r, canvas.grid)
+    write_sheet(out, palette, sheet)
 
 if __name__ == "__main__":
     main()

@@ -7,68 +7,10 @@
 set -euo pipefail
 
 bindir=$(cd "${1:?usage: morvand.sh BINDIR}" && pwd)
+e2e_name=morvand
+source "$(dirname "$0")/lib.sh"
 : "${DISPLAY:?morvand.sh needs an X display (run it under xvfb-run)}"
-command -v xdotool >/dev/null || { echo "morvand.sh: xdotool is missing" >&2; exit 1; }
-
-work=$(mktemp -d)
-pid=""
-second=""
-cleanup() {
-    for p in "$second" "$pid"; do
-        if [[ -n $p ]] && kill -0 "$p" 2>/dev/null; then kill "$p" 2>/dev/null || true; fi
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "e2e morvand: $*" >&2
-    exit 1
-}
-
-# Polls for a visible window with exactly that caption and prints its id.
-wait_window() {
-    local caption=$1 id
-    for _ in $(seq 1 100); do
-        id=$(xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n 1 || true)
-        if [[ -n $id ]]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.2
-    done
-    fail "no window '$caption' appeared"
-}
-
-# Polls until no visible window has that caption.
-wait_gone() {
-    local caption=$1
-    for _ in $(seq 1 100); do
-        if ! xdotool search --onlyvisible --name "^${caption}\$" >/dev/null 2>&1; then
-            return 0
-        fi
-        sleep 0.2
-    done
-    fail "window '$caption' did not go away"
-}
-
-# Clicks at (x, y) of the drawing area of the window with that caption.
-click() {
-    local id
-    id=$(wait_window "$1")
-    xdotool mousemove --window "$id" "$2" "$3" click 1
-}
-
-# Types a full path into the file name box of the file dialog with that caption and accepts it.
-answer_dialog() {
-    local id
-    id=$(wait_window "$1")
-    xdotool windowfocus --sync "$id"
-    sleep 0.3
-    xdotool key ctrl+a
-    xdotool type --delay 10 "$2"
-    xdotool key Return
-}
+need xdotool
 
 # A 128 x 128 24-bit bitmap: light blue background, a black-edged orange bar in block (1, 0).
 make_source() {
@@ -102,47 +44,45 @@ make_source() {
 }
 
 cp "$bindir/morvand" "$bindir/base.bmp" "$work/"
+private_runtime
 make_source "$work/hero.bmp"
 [[ $(stat -c %s "$work/hero.bmp") -eq 49206 ]] || fail "the source picture was not made"
 
-"$work/morvand" >"$work/morvand.log" 2>&1 &
-pid=$!
+start_in_background morvand "$work/morvand"
+pid=$started
 
 # Start-up stops at the mode window.
-wait_window "モード選択" >/dev/null
+wait_window "^モード選択\$" >/dev/null
 xdotool search --onlyvisible --name "^ＲＰＧツクール→ＯＭＢＲＥＬＴ\$" >/dev/null 2>&1 &&
     fail "the main window is shown before the mode is chosen"
 
 # A second copy warns and ends with a failure status.
-"$work/morvand" >"$work/second.log" 2>&1 &
-second=$!
-warning=$(wait_window "警告")
-xdotool windowfocus --sync "$warning"
-xdotool key Return
+start_in_background second "$work/morvand"
+second=$started
+confirm 警告
 status=0
-wait "$second" || status=$?
-second=""
+wait_exit "$second" || status=$?
+[[ $status -ne 124 ]] || fail "the second copy did not end"
 [[ $status -ne 0 ]] || fail "the second copy ended with status 0"
 
 # 黒の外輪郭を明瞭にする。 is already selected; 戻る.
-click "モード選択" 120 236
-wait_gone "モード選択"
+click_in "モード選択" 120 236
+wait_gone "^モード選択\$"
 
 # 原画読込, then the file dialog.
-click "ＲＰＧツクール→ＯＭＢＲＥＬＴ" 176 28
+click_in "ＲＰＧツクール→ＯＭＢＲＥＬＴ" 176 28
 answer_dialog "読込ファイルの指定" "$work/hero.bmp"
-wait_gone "ＲＰＧツクール→ＯＭＢＲＥＬＴ"
+wait_gone "^ＲＰＧツクール→ＯＭＢＲＥＬＴ\$"
 
 # Press at (70, 10) of the picture, inside its 2-pixel border at (8, 8): block (1, 0).
-click "選択画面" 80 20
-sleep 0.3
-click "選択画面" 330 424 # 選　択　終　了
-wait_gone "選択画面"
+click_in "選択画面" 80 20
+click_in "選択画面" 330 424 # 選　択　終　了
+wait_gone "^選択画面\$"
 
 # 登録, then the save dialog.
-click "ＲＰＧツクール→ＯＭＢＲＥＬＴ" 176 92
+click_in "ＲＰＧツクール→ＯＭＢＲＥＬＴ" 176 92
 answer_dialog "保存ファイルの指定" "$work/sheet.bmp"
-wait_window "表示画面" >/dev/null
+wait_window "^表示画面\$" >/dev/null
 
 sheet="$work/sheet.bmp"
 [[ -f $sheet ]] || fail "no sheet was written"
@@ -161,17 +101,8 @@ if [[ -x $bindir/ombatch ]]; then
     cmp "$sheet" "$work/batch.bmp" || fail "the sheet differs from ombatch's conversion"
 fi
 
-click "表示画面" 330 136 # 表　示　終　了
-wait_gone "表示画面"
-click "ＲＰＧツクール→ＯＭＢＲＥＬＴ" 176 134 # 終了
-
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "morvand did not end after 終了"
-status=0
-wait "$pid" || status=$?
-pid=""
-[[ $status -eq 0 ]] || fail "morvand ended with status $status"
+click_in "表示画面" 330 136 # 表　示　終　了
+wait_gone "^表示画面\$"
+click_in "ＲＰＧツクール→ＯＭＢＲＥＬＴ" 176 134 # 終了
+expect_clean_exit "$pid" "morvand after 終了"
 echo "e2e morvand: passed"

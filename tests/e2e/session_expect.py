@@ -15,29 +15,16 @@ Usage:
 
 It shares no code with the programs.
 """
-import struct
 import sys
 
-from drawing_expect import nearest
-
-
-def read_sheet(path):
-    data = open(path, "rb").read()
-    assert struct.unpack_from("<ii", data, 18) == (640, 96)
-    raw = data[54:54 + 1024]
-    palette = [(raw[4 * i + 2], raw[4 * i + 1], raw[4 * i]) for i in range(256)]
-    pixels = data[1078:1078 + 640 * 96]
-    rows = [bytearray(pixels[(95 - y) * 640:(96 - y) * 640]) for y in range(96)]
-    return raw, palette, rows
+from sheetfiles import get_cell, nearest, put_cell, read_sheet, write_sheet
 
 
 def change(args):
     sheet, out = args[0], args[1]
     fc, fr, tc, tr, x, y = (int(v) for v in args[2:8])
-    raw, palette, rows = read_sheet(sheet)
-    for j in range(48):
-        for i in range(48):
-            rows[48 * tr + j][48 * tc + i] = rows[48 * fr + j][48 * fc + i]
+    palette, rows = read_sheet(sheet)
+    put_cell(rows, tc, tr, get_cell(rows, fc, fr))
     rows[48 * tr + y][48 * tc + x] = nearest(palette, (0, 0, 0))
     if len(args) > 8:
         c1, r1, c2, r2, px, py = (int(v) for v in args[8:14])
@@ -49,13 +36,7 @@ def change(args):
             for i, v in enumerate(line):
                 if 0 <= px + i < 48 and 0 <= py + j < 48:
                     rows[48 * tr + py + j][48 * tc + px + i] = v
-    header = b"BM" + struct.pack("<IHHI", 62518, 0, 0, 1078)
-    header += struct.pack("<IiiHHIIiiII", 40, 640, 96, 1, 8, 0, 0, 0, 0, 0, 0)
-    entries = b"".join(raw[4 * i:4 * i + 3] + b"\0" for i in range(256))
-    body = b"".join(bytes(rows[95 - i]) for i in range(96))
-    result = header + entries + body
-    assert len(result) == 62518
-    open(out, "wb").write(result)
+    write_sheet(out, palette, rows)
 
 
 def frame(args):
@@ -63,7 +44,7 @@ def frame(args):
     column, row = int(args[1]), int(args[2])
     shot = args[3]
     left, top = int(args[4]), int(args[5])
-    _, palette, rows = read_sheet(sheet)
+    palette, rows = read_sheet(sheet)
     width = int(open(shot + ".size").read().split()[0])
     pixels = open(shot, "rb").read()
     wrong = 0

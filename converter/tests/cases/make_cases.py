@@ -7,8 +7,13 @@ Run from anywhere: python3 make_cases.py (rewrites the folders beside this file)
 
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Sheet files are read and written by the one module the end-to-end runs use too.
+sys.path.insert(0, os.path.join(HERE, '..', '..', '..', 'tests', 'e2e'))
+from sheetfiles import nearest, write_sheet  # noqa: E402
+
 PINK = (255, 0, 128)
 BLACK = (0, 0, 0)
 
@@ -29,18 +34,6 @@ def write_bmp24(path, width, height, pixel):
         f.write(header + info + data)
 
 
-def write_sheet(path, sheet, palette):
-    out = bytearray(struct.pack('<2sIHHI', b'BM', 62518, 0, 0, 1078))
-    out += struct.pack('<IiiHHIIiiII', 40, 640, 96, 1, 8, 0, 0, 0, 0, 0, 0)
-    for r, g, b in palette:
-        out += bytes((b, g, r, 0))
-    for y in range(95, -1, -1):
-        out += bytes(sheet[y])
-    assert len(out) == 62518
-    with open(path, 'wb') as f:
-        f.write(out)
-
-
 def template():
     palette = [(0, 0, 0)] * 256
     n = 0
@@ -59,17 +52,6 @@ def template():
     # Entry 20 of the cube is black; the template's sheet picture is a pattern of indices.
     sheet = [[(x * 7 + y * 13) % 256 for x in range(640)] for y in range(96)]
     return sheet, palette
-
-
-def nearest(palette, colour):
-    best, result = 1000, 0
-    for i, entry in enumerate(palette):
-        d = sum(abs(a - b) for a, b in zip(colour, entry))
-        if d == 0:
-            return i
-        if d < best:
-            best, result = d, i
-    return result
 
 
 def rounded(total, divisor):
@@ -162,7 +144,7 @@ CASES = {
 
 def main():
     sheet, palette = template()
-    write_sheet(os.path.join(HERE, 'template.bmp'), sheet, palette)
+    write_sheet(os.path.join(HERE, 'template.bmp'), palette, sheet)
     for name, (width, height, pixel, column, row, mode) in CASES.items():
         folder = os.path.join(HERE, name)
         os.makedirs(folder, exist_ok=True)
@@ -175,7 +157,7 @@ def main():
                   for x in range(64)] for y in range(128)]
         expected = [line[:] for line in sheet]
         convert(block, palette, mode, expected)
-        write_sheet(os.path.join(folder, 'expected.bmp'), expected, palette)
+        write_sheet(os.path.join(folder, 'expected.bmp'), palette, expected)
 
 
 if __name__ == '__main__':
