@@ -87,6 +87,14 @@ class ConverterHandlers : public ::testing::Test {
         state.form4CmdExitClick();
         ASSERT_TRUE(state.finishStartUp(host));
     }
+    // One message, the main window's error box, saying exactly `text`.
+    void expectOnlyAnErrorBox(const std::string& text) {
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].title, "エラー");
+        EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
+        EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
+        EXPECT_EQ(host.messages[0].text, text);
+    }
     void load(const std::string& name, const Image& image) {
         images[folder + name] = image;
         host.answerDialog(folder + name);
@@ -538,13 +546,8 @@ TEST_F(ConverterHandlers, FailedWriteIsReportedInTheMainWindow) {
     state.form2CmdExitClick();
     host.answerDialog(folder + "missing/sheet.bmp");
     state.form1CmdSaveClick(host);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].title, "エラー");
-    EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(host.messages[0].text,
-              "シートファイルを書き込めませんでした。このファイルは元のままです。\n" + folder +
-                  "missing/sheet.bmp\n\nファイルが見つかりません。");
+    expectOnlyAnErrorBox("シートファイルを書き込めませんでした。このファイルは元のままです。\n" +
+                         folder + "missing/sheet.bmp\n\nファイルが見つかりません。");
     EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
     EXPECT_EQ(state.visible, Window::Form1);
     EXPECT_EQ(state.focus, "cmdSave");
@@ -657,13 +660,8 @@ TEST_F(ConverterHandlers, PictureThatCannotBeLoadedIsReported) {
     }
     host.answerDialog(folder + "notes.bmp");
     state.form1CmdLoadClick(host);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].title, "エラー");
-    EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(host.messages[0].text,
-              "原画を読み込めませんでした。\n" + folder +
-                  "notes.bmp\n\n画像ファイルではないか、読み込めない形式です。");
+    expectOnlyAnErrorBox("原画を読み込めませんでした。\n" + folder +
+                         "notes.bmp\n\n画像ファイルではないか、読み込めない形式です。");
     EXPECT_EQ(state.visible, Window::Form1);
     EXPECT_FALSE(state.imageLoaded);
 }
