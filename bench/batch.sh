@@ -2,7 +2,11 @@
 # The batch commands against plain alternatives, measured side by side: every round runs every
 # contender once, in turn, and the medians and their ratios are printed.
 #
-#   bench/batch.sh [BUILD_FOLDER] [ROUNDS] [WORK_FOLDER]     (defaults: build 9 a fresh one in /var/tmp)
+#   bench/batch.sh [BUILD_FOLDER] [ROUNDS] [WORK_FOLDER] [EARLIER_BUILD]
+#                                          (defaults: build 9 a fresh one in /var/tmp, none)
+#
+# With EARLIER_BUILD, that build's ombatch runs in every round as one more contender, so that
+# a change is measured before and after in one run.
 #
 #  1. `ombatch extract` of 500 DTX files of 62 KB, against a short script that copies each file
 #     and flushes once at the end (os.sync).
@@ -16,17 +20,19 @@ cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 rounds=${2:-9}
 work=${3:-}
+earlier=${4:+$(realpath "$4")/bin/ombatch}
 if [ -z "$work" ]; then
     work=$(mktemp -d /var/tmp/omb-batch-bench-XXXXXX)
     trap 'rm -rf "$work"' EXIT
 fi
 ombatch=$build/bin/ombatch
 [ -x "$ombatch" ] || { echo "no $ombatch; build ombatch first" >&2; exit 1; }
+[ -z "$earlier" ] || [ -x "$earlier" ] || { echo "no $earlier" >&2; exit 1; }
 
-python3 - "$ombatch" "$rounds" "$work" <<'PY'
+python3 - "$ombatch" "$rounds" "$work" "$earlier" <<'PY'
 import os, resource, shutil, statistics, struct, subprocess, sys, time
 
-ombatch, rounds, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+ombatch, rounds, work, earlier = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 
 cpu = {}  # CPU seconds (user and system, children included) of the last timed() run
 
@@ -74,15 +80,25 @@ for name in sorted(os.listdir(src)):
             o.write(data)
 os.sync()
 """)
-m, c = interleaved([
+out3 = os.path.join(work, "out-earlier")
+os.makedirs(out3, exist_ok=True)
+contenders = [
     ("ombatch extract", lambda: timed([ombatch, "extract", "--force", "-o", out1, small])),
     ("copy, then sync once", lambda: timed([sys.executable, script, small, out2])),
-])
+]
+if earlier:
+    contenders.append(
+        ("earlier ombatch", lambda: timed([earlier, "extract", "--force", "-o", out3, small])))
+m, c = interleaved(contenders)
 a, b = m["ombatch extract"], m["copy, then sync once"]
 print(f"1. extract 500 DTX files of 62 KB (median of {rounds} rounds)      wall        CPU")
 print(f"   ombatch extract        {a*1000:8.1f} ms {c['ombatch extract']*1000:8.1f} ms")
 print(f"   copy, then sync once   {b*1000:8.1f} ms {c['copy, then sync once']*1000:8.1f} ms")
 print(f"   ratio                  {a/b:8.2f}x   {c['ombatch extract']/c['copy, then sync once']:8.2f}x")
+if earlier:
+    e = m["earlier ombatch"]
+    print(f"   earlier ombatch        {e*1000:8.1f} ms {c['earlier ombatch']*1000:8.1f} ms"
+          f"  (ratio {e/b:.2f}x)")
 
 # 2. A 1280 x 1280 picture of 200 blocks: character frames on a key-coloured background.
 def picture(path, width, height):
@@ -112,12 +128,17 @@ if shutil.which("convert"):
 sheets = os.path.join(work, "sheets")
 blocks = (1280 // 64) * (1280 // 128)
 convert = [ombatch, "convert", "--all", "-o", sheets, big]
-m, c = interleaved([
+contenders = [
     ("both cores", lambda: timed(convert)),
     ("one core", lambda: timed(["taskset", "-c", "0"] + convert)),
-])
+]
+if earlier:
+    contenders.append(("earlier", lambda: timed(
+        [earlier, "convert", "--all", "-t", os.path.join(os.path.dirname(ombatch), "base.bmp"),
+         "-o", os.path.join(work, "sheets-earlier"), big])))
+m, c = interleaved(contenders)
 print(f"2. convert --all of a 1280 x 1280 {os.path.splitext(big)[1][1:].upper()} ({blocks} blocks; median of {rounds} rounds)")
-for name in ("both cores", "one core"):
+for name in [name for name, _ in contenders]:
     print(f"   {name:10} {m[name]*1000:8.1f} ms wall, {m[name]*1000/blocks:6.3f} ms per block;"
           f" CPU {c[name]*1000:7.1f} ms, {c[name]*1000/blocks:6.3f} ms per block")
 print(f"   both cores gain {m['one core']/m['both cores']:.2f}x over one (wall)")
@@ -136,13 +157,23 @@ os.makedirs(huge2, exist_ok=True)
 copy = os.path.join(huge2, "I0000001.bmp")
 os.sync()  # the new source must not be flushed by the first contender
 big_rounds = max(3, rounds // 3)
-m, c = interleaved([
+huge3 = os.path.join(work, "huge-earlier")
+os.makedirs(huge3, exist_ok=True)
+contenders = [
     ("ombatch", lambda: timed([ombatch, "extract", "--force", "-o", huge1, huge])),
     ("cp", lambda: timed(f"cp '{huge}' '{copy}' && sync '{copy}'", shell=True)),
-], big_rounds)
+]
+if earlier:
+    contenders.append(
+        ("earlier", lambda: timed([earlier, "extract", "--force", "-o", huge3, huge])))
+m, c = interleaved(contenders, big_rounds)
 a, b = m["ombatch"], m["cp"]
 print(f"3. extract one 1 GiB DTX file (median of {big_rounds} rounds)    wall        CPU")
 print(f"   ombatch extract        {a*1000:8.1f} ms {c['ombatch']*1000:8.1f} ms")
 print(f"   cp, then flush it      {b*1000:8.1f} ms {c['cp']*1000:8.1f} ms")
 print(f"   speed against cp       {b/a:8.2f}x")
+if earlier:
+    e = m["earlier"]
+    print(f"   earlier ombatch        {e*1000:8.1f} ms {c['earlier']*1000:8.1f} ms"
+          f"  (speed against cp {b/e:.2f}x)")
 PY

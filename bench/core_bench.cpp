@@ -179,6 +179,19 @@ void BM_StretchBltCell(benchmark::State& state) {
 }
 BENCHMARK(BM_StretchBltCell)->Unit(benchmark::kMicrosecond);
 
+// The canvas grid: 49 rows and 49 columns across the whole canvas, as a cell load draws it.
+void BM_GridLines(benchmark::State& state) {
+    Surface canvas(289, 289);
+    for (auto _ : state) {
+        for (int i = 0; i <= 48; ++i) {
+            canvas.Line(0, 6 * i, 289, 6 * i, BlackColour);
+            canvas.Line(6 * i, 0, 6 * i, 289, BlackColour);
+        }
+        benchmark::DoNotOptimize(canvas.pixels().data());
+    }
+}
+BENCHMARK(BM_GridLines)->Unit(benchmark::kMicrosecond);
+
 void BM_FloodFillCell(benchmark::State& state) {
     Surface cell(48, 48, TransparentColour);
     PackedColour current = TransparentColour;

@@ -63,8 +63,14 @@ bool ConverterState::finishStartUp(Host& host) {
     blockRow = 0;
     const std::string templatePath = lastFolder + toolkit::TemplateName;
     try {
-        imgDisplay.setPicture(host.loadPicture(templatePath));
-        sheetcore::readSheetFile(templatePath, Sheet, Palette);
+        if (sheetcore::isPlainSheetFile(templatePath)) {
+            // Its picture is the sheet in its palette: the picture reader need not be loaded.
+            sheetcore::readSheetFile(templatePath, Sheet, Palette);
+            imgDisplay.setPicture(sheetcore::sheetPicture(Sheet, Palette));
+        } else {
+            imgDisplay.setPicture(host.loadPicture(templatePath));
+            sheetcore::readSheetFile(templatePath, Sheet, Palette);
+        }
     } catch (const std::exception& error) {
         host.message(
             toolkit::failureMessage("テンプレートファイル base.bmp を読み込めませんでした。",

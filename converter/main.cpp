@@ -9,7 +9,9 @@
 #include <memory>
 
 int main(int argc, char** argv) {
-    toolkit::FontWarmUp fonts;
+    // The state is built on the second core while the program connects to the window system.
+    std::unique_ptr<morvand::ConverterState> built;
+    toolkit::FontWarmUp fonts([&built] { built = std::make_unique<morvand::ConverterState>(); });
     QApplication app(argc, argv);
     // The program ends through its own button; windows are only ever hidden in between.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -17,7 +19,7 @@ int main(int argc, char** argv) {
     toolkit::SingleInstanceGuard guard("morvand");
     fonts.ready();
     toolkit::prepareApplication(app);
-    morvand::ConverterState state;
+    morvand::ConverterState& state = *built;
     std::unique_ptr<morvand::ConverterWindows> windows;
     toolkit::QtHost host(
         [&windows]() -> QWidget* { return windows ? windows->visibleWindow() : nullptr; });

@@ -3,6 +3,7 @@
 #include "sheetcore/error.h"
 #include "sheetcore/sheetfile.h"
 #include "toolkit/paths.h"
+#include "toolkit/reasons.h"
 
 namespace zelkin {
 
@@ -78,9 +79,11 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
         }
         document.outlineShown = false;
     } catch (const std::exception& e) {
-        host.message(std::string("テンプレートの ") + TemplateName +
-                         " を読み込めませんでした。プログラムを終了します。\n\n" + e.what(),
-                     "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
+        host.message(
+            toolkit::failureMessage(std::string("テンプレートの ") + TemplateName +
+                                        " を読み込めませんでした。プログラムを終了します。",
+                                    templatePath, e),
+            "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
         return false;
     }
 

@@ -362,6 +362,11 @@ class EditorState {
     void openGivenFile(toolkit::Host& host, const std::string& path);
     // Load's work after the dialog, with the path and file name the dialog gave.
     void loadSheetFile(toolkit::Host& host, const std::string& path, const std::string& title);
+    // What New and Load share once a sheet has been read in full: the sheet view shows it, the
+    // sheet and palette are taken, the caption names it, the selected cell is outlined again
+    // and the palette bar filled.
+    void showReadSheet(const sheetcore::Image& picture, const sheetcore::Sheet& sheet,
+                       const sheetcore::Palette& palette, const std::string& fileName);
     void cmdOverwClick(toolkit::Host& host);
     void cmdSaveClick(toolkit::Host& host);
     void cmdExitClick(toolkit::Host& host);

@@ -2,6 +2,7 @@
 
 #include "sheetcore/sheetfile.h"
 #include "toolkit/paths.h"
+#include "toolkit/reasons.h"
 
 #include <algorithm>
 #include <exception>
@@ -26,8 +27,11 @@ bool isProtectedName(std::string name) {
     return name == TemplateName;
 }
 
-void showError(toolkit::Host& host, const std::string& what, const std::exception& e) {
-    host.message(what + "\n\n" + e.what(), ErrorTitle, MessageIcon::Critical, MessageButtons::Ok);
+// The reason in Japanese where the failure is one a user meets, and the file it concerns.
+void showError(toolkit::Host& host, const std::string& what, const std::string& path,
+               const std::exception& e) {
+    host.message(toolkit::failureMessage(what, path, e), ErrorTitle, MessageIcon::Critical,
+                 MessageButtons::Ok);
 }
 
 toolkit::FileDialogRequest sheetDialog(toolkit::FileDialogRequest::Kind kind, const char* title,
@@ -77,19 +81,11 @@ void EditorState::cmdNewClick(toolkit::Host& host) {
         loaded = loadSheet(host, path, model().sheet);
     } catch (const std::exception& e) {
         showError(host, std::string("テンプレートの ") + TemplateName + " を読み込めませんでした。",
-                  e);
+                  path, e);
         focusActiveCanvas();
         return;
     }
-    document.picMain.setPicture(loaded.picture);
-    document.outlineShown = false;
-    model().sheet = loaded.sheet;
-    model().palette = loaded.palette;
-    document.CurrentFileName = TemplateName;
-    setCaption();
-    document.picMain.DrawMode = sheetcore::DrawModeXorPen;
-    showSelectionOutline();
-    initPaletteBar();
+    showReadSheet(loaded.picture, loaded.sheet, loaded.palette, TemplateName);
     focusActiveCanvas();
 }
 
@@ -114,21 +110,26 @@ void EditorState::loadSheetFile(toolkit::Host& host, const std::string& path,
     try {
         loaded = loadSheet(host, path, model().sheet);
     } catch (const std::exception& e) {
-        showError(host, "ファイルを読み込めませんでした。", e);
+        showError(host, "ファイルを読み込めませんでした。", path, e);
         focusActiveCanvas();
         return;
     }
-    document.picMain.setPicture(loaded.picture);
-    document.outlineShown = false;
-    model().sheet = loaded.sheet;
-    model().palette = loaded.palette;
     document.CurrentFolder = toolkit::folderOf(path);
-    document.CurrentFileName = title;
+    showReadSheet(loaded.picture, loaded.sheet, loaded.palette, title);
+    focusActiveCanvas();
+}
+
+void EditorState::showReadSheet(const sheetcore::Image& picture, const sheetcore::Sheet& sheet,
+                                const sheetcore::Palette& palette, const std::string& fileName) {
+    document.picMain.setPicture(picture);
+    document.outlineShown = false;
+    model().sheet = sheet;
+    model().palette = palette;
+    document.CurrentFileName = fileName;
     setCaption();
     document.picMain.DrawMode = sheetcore::DrawModeXorPen;
     showSelectionOutline();
     initPaletteBar();
-    focusActiveCanvas();
 }
 
 void EditorState::cmdOverwClick(toolkit::Host& host) {
@@ -138,12 +139,12 @@ void EditorState::cmdOverwClick(toolkit::Host& host) {
     }
     if (host.message("ファイルを上書きしますか？", "上書保存", MessageIcon::Question,
                      MessageButtons::OkCancel) == MessageAnswer::Ok) {
+        const std::string path = document.CurrentFolder + document.CurrentFileName;
         try {
             const toolkit::BusyPointer busy(host);
-            sheetcore::writeSheetFile(document.CurrentFolder + document.CurrentFileName,
-                                      model().sheet, model().palette);
+            sheetcore::writeSheetFile(path, model().sheet, model().palette);
         } catch (const std::exception& e) {
-            showError(host, "ファイルを保存できませんでした。", e);
+            showError(host, "ファイルを保存できませんでした。", path, e);
         }
     }
     focusActiveCanvas();
@@ -167,7 +168,7 @@ void EditorState::cmdSaveClick(toolkit::Host& host) {
         const toolkit::BusyPointer busy(host);
         sheetcore::writeSheetFile(choice->path, model().sheet, model().palette);
     } catch (const std::exception& e) {
-        showError(host, "ファイルを保存できませんでした。", e);
+        showError(host, "ファイルを保存できませんでした。", choice->path, e);
     }
     focusActiveCanvas();
 }

@@ -8,16 +8,19 @@
 #include "windows.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char** argv) {
-    toolkit::FontWarmUp fonts;
+    // The state is built on the second core while the program connects to the window system.
+    std::unique_ptr<zelkin::EditorState> built;
+    toolkit::FontWarmUp fonts([&built] { built = std::make_unique<zelkin::EditorState>(); });
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon(zelkin::artwork::windowIcon()));
     toolkit::SingleInstanceGuard guard("zelkin");
     fonts.ready();
     toolkit::prepareApplication(app);
 
-    zelkin::EditorState state;
+    zelkin::EditorState& state = *built;
     zelkin::EditorWindows* shown = nullptr;
     toolkit::QtHost host([&shown]() -> QWidget* {
         if (!shown)

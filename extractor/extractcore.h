@@ -27,7 +27,7 @@ class SameFileError : public sheetcore::Error {
 // A long copy starts writing each step of this many bytes to the disk as soon as it is copied,
 // and waits for the step before, so that the disk works while the copy goes on and the final
 // flush finds little left to do; the memory the copy fills stays bounded too.
-inline constexpr std::uintmax_t WriteOutStep = std::uintmax_t{32} << 20;
+inline constexpr std::uintmax_t WriteOutStep = std::uintmax_t{128} << 20;
 
 // How the bytes travel. Kernel methods fall back to Buffered where the file systems or the
 // kind of file do not allow them, so every method copies every file.

@@ -6,9 +6,12 @@
 #include "toolkit/qthost.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char** argv) {
-    toolkit::FontWarmUp fonts;
+    // The state is built on the second core while the program connects to the window system.
+    std::unique_ptr<quistle::ExtractorState> built;
+    toolkit::FontWarmUp fonts([&built] { built = std::make_unique<quistle::ExtractorState>(); });
     QApplication app(argc, argv);
     toolkit::SingleInstanceGuard guard("quistle");
     fonts.ready();
@@ -16,7 +19,7 @@ int main(int argc, char** argv) {
 
     quistle::FrmMain* window = nullptr;
     toolkit::QtHost host([&window]() -> QWidget* { return window; });
-    quistle::ExtractorState state;
+    quistle::ExtractorState& state = *built;
     if (!state.startUp(host, guard.alreadyRunning(), toolkit::programFolder()))
         return 1;
 

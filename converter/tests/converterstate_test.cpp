@@ -87,6 +87,14 @@ class ConverterHandlers : public ::testing::Test {
         state.form4CmdExitClick();
         ASSERT_TRUE(state.finishStartUp(host));
     }
+    // One message, the main window's error box, saying exactly `text`.
+    void expectOnlyAnErrorBox(const std::string& text) {
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].title, "エラー");
+        EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
+        EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
+        EXPECT_EQ(host.messages[0].text, text);
+    }
     void load(const std::string& name, const Image& image) {
         images[folder + name] = image;
         host.answerDialog(folder + name);
@@ -160,11 +168,15 @@ TEST_F(ConverterHandlers, StartUpReadsTheTemplateIntoDisplayPaletteAndSheet) {
     startInMode();
     EXPECT_EQ(state.Palette, templatePalette());
     EXPECT_EQ(state.Sheet, templateSheet());
-    EXPECT_EQ(host.picturesLoaded, std::vector<std::string>{folder + "base.bmp"});
+    // Laid out as the programs write it, the template needs no picture reader.
+    EXPECT_TRUE(host.picturesLoaded.empty());
     const auto palette = templatePalette();
     const auto sheet = templateSheet();
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{639, 95}, std::pair{100, 40}}) {
-        EXPECT_EQ(state.imgDisplay.Point(x, y), sheetcore::packColour(palette[sheet.at(x, y)]));
+    for (int y = 0; y < sheetcore::SheetHeight; ++y) {
+        for (int x = 0; x < sheetcore::SheetWidth; ++x) {
+            ASSERT_EQ(state.imgDisplay.Point(x, y), sheetcore::packColour(palette[sheet.at(x, y)]))
+                << x << "," << y;
+        }
     }
     EXPECT_EQ(state.dialogFileName, "base.bmp");
     EXPECT_EQ(state.focus, "cmdLoad");
@@ -173,6 +185,17 @@ TEST_F(ConverterHandlers, StartUpReadsTheTemplateIntoDisplayPaletteAndSheet) {
     EXPECT_EQ(state.visible, Window::Form1);
     EXPECT_FALSE(state.cmdSelectEnabled);
     EXPECT_FALSE(state.cmdSaveEnabled);
+}
+
+TEST_F(ConverterHandlers, TemplateInAnotherLayoutGoesThroughThePictureReader) {
+    auto bytes = sheetcore::encodeSheetFile(templateSheet(), templatePalette());
+    bytes.push_back(0); // a byte after the rows
+    testsupport::writeBytes(folder + "base.bmp", bytes);
+    startInMode();
+    EXPECT_EQ(host.picturesLoaded, std::vector<std::string>{folder + "base.bmp"});
+    EXPECT_EQ(state.Sheet, templateSheet());
+    EXPECT_EQ(state.imgDisplay.toImage(),
+              sheetcore::sheetPicture(templateSheet(), templatePalette()));
 }
 
 struct BrokenTemplateCase {
@@ -523,13 +546,8 @@ TEST_F(ConverterHandlers, FailedWriteIsReportedInTheMainWindow) {
     state.form2CmdExitClick();
     host.answerDialog(folder + "missing/sheet.bmp");
     state.form1CmdSaveClick(host);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].title, "エラー");
-    EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(host.messages[0].text,
-              "シートファイルを書き込めませんでした。このファイルは元のままです。\n" + folder +
-                  "missing/sheet.bmp\n\nファイルが見つかりません。");
+    expectOnlyAnErrorBox("シートファイルを書き込めませんでした。このファイルは元のままです。\n" +
+                         folder + "missing/sheet.bmp\n\nファイルが見つかりません。");
     EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
     EXPECT_EQ(state.visible, Window::Form1);
     EXPECT_EQ(state.focus, "cmdSave");
@@ -642,13 +660,8 @@ TEST_F(ConverterHandlers, PictureThatCannotBeLoadedIsReported) {
     }
     host.answerDialog(folder + "notes.bmp");
     state.form1CmdLoadClick(host);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].title, "エラー");
-    EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(host.messages[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(host.messages[0].text,
-              "原画を読み込めませんでした。\n" + folder +
-                  "notes.bmp\n\n画像ファイルではないか、読み込めない形式です。");
+    expectOnlyAnErrorBox("原画を読み込めませんでした。\n" + folder +
+                         "notes.bmp\n\n画像ファイルではないか、読み込めない形式です。");
     EXPECT_EQ(state.visible, Window::Form1);
     EXPECT_FALSE(state.imageLoaded);
 }

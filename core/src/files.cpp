@@ -140,16 +140,21 @@ InputFile::~InputFile() {
     ::close(fd_);
 }
 
-std::size_t InputFile::readAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
+namespace {
+
+// Calls `readSome(done)` until `bytes` is full or the file ends; a read cut off by a signal is
+// tried again.
+template <typename ReadSome>
+std::size_t readUntilFullOrEnd(const std::filesystem::path& path, std::span<std::uint8_t> bytes,
+                               ReadSome readSome) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done,
-                                    static_cast<off_t>(offset) + static_cast<off_t>(done));
+        const ssize_t got = readSome(done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             const int error = errno;
-            throw Error(joined("Cannot read ", quoted(path_), ": ", systemMessage(error), "."),
+            throw Error(joined("Cannot read ", quoted(path), ": ", systemMessage(error), "."),
                         error);
         }
         if (got == 0)
@@ -159,22 +164,19 @@ std::size_t InputFile::readAt(std::int64_t offset, std::span<std::uint8_t> bytes
     return done;
 }
 
+} // namespace
+
+std::size_t InputFile::readAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
+    return readUntilFullOrEnd(path_, bytes, [&](std::size_t done) {
+        return ::pread(fd_, bytes.data() + done, bytes.size() - done,
+                       static_cast<off_t>(offset) + static_cast<off_t>(done));
+    });
+}
+
 std::size_t InputFile::read(std::span<std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd_, bytes.data() + done, bytes.size() - done);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            throw Error(joined("Cannot read ", quoted(path_), ": ", systemMessage(error), "."),
-                        error);
-        }
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    return readUntilFullOrEnd(path_, bytes, [&](std::size_t done) {
+        return ::read(fd_, bytes.data() + done, bytes.size() - done);
+    });
 }
 
 void checkRegularOrMissing(const std::filesystem::path& path) {

@@ -100,7 +100,9 @@ bool cellOnSheet(Cell cell) {
     return cell.column >= 0 && cell.column < CellColumns && cell.row >= 0 && cell.row < CellRows;
 }
 
-void sheetToBuffer(const Sheet& sheet, Cell cell, CellBuffer& buffer) {
+// Visits each pixel of a cell with its place in the sheet and in the buffer. A cell outside the
+// grid would otherwise run into the columns 624..639 that belong to no cell, or past the sheet.
+template <typename Visit> void forEachCellPixel(Cell cell, Visit visit) {
     if (!cellOnSheet(cell)) {
         return;
     }
@@ -108,24 +110,19 @@ void sheetToBuffer(const Sheet& sheet, Cell cell, CellBuffer& buffer) {
     const int top = cell.row * CellSize;
     for (int y = 0; y < CellSize; ++y) {
         for (int x = 0; x < CellSize; ++x) {
-            buffer.at(x, y) = sheet.at(left + x, top + y);
+            visit(left + x, top + y, x, y);
         }
     }
 }
 
+void sheetToBuffer(const Sheet& sheet, Cell cell, CellBuffer& buffer) {
+    forEachCellPixel(cell,
+                     [&](int sx, int sy, int x, int y) { buffer.at(x, y) = sheet.at(sx, sy); });
+}
+
 void bufferToSheet(const CellBuffer& buffer, Cell cell, Sheet& sheet) {
-    // A selection outside the cell grid would otherwise run into the columns 624..639 that
-    // belong to no cell, or past the sheet.
-    if (!cellOnSheet(cell)) {
-        return;
-    }
-    const int left = cell.column * CellSize;
-    const int top = cell.row * CellSize;
-    for (int y = 0; y < CellSize; ++y) {
-        for (int x = 0; x < CellSize; ++x) {
-            sheet.at(left + x, top + y) = buffer.at(x, y);
-        }
-    }
+    forEachCellPixel(cell,
+                     [&](int sx, int sy, int x, int y) { sheet.at(sx, sy) = buffer.at(x, y); });
 }
 
 } // namespace

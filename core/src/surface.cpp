@@ -232,13 +232,69 @@ void Surface::plot(int x, int y, PackedColour colour) {
     }
 }
 
-void Surface::Line(int x1, int y1, int x2, int y2, PackedColour colour, LineShape shape) {
+// A run of pixels with the pen, cut to the surface first; the same pixels as walking the run
+// pixel by pixel with plot(), dots included, since dots depend on the position alone.
+void Surface::run(int x, int y, int stepX, int stepY, std::int64_t count, PackedColour colour) {
+    if (count <= 0) {
+        return;
+    }
+    if (DrawStyle == DrawStyleDot && !onDot(x, y)) {
+        // Along a row or a column every other pixel is on the pattern.
+        x += stepX;
+        y += stepY;
+        --count;
+    }
+    const std::int64_t stride = DrawStyle == DrawStyleDot ? 2 : 1;
+    const std::int64_t steps = (count + stride - 1) / stride;
+    const auto step =
+        static_cast<std::size_t>(stride) * (stepY != 0 ? static_cast<std::size_t>(width_) : 1U);
+    std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                     static_cast<std::size_t>(x);
+    const PackedColour pen = colour & ColourMask;
+    if (DrawMode == DrawModeXorPen) {
+        for (std::int64_t k = 0; k < steps; ++k, at += step) {
+            pixels_[at] = (pixels_[at] ^ colour) & ColourMask;
+        }
+    } else {
+        for (std::int64_t k = 0; k < steps; ++k, at += step) {
+            pixels_[at] = pen;
+        }
+    }
+}
+
+void Surface::row(int y, std::int64_t fromX, std::int64_t toX, PackedColour colour) {
+    if (y < 0 || y >= height_) {
+        return;
+    }
+    const std::int64_t from = std::max<std::int64_t>(fromX, 0);
+    const std::int64_t to = std::min<std::int64_t>(toX, width_ - 1);
+    run(static_cast<int>(from), y, 1, 0, to - from + 1, colour);
+}
+
+void Surface::column(int x, std::int64_t fromY, std::int64_t toY, PackedColour colour) {
+    if (x < 0 || x >= width_) {
+        return;
+    }
+    const std::int64_t from = std::max<std::int64_t>(fromY, 0);
+    const std::int64_t to = std::min<std::int64_t>(toY, height_ - 1);
+    run(x, static_cast<int>(from), 0, 1, to - from + 1, colour);
+}
+
+void Surface::walk(int x1, int y1, int x2, int y2, PackedColour colour) {
     const bool dotted = DrawStyle == DrawStyleDot;
-    auto pen = [&](int x, int y) {
+    forEachLinePixel(PixelPoint{x1, y1}, PixelPoint{x2, y2}, [&](int x, int y) {
         if (!dotted || onDot(x, y)) {
             plot(x, y, colour);
         }
-    };
+    });
+}
+
+void Surface::lineByPoints(int x1, int y1, int x2, int y2, PackedColour colour) {
+    walk(x1, y1, x2, y2, colour);
+    notify();
+}
+
+void Surface::Line(int x1, int y1, int x2, int y2, PackedColour colour, LineShape shape) {
     const int left = std::min(x1, x2);
     const int right = std::max(x1, x2);
     const int top = std::min(y1, y2);
@@ -251,31 +307,27 @@ void Surface::Line(int x1, int y1, int x2, int y2, PackedColour colour, LineShap
 
     switch (shape) {
     case LineShape::Line:
-        forEachLinePixel(PixelPoint{x1, y1}, PixelPoint{x2, y2}, pen);
+        // The grids are rows and columns; walking them point by point was most of a cell load.
+        if (y1 == y2 && x1 != x2) {
+            // The end point is left out, whichever way the line runs.
+            row(y1, x1 < x2 ? x1 : std::int64_t{x2} + 1, x1 < x2 ? std::int64_t{x2} - 1 : x1,
+                colour);
+        } else if (x1 == x2 && y1 != y2) {
+            column(x1, y1 < y2 ? y1 : std::int64_t{y2} + 1, y1 < y2 ? std::int64_t{y2} - 1 : y1,
+                   colour);
+        } else {
+            walk(x1, y1, x2, y2, colour);
+        }
         break;
     case LineShape::Box:
         // Each outline pixel exactly once, so that xor drawing does not cancel the corners.
-        for (const int y : {top, bottom}) {
-            if (y >= 0 && y < height_) {
-                for (int x = fromX; x <= toX; ++x) {
-                    pen(x, y);
-                }
-            }
-            if (bottom == top) {
-                break;
-            }
+        row(top, left, right, colour);
+        if (bottom != top) {
+            row(bottom, left, right, colour);
         }
-        for (const int x : {left, right}) {
-            if (x >= 0 && x < width_) {
-                const auto from = std::max<std::int64_t>(std::int64_t{top} + 1, 0);
-                const auto to = std::min<std::int64_t>(std::int64_t{bottom} - 1, height_ - 1);
-                for (auto y = from; y <= to; ++y) {
-                    pen(x, static_cast<int>(y));
-                }
-            }
-            if (right == left) {
-                break;
-            }
+        column(left, std::int64_t{top} + 1, std::int64_t{bottom} - 1, colour);
+        if (right != left) {
+            column(right, std::int64_t{top} + 1, std::int64_t{bottom} - 1, colour);
         }
         break;
     case LineShape::FilledBox:
@@ -420,6 +472,8 @@ void StretchBlt(Surface& target, int x, int y, int width, int height, const Surf
     }
 
     std::vector<PackedColour> row(sourceColumns.size());
+    // An enlargement shows each source row on several target rows in turn; it is gathered once.
+    std::int64_t gathered = -1;
     const std::int64_t firstJ = std::max<std::int64_t>(0, -std::int64_t{y});
     const std::int64_t lastJ = std::min<std::int64_t>(height, std::int64_t{target.height()} - y);
     for (std::int64_t j = firstJ; j < lastJ; ++j) {
@@ -427,11 +481,14 @@ void StretchBlt(Surface& target, int x, int y, int width, int height, const Surf
         if (py < 0 || py >= from.height()) {
             continue;
         }
-        const PackedColour* sourceRow =
-            from.pixels().data() +
-            static_cast<std::size_t>(py) * static_cast<std::size_t>(from.width());
-        for (std::size_t k = 0; k < sourceColumns.size(); ++k) {
-            row[k] = sourceRow[sourceColumns[k]];
+        if (py != gathered) {
+            const PackedColour* sourceRow =
+                from.pixels().data() +
+                static_cast<std::size_t>(py) * static_cast<std::size_t>(from.width());
+            for (std::size_t k = 0; k < sourceColumns.size(); ++k) {
+                row[k] = sourceRow[sourceColumns[k]];
+            }
+            gathered = py;
         }
         combineRow(op, &target.pixelRef(static_cast<int>(x + firstI), static_cast<int>(y + j)),
                    row.data(), row.size());

@@ -112,13 +112,22 @@ void WriteGroup::commit() {
                                     [](const Entry& entry) { return entry.writer != nullptr; });
     std::map<dev_t, std::pair<std::filesystem::path, std::optional<std::string>>> fileSystems;
     std::vector<dev_t> deviceOf(entries.size(), 0);
+    std::map<std::filesystem::path, std::optional<dev_t>> devices;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry& entry = entries[i];
         if (!entry.writer)
             continue;
         const std::filesystem::path folder = entry.writer->folder();
         struct stat info {};
-        if (live == 1 || ::stat(folder.c_str(), &info) != 0) {
+        // The files of a batch mostly share one folder, which is looked at once.
+        auto known = devices.find(folder);
+        if (known == devices.end() && live != 1)
+            known = devices
+                        .emplace(folder, ::stat(folder.c_str(), &info) == 0
+                                             ? std::optional<dev_t>(info.st_dev)
+                                             : std::nullopt)
+                        .first;
+        if (live == 1 || !known->second) {
             // Alone, or cannot be told apart from the others: flush this file on its own.
             try {
                 entry.writer->flush();
@@ -129,8 +138,8 @@ void WriteGroup::commit() {
             deviceOf[i] = static_cast<dev_t>(-1);
             continue;
         }
-        deviceOf[i] = info.st_dev;
-        fileSystems.try_emplace(info.st_dev, folder, std::nullopt);
+        deviceOf[i] = *known->second;
+        fileSystems.try_emplace(*known->second, folder, std::nullopt);
     }
     for (auto& [device, flushed] : fileSystems)
         flushed.second = flushFileSystem(flushed.first);

@@ -1,5 +1,6 @@
 #include "sheetcore/atomicfile.h"
 
+#include "child_process.h"
 #include "sheetcore/error.h"
 #include "temp_folder.h"
 
@@ -15,6 +16,7 @@
 namespace sheetcore {
 namespace {
 
+using testsupport::inChild;
 using testsupport::readBytes;
 using testsupport::TempFolder;
 using testsupport::writeBytes;
@@ -165,23 +167,6 @@ std::string kindName(const testing::TestParamInfo<AtomicFileWriter::Temporary>& 
     return info.param == AtomicFileWriter::Temporary::Named ? "named" : "unnamed";
 }
 
-// Runs `child` in a forked process and returns its wait status. The child ends with status 0
-// when `child` returns true, 1 when false, 2 when it throws.
-int inChild(const std::function<bool()>& child) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int code = 2;
-        try {
-            code = child() ? 0 : 1;
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
-}
-
 TEST_P(TemporaryKindTest, WritesAndReplaces) {
     writeBytes(folder / "a.bin", OldContent);
     {
@@ -237,33 +222,17 @@ class InterruptedWriteTest
 TEST_P(InterruptedWriteTest, LeavesTheOldFileAndNoTemporary) {
     const auto [kind, signalCase] = GetParam();
     writeBytes(folder / "a.bin", OldContent);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        try {
-            AtomicFileWriter writer(folder / "a.bin", kind);
-            writer.write(std::vector<std::uint8_t>(1 << 20, 0x42));
-            const char byte = writer.unnamed() ? 'u' : 'n';
-            [[maybe_unused]] const auto sent = ::write(ready[1], &byte, 1);
-            for (;;)
-                ::pause();
-        } catch (...) {
-        }
-        ::_exit(2);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-    ::kill(pid, signalCase.signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-
+    const auto killed = testsupport::killWhenReady(signalCase.signal, [&](const auto& ready) {
+        AtomicFileWriter writer(folder / "a.bin", kind);
+        writer.write(std::vector<std::uint8_t>(1 << 20, 0x42));
+        ready(writer.unnamed() ? 'u' : 'n');
+        testsupport::waitForTheSignal();
+    });
+    ASSERT_NE(killed.ready, 0) << "the writer ended before it was ready: " << killed.status;
+    const int status = killed.status;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalCase.signal) << status;
     EXPECT_EQ(readBytes(folder / "a.bin"), OldContent);
-    if (signalCase.signal == SIGKILL && byte == 'n')
+    if (signalCase.signal == SIGKILL && killed.ready == 'n')
         return; // nothing can remove a named temporary after a SIGKILL
     EXPECT_EQ(folder.names(), std::vector<std::string>{"a.bin"});
 }

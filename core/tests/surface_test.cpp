@@ -112,6 +112,112 @@ TEST(SurfaceLine, LineIsClippedAtTheEdges) {
     EXPECT_EQ(gridOf(surface), (Grid{"#...", ".#..", "rrrr"}));
 }
 
+// Rows and columns take a shorter way than the point-by-point walk; they must come out the
+// same, pixel for pixel, in every pen, whichever way they run and wherever the surface cuts them.
+struct PenCase {
+    const char* label;
+    int drawMode;
+    int drawStyle;
+};
+
+const PenCase Pens[] = {
+    {"copy", DrawModeCopyPen, DrawStyleSolid},
+    {"xor", DrawModeXorPen, DrawStyleSolid},
+    {"dotted copy", DrawModeCopyPen, DrawStyleDot},
+    {"dotted xor", DrawModeXorPen, DrawStyleDot},
+};
+
+Surface withPen(const Surface& original, const PenCase& pen) {
+    Surface surface = original;
+    surface.DrawMode = pen.drawMode;
+    surface.DrawStyle = pen.drawStyle;
+    return surface;
+}
+
+struct StraightLine {
+    int x1, y1, x2, y2;
+};
+
+void expectLineAsWalked(const Surface& original, const StraightLine& l, PackedColour colour) {
+    for (const PenCase& pen : Pens) {
+        Surface fast = withPen(original, pen);
+        Surface walked = withPen(original, pen);
+        fast.Line(l.x1, l.y1, l.x2, l.y2, colour);
+        walked.lineByPoints(l.x1, l.y1, l.x2, l.y2, colour);
+        ASSERT_EQ(fast.pixels(), walked.pixels())
+            << pen.label << " (" << l.x1 << "," << l.y1 << ")-(" << l.x2 << "," << l.y2 << ") on "
+            << original.width() << "x" << original.height();
+    }
+}
+
+TEST(SurfaceLine, RowsAndColumnsMatchThePointByPointWalkAtTheEdges) {
+    const Surface original = noisySurface(9, 7, 3);
+    const int w = original.width();
+    const int h = original.height();
+    std::vector<StraightLine> lines;
+    // Every start and end around and across each edge, in both directions.
+    const int xs[] = {-3, -1, 0, 1, 4, w - 2, w - 1, w, w + 1, w + 5};
+    const int ys[] = {-3, -1, 0, 1, 3, h - 2, h - 1, h, h + 1, h + 5};
+    for (const int y : ys)
+        for (const int a : xs)
+            for (const int b : xs)
+                lines.push_back({a, y, b, y});
+    for (const int x : xs)
+        for (const int a : ys)
+            for (const int b : ys)
+                lines.push_back({x, a, x, b});
+    // Colours beyond twenty-four bits must be cut the same way too.
+    for (const PackedColour colour : {BlackColour, packColour(12, 200, 99), PackedColour{-1}}) {
+        for (const StraightLine& l : lines)
+            expectLineAsWalked(original, l, colour);
+    }
+}
+
+TEST(SurfaceLine, RandomRowsAndColumnsMatchThePointByPointWalk) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> side(1, 40);
+    for (int round = 0; round < 300; ++round) {
+        const Surface original = noisySurface(side(random), side(random), round);
+        std::uniform_int_distribution<int> x(-20, original.width() + 20);
+        std::uniform_int_distribution<int> y(-20, original.height() + 20);
+        const PackedColour colour = static_cast<PackedColour>(random() & 0xFFFFFF);
+        const int a = x(random);
+        const int b = y(random);
+        expectLineAsWalked(original, {a, b, x(random), b}, colour);
+        expectLineAsWalked(original, {a, b, a, y(random)}, colour);
+    }
+}
+
+// Far-off ends cannot be walked in a test's time; the part on the surface is all that counts.
+TEST(SurfaceLine, RowsAndColumnsFromFarOffDrawOnlyThePartOnTheSurface) {
+    const Surface original = noisySurface(6, 5, 4);
+    const struct {
+        StraightLine far;
+        StraightLine near;
+    } cases[] = {
+        {{INT_MIN, 2, INT_MAX, 2}, {-1, 2, 7, 2}},
+        {{INT_MAX, 2, INT_MIN, 2}, {7, 2, -1, 2}},
+        {{3, INT_MIN, 3, INT_MAX}, {3, -1, 3, 6}},
+        {{3, INT_MAX, 3, INT_MIN}, {3, 6, 3, -1}},
+        {{INT_MIN, 1, 4, 1}, {-1, 1, 4, 1}},
+        {{INT_MAX, 1, 2, 1}, {7, 1, 2, 1}},
+        {{2, INT_MIN, 2, 3}, {2, -1, 2, 3}},
+        {{2, INT_MAX, 2, 3}, {2, 6, 2, 3}},
+        {{INT_MIN, INT_MIN, INT_MAX, INT_MIN}, {-1, -1, 7, -1}},
+    };
+    for (const auto& c : cases) {
+        for (const PenCase& pen : Pens) {
+            Surface fast = withPen(original, pen);
+            Surface walked = withPen(original, pen);
+            fast.Line(c.far.x1, c.far.y1, c.far.x2, c.far.y2, packColour(1, 2, 3));
+            walked.lineByPoints(c.near.x1, c.near.y1, c.near.x2, c.near.y2, packColour(1, 2, 3));
+            EXPECT_EQ(fast.pixels(), walked.pixels())
+                << pen.label << " (" << c.far.x1 << "," << c.far.y1 << ")-(" << c.far.x2 << ","
+                << c.far.y2 << ")";
+        }
+    }
+}
+
 struct BoxCase {
     int x1, y1, x2, y2;
     Grid expected;
@@ -140,6 +246,39 @@ TEST(SurfaceBox, OutlinesIncludeBothCornersWhateverTheirOrder) {
         Surface surface = surfaceOf(Blank);
         surface.Line(c.x1, c.y1, c.x2, c.y2, BlackColour, LineShape::Box);
         EXPECT_EQ(gridOf(surface), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    }
+}
+
+// The outline worked out pixel by pixel: both corners in, each pixel met once, in every pen.
+TEST(SurfaceBox, MatchesTheOutlineWorkedOutPixelByPixel) {
+    std::mt19937 random(13);
+    std::uniform_int_distribution<int> side(1, 20);
+    for (int round = 0; round < 300; ++round) {
+        const Surface original = noisySurface(side(random), side(random), round);
+        std::uniform_int_distribution<int> x(-8, original.width() + 8);
+        std::uniform_int_distribution<int> y(-8, original.height() + 8);
+        const int x1 = x(random), y1 = y(random), x2 = x(random), y2 = y(random);
+        const PackedColour colour = static_cast<PackedColour>(random() & 0xFFFFFF);
+        for (const PenCase& pen : Pens) {
+            Surface drawn = withPen(original, pen);
+            drawn.Line(x1, y1, x2, y2, colour, LineShape::Box);
+            Surface expected = original;
+            for (int py = 0; py < original.height(); ++py) {
+                for (int px = 0; px < original.width(); ++px) {
+                    const bool across = px >= std::min(x1, x2) && px <= std::max(x1, x2);
+                    const bool down = py >= std::min(y1, y2) && py <= std::max(y1, y2);
+                    const bool outline =
+                        (across && (py == y1 || py == y2)) || (down && (px == x1 || px == x2));
+                    const bool inked = pen.drawStyle != DrawStyleDot || (px + py) % 2 == 0;
+                    if (!outline || !inked)
+                        continue;
+                    PackedColour& pixel = expected.pixelRef(px, py);
+                    pixel = (pen.drawMode == DrawModeXorPen ? pixel ^ colour : colour) & 0xFFFFFF;
+                }
+            }
+            ASSERT_EQ(drawn.pixels(), expected.pixels())
+                << pen.label << " (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
+        }
     }
 }
 
@@ -509,6 +648,42 @@ TEST(StretchBltTest, SourceRectangleReachingPastTheSourceLeavesThoseTargetPixels
         Surface target = surfaceOf({"....", "...."});
         StretchBlt(target, 0, 0, 4, 2, source, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
         EXPECT_EQ(gridOf(target), c.expected) << c.sx << "," << c.sy;
+    }
+}
+
+// Each target pixel worked out on its own, the way the enlargement is defined: rows that show
+// the same source row must still be combined with their own target pixels.
+TEST(StretchBltTest, MatchesThePixelByPixelEnlargementInEveryOperation) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> small(1, 8);
+    std::uniform_int_distribution<int> offset(-6, 6);
+    for (int round = 0; round < 200; ++round) {
+        const Surface source = noisySurface(small(random), small(random), round);
+        const Surface original = noisySurface(small(random) * 3, small(random) * 3, round + 1000);
+        const int sw = small(random);
+        const int sh = small(random);
+        const int w = sw * small(random);
+        const int h = sh * small(random);
+        const int x = offset(random);
+        const int y = offset(random);
+        const int sx = offset(random) / 2;
+        const int sy = offset(random) / 2;
+        for (const RasterOp op : {SRCCOPY, SRCAND, SRCPAINT}) {
+            Surface target = original;
+            StretchBlt(target, x, y, w, h, source, sx, sy, sw, sh, op);
+            Surface expected = original;
+            for (int j = 0; j < h; ++j) {
+                for (int i = 0; i < w; ++i) {
+                    const PackedColour from = source.Point(sx + i * sw / w, sy + j * sh / h);
+                    if (from == -1 || !expected.contains(x + i, y + j))
+                        continue;
+                    PackedColour& pixel = expected.pixelRef(x + i, y + j);
+                    pixel = op == SRCCOPY ? from : op == SRCAND ? pixel & from : pixel | from;
+                }
+            }
+            ASSERT_EQ(target.pixels(), expected.pixels())
+                << "round " << round << " op " << std::hex << op;
+        }
     }
 }
 

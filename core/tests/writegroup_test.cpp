@@ -1,5 +1,6 @@
 #include "sheetcore/writegroup.h"
 
+#include "child_process.h"
 #include "sheetcore/error.h"
 #include "temp_folder.h"
 
@@ -21,6 +22,7 @@
 namespace sheetcore {
 namespace {
 
+using testsupport::inChild;
 using testsupport::readBytes;
 using testsupport::TempFolder;
 using testsupport::writeBytes;
@@ -67,22 +69,6 @@ void expectOldOrNewAndNoTemporary(const TempFolder& folder, int count, std::size
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder.names(), expected);
-}
-
-// Runs `child` in a forked process and returns its wait status: exit 0 when it returned true.
-int inChild(const std::function<bool()>& child) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int code = 2;
-        try {
-            code = child() ? 0 : 1;
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
 }
 
 class WriteGroupTest : public testing::TestWithParam<Temporary> {
@@ -265,30 +251,15 @@ TEST_P(KilledGroupTest, BetweenWritingAndPlacingLeavesEveryOldFile) {
     constexpr std::size_t Size = 256 * 1024;
     for (int i = 0; i < Count; ++i)
         writeBytes(folder / fileName(i), content('o', 100));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        try {
-            WriteGroup group(WriteGroup::DefaultCapacity, GetParam().temporary);
-            for (int i = 0; i < Count; ++i)
-                group.add(folder / fileName(i), writing(content('n', Size)), {});
-            const char byte = 'w';
-            [[maybe_unused]] const auto sent = ::write(ready[1], &byte, 1);
-            for (;;)
-                ::pause();
-        } catch (...) {
-        }
-        ::_exit(2);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-    ::kill(pid, GetParam().signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const auto killed = testsupport::killWhenReady(GetParam().signal, [&](const auto& ready) {
+        WriteGroup group(WriteGroup::DefaultCapacity, GetParam().temporary);
+        for (int i = 0; i < Count; ++i)
+            group.add(folder / fileName(i), writing(content('n', Size)), {});
+        ready('w');
+        testsupport::waitForTheSignal();
+    });
+    ASSERT_EQ(killed.ready, 'w') << killed.status;
+    const int status = killed.status;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().signal) << status;
 
     for (int i = 0; i < Count; ++i)
@@ -311,27 +282,16 @@ TEST(KilledGroup, WhilePlacingLeavesEachTargetOldOrNewWhole) {
         TempFolder folder;
         for (int i = 0; i < Count; ++i)
             writeBytes(folder / fileName(i), content('o', 100));
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(ready[0]);
+        const auto killed = testsupport::killWhenReady(SIGKILL, [&](const auto& ready) {
             WriteGroup group;
             for (int i = 0; i < Count; ++i)
                 group.add(folder / fileName(i), writing(content('n', Size)), {});
-            const char byte = 'w';
-            [[maybe_unused]] const auto sent = ::write(ready[1], &byte, 1);
+            ready('w');
             // Each round waits a little longer, so the kill lands at other points of commit().
             std::this_thread::sleep_for(std::chrono::microseconds(round * 400));
             group.commit();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        });
+        ASSERT_EQ(killed.ready, 'w') << killed.status;
         expectOldOrNewAndNoTemporary(folder, Count, Size);
     }
 }
@@ -341,32 +301,25 @@ TEST(KilledGroup, WhilePlacingLeavesEachTargetOldOrNewWhole) {
 // here.
 int onSmallDisk(const std::filesystem::path& place, std::size_t bytes,
                 const std::function<bool()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    constexpr int NoMount = 77;
+    const int status = inChild([&] {
         const uid_t uid = ::geteuid();
         const gid_t gid = ::getegid();
         if (::unshare(CLONE_NEWNS) != 0) {
             if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-                ::_exit(77);
+                ::_exit(NoMount);
             std::ofstream("/proc/self/setgroups") << "deny";
             std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
             std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
         }
         if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            ::_exit(77);
+            ::_exit(NoMount);
         const std::string options = "size=" + std::to_string(bytes);
         if (::mount("tmpfs", place.c_str(), "tmpfs", 0, options.c_str()) != 0)
-            ::_exit(77);
-        int code = 2;
-        try {
-            code = body() ? 0 : 1;
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+            ::_exit(NoMount);
+        return body();
+    });
+    if (WIFEXITED(status) && WEXITSTATUS(status) == NoMount)
         return -1;
     return status;
 }

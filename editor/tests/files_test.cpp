@@ -190,23 +190,25 @@ struct LoadFailure {
     // Makes the file and returns its path.
     std::function<fs::path(const fs::path&)> make;
     bool pictureLoads; // the picture loader takes it, only the sheet reader refuses
+    const char* why;   // how the message ends
 };
 
 TEST_F(FilesTest, LoadIsAllOrNothingAndSaysWhyItFailed) {
     const LoadFailure cases[] = {
-        {"missing file", [](const fs::path& d) { return d / "nothing.bmp"; }, false},
+        {"missing file", [](const fs::path& d) { return d / "nothing.bmp"; }, false,
+         "ファイルが見つかりません。"},
         {"a folder",
          [](const fs::path& d) {
              fs::create_directories(d / "folder.bmp");
              return d / "folder.bmp";
          },
-         false},
+         false, "フォルダーや装置などで、通常のファイルではありません。"},
         {"not a picture",
          [](const fs::path& d) {
              std::ofstream(d / "text.bmp") << "hello";
              return d / "text.bmp";
          },
-         false},
+         false, "画像ファイルではないか、読み込めない形式です。"},
         {"cut short after the palette",
          [](const fs::path& d) {
              auto bytes = sheetcore::encodeSheetFile(patternSheet(5), distinctPalette());
@@ -214,13 +216,13 @@ TEST_F(FilesTest, LoadIsAllOrNothingAndSaysWhyItFailed) {
              writeBytes(d / "short.bmp", bytes);
              return d / "short.bmp";
          },
-         true},
+         true, "ファイルが途中で切れています。"},
         {"a FIFO without a writer: refused, never waited on",
          [](const fs::path& d) {
              ::mkfifo((d / "pipe.bmp").c_str(), 0600);
              return d / "pipe.bmp";
          },
-         true},
+         true, "フォルダーや装置などで、通常のファイルではありません。"},
         {"picture fine, header lies about the width",
          [](const fs::path& d) {
              auto bytes = sheetcore::encodeSheetFile(patternSheet(5), distinctPalette());
@@ -229,7 +231,7 @@ TEST_F(FilesTest, LoadIsAllOrNothingAndSaysWhyItFailed) {
              writeBytes(d / "zero.bmp", bytes);
              return d / "zero.bmp";
          },
-         true},
+         true, "pixels is not supported."},
     };
     for (const LoadFailure& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,6 +249,10 @@ TEST_F(FilesTest, LoadIsAllOrNothingAndSaysWhyItFailed) {
         state.cmdLoadClick(host);
         ASSERT_EQ(host.messages.size(), 1u);
         expectErrorBox(0, path.filename().string());
+        EXPECT_TRUE(host.messages[0].text.starts_with("ファイルを読み込めませんでした。\n" +
+                                                      path.string() + "\n\n"))
+            << host.messages[0].text;
+        EXPECT_TRUE(host.messages[0].text.ends_with(c.why)) << host.messages[0].text;
         EXPECT_TRUE(snapshot() == before);
         EXPECT_EQ(state.windows.focus, "picEdit");
     }
@@ -394,6 +400,8 @@ TEST_F(FilesTest, AFailedSaveAsSaysWhyButNamesTheNewFile) {
     state.cmdSaveClick(host);
     ASSERT_EQ(host.messages.size(), 1u);
     expectErrorBox(0, "hero.bmp");
+    EXPECT_EQ(host.messages[0].text, "ファイルを保存できませんでした。\n" + target.string() +
+                                         "\n\nファイルが見つかりません。");
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(state.document.CurrentFolder, (folder / "missing-folder").string() + "/");
     EXPECT_EQ(state.document.CurrentFileName, "hero.bmp");

@@ -56,7 +56,14 @@ TEST_F(StartUpTest, SecondInstanceIsToldAndEndsWithoutLoadingAnything) {
 }
 
 TEST_F(StartUpTest, MissingOrBrokenTemplateIsReportedAndNothingIsWritten) {
-    for (const char* content : {static_cast<const char*>(nullptr), "not a picture at all"}) {
+    const struct {
+        const char* content;
+        const char* why;
+    } cases[] = {
+        {nullptr, "ファイルが見つかりません。"},
+        {"not a picture at all", "画像ファイルではないか、読み込めない形式です。"},
+    };
+    for (const auto& [content, why] : cases) {
         SCOPED_TRACE(content ? "broken" : "missing");
         fs::remove(folder / "base.bmp");
         if (content)
@@ -65,7 +72,9 @@ TEST_F(StartUpTest, MissingOrBrokenTemplateIsReportedAndNothingIsWritten) {
         ScriptedHost h;
         EXPECT_FALSE(fresh.startUp(h, false, programFolder()));
         ASSERT_EQ(h.messages.size(), 1u);
-        EXPECT_NE(h.messages[0].text.find("base.bmp"), std::string::npos);
+        EXPECT_EQ(h.messages[0].text,
+                  "テンプレートの base.bmp を読み込めませんでした。プログラムを終了します。\n" +
+                      programFolder() + "/base.bmp\n\n" + why);
         EXPECT_EQ(h.messages[0].icon, toolkit::MessageIcon::Critical);
         EXPECT_FALSE(fresh.windows.form1Visible);
         const auto entries =

@@ -3,25 +3,40 @@
 #include <fontconfig/fontconfig.h>
 
 #include <system_error>
+#include <utility>
 
 namespace toolkit {
 
-FontWarmUp::FontWarmUp() {
+FontWarmUp::FontWarmUp(std::function<void()> then) : then_(std::move(then)) {
     try {
-        // FcInit loads the process-wide configuration that Qt's font database asks for later.
-        thread_ = std::thread([] { FcInit(); });
+        thread_ = std::thread([this] {
+            // FcInit loads the process-wide configuration that Qt's font database asks for later.
+            FcInit();
+            if (!then_)
+                return;
+            try {
+                std::exchange(then_, nullptr)();
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+        });
     } catch (const std::system_error&) {
-        // Without a thread Qt simply loads it itself when it needs it.
+        // Without a thread Qt simply loads the configuration itself when it needs it.
     }
 }
 
 FontWarmUp::~FontWarmUp() {
-    ready();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void FontWarmUp::ready() {
     if (thread_.joinable())
         thread_.join();
+    if (then_)
+        std::exchange(then_, nullptr)();
+    if (failure_)
+        std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 } // namespace toolkit

@@ -72,6 +72,9 @@ class Surface {
     // The second point is absolute; callers with a relative one add the first.
     void Line(int x1, int y1, int x2, int y2, PackedColour colour,
               LineShape shape = LineShape::Line);
+    // A straight line found point by point, whatever its direction: what Line draws, and the
+    // measure its shorter ways for rows and columns are held to.
+    void lineByPoints(int x1, int y1, int x2, int y2, PackedColour colour);
     void PSet(int x, int y, PackedColour colour);
     PackedColour Point(int x, int y) const; // -1 outside the surface
     void Cls();
@@ -96,6 +99,12 @@ class Surface {
     void takeDrawingState(const Surface& other);
     void notify();
     void plot(int x, int y, PackedColour colour);
+    void walk(int x1, int y1, int x2, int y2, PackedColour colour);
+    // Pen runs along a row or a column, inclusive ends in surface coordinates, cut to the
+    // surface.
+    void row(int y, std::int64_t fromX, std::int64_t toX, PackedColour colour);
+    void column(int x, std::int64_t fromY, std::int64_t toY, PackedColour colour);
+    void run(int x, int y, int stepX, int stepY, std::int64_t count, PackedColour colour);
 
     int width_;
     int height_;

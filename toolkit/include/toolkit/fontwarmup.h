@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <thread>
 
 namespace toolkit {
@@ -11,9 +13,14 @@ namespace toolkit {
 //
 // Create it first thing in main(); call ready() before the first text is measured or drawn (the
 // first window built), so that Qt finds the configuration loaded instead of loading it twice.
+//
+// `then` runs on the same thread once the configuration is loaded: other start-up work that needs
+// no window system (building the program's state, which fills its surfaces). Once ready() has
+// returned it has run, on the thread or, where none could be started, in ready() itself; an
+// exception it threw is thrown again from ready().
 class FontWarmUp {
   public:
-    FontWarmUp();
+    explicit FontWarmUp(std::function<void()> then = {});
     ~FontWarmUp();
     FontWarmUp(const FontWarmUp&) = delete;
     FontWarmUp& operator=(const FontWarmUp&) = delete;
@@ -21,6 +28,8 @@ class FontWarmUp {
     void ready();
 
   private:
+    std::function<void()> then_;
+    std::exception_ptr failure_;
     std::thread thread_;
 };
 

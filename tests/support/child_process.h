@@ -1,0 +1,82 @@
+#pragma once
+
+// Child processes for the tests that must see what a program leaves behind when it is cut off:
+// a body run apart, and a writer killed at a moment it chooses.
+
+#include <csignal>
+#include <functional>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+// The exit codes of a forked body: true, false, or an exception that escaped it.
+inline constexpr int ChildTrue = 0;
+inline constexpr int ChildFalse = 1;
+inline constexpr int ChildThrew = 2;
+
+// Runs `child` in a forked process and returns its wait status: exit 0 when it returned true,
+// 1 when false, 2 when it threw. Whatever the child changes (limits, user, mounts) ends with it.
+inline int inChild(const std::function<bool()>& child) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = ChildThrew;
+        try {
+            code = child() ? ChildTrue : ChildFalse;
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+// What came of a child that was killed when it said it was ready.
+struct Killed {
+    // The byte the child said it was ready with; 0 when it ended before it said so.
+    char ready = 0;
+    int status = 0;
+};
+
+// Runs `child` in a forked process, waits until it calls the `ready` it is given, then sends
+// it `signal` and returns what it said and its wait status. A child that returns is ended
+// with exit 0, one that throws with exit 2; one that is to be killed while it waits
+// pauses for ever after saying it is ready.
+inline Killed
+killWhenReady(int signal,
+              const std::function<void(const std::function<void(char)>& ready)>& child) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        int code = ChildThrew;
+        try {
+            child([&](char byte) {
+                [[maybe_unused]] const auto sent = ::write(pipeEnds[1], &byte, 1);
+            });
+            code = ChildTrue;
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    ::close(pipeEnds[1]);
+    Killed killed;
+    if (::read(pipeEnds[0], &killed.ready, 1) != 1)
+        killed.ready = 0;
+    ::close(pipeEnds[0]);
+    ::kill(pid, signal);
+    ::waitpid(pid, &killed.status, 0);
+    return killed;
+}
+
+// For a child that is to be killed while it waits: it stays until the signal comes.
+[[noreturn]] inline void waitForTheSignal() {
+    for (;;)
+        ::pause();
+}
+
+} // namespace testsupport
