@@ -13,7 +13,7 @@ targets=("$@")
 jobs=$(nproc)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_COMPILER=clang++ \
     -DOMB_FUZZ=ON -DOMB_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]/%/_fuzz}"
 
