@@ -1,9 +1,9 @@
 #include "options.h"
-#include <sys/stat.h>
 
 #include "sheetcore/files.h"
 
 #include <ostream>
+#include <sys/stat.h>
 
 namespace batch {
 
@@ -70,20 +70,12 @@ std::string shown(const std::filesystem::path& path) {
     return sheetcore::quotedPath(path);
 }
 
-} // namespace batch
-
-namespace batch {
-
 std::string listed(const std::filesystem::path& path) {
     const std::string quoted = sheetcore::quotedPath(path);
     const std::string& raw = path.native();
     return quoted.size() == raw.size() + 2 && quoted.compare(1, raw.size(), raw) == 0 ? raw
                                                                                       : quoted;
 }
-
-} // namespace batch
-
-namespace batch {
 
 std::filesystem::path OutputKeys::key(const std::filesystem::path& path) {
     std::error_code ec;

@@ -5,6 +5,7 @@
 #include "sheetcore/sheetfile.h"
 #include "toolkit/paths.h"
 #include "toolkit/reasons.h"
+#include "toolkit/template.h"
 #include "toolkit/texts.h"
 
 #include <algorithm>
@@ -63,14 +64,7 @@ bool ConverterState::finishStartUp(Host& host) {
     blockRow = 0;
     const std::string templatePath = lastFolder + toolkit::TemplateName;
     try {
-        if (sheetcore::isPlainSheetFile(templatePath)) {
-            // Its picture is the sheet in its palette: the picture reader need not be loaded.
-            sheetcore::readSheetFile(templatePath, Sheet, Palette);
-            imgDisplay.setPicture(sheetcore::sheetPicture(Sheet, Palette));
-        } else {
-            imgDisplay.setPicture(host.loadPicture(templatePath));
-            sheetcore::readSheetFile(templatePath, Sheet, Palette);
-        }
+        imgDisplay.setPicture(toolkit::readTemplate(host, templatePath, Sheet, Palette));
     } catch (const std::exception& error) {
         host.message(
             toolkit::failureMessage("テンプレートファイル base.bmp を読み込めませんでした。",

@@ -4,6 +4,7 @@
 #include "sheetcore/sheetfile.h"
 #include "toolkit/paths.h"
 #include "toolkit/reasons.h"
+#include "toolkit/template.h"
 
 namespace zelkin {
 
@@ -69,14 +70,8 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
 
     const std::string templatePath = document.AppFolder + TemplateName;
     try {
-        if (sheetcore::isPlainSheetFile(templatePath)) {
-            // Its picture is the sheet in its palette: the picture reader need not be loaded.
-            sheetcore::readSheetFile(templatePath, model().sheet, model().palette);
-            document.picMain.setPicture(sheetcore::sheetPicture(model().sheet, model().palette));
-        } else {
-            document.picMain.setPicture(host.loadPicture(templatePath));
-            sheetcore::readSheetFile(templatePath, model().sheet, model().palette);
-        }
+        document.picMain.setPicture(
+            toolkit::readTemplate(host, templatePath, model().sheet, model().palette));
         document.outlineShown = false;
     } catch (const std::exception& e) {
         host.message(
