@@ -36,17 +36,9 @@ done
 if [[ -f $arg && $arg == *.deb ]]; then
     deb=$(realpath "$arg")
 else
-    build=$arg
-    if [[ ! -f $build/CMakeCache.txt ]]; then
-        cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    fi
-    step "building the package in $build"
-    cmake --build "$build" -j "$(nproc)" >/dev/null
-    rm -f "$build"/ombrelt-characters_*.deb
-    (cd "$build" && cpack -G DEB >/dev/null)
-    debs=("$build"/ombrelt-characters_*.deb)
-    [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made no single package in $build"
-    deb=${debs[0]}
+    step "building the package in $arg"
+    source "$src/tests/package/build-package.sh"
+    build_package "$src" "$arg"
 fi
 echo "package: $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"

@@ -19,15 +19,8 @@ for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate xvfb-run xdotool
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
 done
 
-if [[ ! -f $build/CMakeCache.txt ]]; then
-    cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" -j "$(nproc)" >/dev/null
-rm -f "$build"/ombrelt-characters_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-debs=("$build"/ombrelt-characters_*.deb)
-[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made no single package in $build"
-deb=${debs[0]}
+source "$src/tests/package/build-package.sh"
+build_package "$src" "$build"
 echo "package: $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 
 work=$(mktemp -d)
