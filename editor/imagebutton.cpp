@@ -2,11 +2,24 @@
 
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace zelkin {
 
 ImageButton::ImageButton(const QPixmap& picture, QWidget* parent) : QLabel(parent) {
     setPixmap(picture);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+ImageButton::ImageButton(std::function<QPixmap()> drawPicture, QWidget* parent)
+    : QLabel(parent), drawPicture_(std::move(drawPicture)) {
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void ImageButton::paintEvent(QPaintEvent* event) {
+    if (drawPicture_)
+        setPixmap(std::exchange(drawPicture_, nullptr)());
+    QLabel::paintEvent(event);
 }
 
 void ImageButton::mousePressEvent(QMouseEvent* event) {

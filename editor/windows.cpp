@@ -80,7 +80,7 @@ Form1::Form1(EditorState& state, QWidget* parent) : QWidget(parent) {
         imgToolU[k] = addImage(indexed(names::imgToolU, i), artwork::toolButton(i, false), x, y, 25,
                                25, this);
     }
-    imgChg = addImage(names::imgChg, artwork::switchButton(), 306, 392, 52, 52, this);
+    imgChg = place(names::imgChg, new ImageButton(artwork::switchButton, this), 306, 392, 52, 52);
 
     std::vector<toolkit::ControlRow> bar = {
         button(names::cmdCopy, QStringLiteral("コピー"), {5, 453, 50, 25}, ButtonFont),
@@ -152,7 +152,10 @@ Form1::Form1(EditorState& state, QWidget* parent) : QWidget(parent) {
 
 ImageButton* Form1::addImage(const QString& name, const QPixmap& picture, int x, int y, int w,
                              int h, QWidget* parent) {
-    auto* image = new ImageButton(picture, parent);
+    return place(name, new ImageButton(picture, parent), x, y, w, h);
+}
+
+ImageButton* Form1::place(const QString& name, ImageButton* image, int x, int y, int w, int h) {
     image->setObjectName(name);
     image->setGeometry(x, y, w, h);
     return image;

@@ -59,6 +59,7 @@ class Form1 : public QWidget {
   private:
     ImageButton* addImage(const QString& name, const QPixmap& picture, int x, int y, int w, int h,
                           QWidget* parent);
+    static ImageButton* place(const QString& name, ImageButton* image, int x, int y, int w, int h);
 };
 
 // A secondary window: fixed size, no close box, left only through its own buttons.

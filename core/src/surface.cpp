@@ -331,9 +331,17 @@ void Surface::Line(int x1, int y1, int x2, int y2, PackedColour colour, LineShap
         }
         break;
     case LineShape::FilledBox:
-        for (int y = fromY; y <= toY; ++y) {
-            for (int x = fromX; x <= toX; ++x) {
-                plot(x, y, colour);
+        // Solid whatever the line style, like the fill it stands for; row by row, since the
+        // program clears whole pictures with it.
+        for (int y = fromY; fromX <= toX && y <= toY; ++y) {
+            PackedColour* const first = &pixelRef(fromX, y);
+            PackedColour* const last = first + (toX - fromX) + 1;
+            if (DrawMode == DrawModeXorPen) {
+                for (PackedColour* pixel = first; pixel < last; ++pixel) {
+                    *pixel = (*pixel ^ colour) & ColourMask;
+                }
+            } else {
+                std::fill(first, last, colour & ColourMask);
             }
         }
         break;
@@ -369,15 +377,25 @@ void Surface::resize(int width, int height) {
     notify();
 }
 
+void Surface::copyRows(const Image& image, int dx, int dy, int sx, int sy, int width, int height) {
+    if (width <= 0) {
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        const PackedColour* from =
+            image.pixels.data() +
+            static_cast<std::size_t>(sy + y) * static_cast<std::size_t>(image.width) +
+            static_cast<std::size_t>(sx);
+        std::transform(from, from + width, &pixelRef(dx, dy + y),
+                       [](PackedColour c) { return c & ColourMask; });
+    }
+}
+
 void Surface::setPicture(const Image& image) {
     std::fill(pixels_.begin(), pixels_.end(), BackColor & ColourMask);
     const int w = std::min(image.width, width_);
     const int h = std::min(image.height, height_);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            pixelRef(x, y) = image.at(x, y) & ColourMask;
-        }
-    }
+    copyRows(image, 0, 0, 0, 0, w, h);
     notify();
 }
 
@@ -385,11 +403,7 @@ void Surface::PaintPicture(const Image& image, int dx, int dy, int width, int he
                            int sy) {
     Transfer t{dx, dy, sx, sy, width, height};
     if (!image.empty() && clipTransfer(t, width_, height_, image.width, image.height)) {
-        for (int y = 0; y < t.height; ++y) {
-            for (int x = 0; x < t.width; ++x) {
-                pixelRef(t.dx + x, t.dy + y) = image.at(t.sx + x, t.sy + y) & ColourMask;
-            }
-        }
+        copyRows(image, t.dx, t.dy, t.sx, t.sy, t.width, t.height);
     }
     notify();
 }

@@ -347,6 +347,19 @@ TEST(SurfaceFilledBox, IsClippedAndXorTwiceRestores) {
     surface.Line(INT_MIN, INT_MIN, INT_MAX, INT_MAX, BlackColour, LineShape::FilledBox);
     EXPECT_EQ(surface.pixels(), std::vector<PackedColour>(35, BlackColour));
 
+    // Wholly beside the surface, on every side, and with the surface between its corners' rows.
+    const int outside[][4] = {{-9, 1, -1, 3},
+                              {7, 1, 12, 3},
+                              {1, -9, 5, -1},
+                              {1, 5, 5, 9},
+                              {INT_MIN, INT_MIN, -1, -1},
+                              {7, 5, INT_MAX, INT_MAX}};
+    for (const auto& c : outside) {
+        surface = original;
+        surface.Line(c[0], c[1], c[2], c[3], BlackColour, LineShape::FilledBox);
+        EXPECT_EQ(surface.pixels(), original.pixels()) << c[0] << "," << c[1];
+    }
+
     surface = original;
     surface.DrawMode = DrawModeXorPen;
     surface.Line(-3, 2, 20, 9, WhiteColour, LineShape::FilledBox);

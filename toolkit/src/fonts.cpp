@@ -1,49 +1,68 @@
 #include "toolkit/fonts.h"
 
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QStringList>
 
-#include <utility>
+#include <fontconfig/fontconfig.h>
+
+#include <set>
 
 namespace toolkit {
 
 namespace {
 
-bool haveFontDatabase() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+struct CaseInsensitiveLess {
+    bool operator()(const QString& a, const QString& b) const {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    }
+};
+
+// The name each installed face is listed under, as Qt's font database lists them. Asked of
+// fontconfig, not of Qt: filling Qt's database reads every face's character coverage, which
+// costs more than the window it is for, and nothing before the first paint needs it.
+const std::set<QString, CaseInsensitiveLess>& installedFamilies() {
+    static const std::set<QString, CaseInsensitiveLess> families = [] {
+        std::set<QString, CaseInsensitiveLess> names;
+        FcPattern* all = FcPatternCreate();
+        FcObjectSet* family = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcFontSet* faces = all && family ? FcFontList(nullptr, all, family) : nullptr;
+        for (int i = 0; faces && i < faces->nfont; ++i) {
+            FcChar8* name = nullptr;
+            // The first name is the family; the others are the same family in other languages,
+            // which Qt resolves as aliases of it.
+            if (FcPatternGetString(faces->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch)
+                names.insert(QString::fromUtf8(reinterpret_cast<const char*>(name)));
+        }
+        if (faces)
+            FcFontSetDestroy(faces);
+        if (family)
+            FcObjectSetDestroy(family);
+        if (all)
+            FcPatternDestroy(all);
+        return names;
+    }();
+    return families;
 }
 
 // The families of the list that are installed, in its order; the whole list where none is. For
 // a family that is missing, Qt sorts every installed face by its likeness to it before it tries
 // the next family, and that sort costs more at start-up than loading the face that is then used.
 QStringList installedOf(const QStringList& families) {
-    // The list of all families, not hasFamily(): that runs the whole font configuration over
-    // each name to resolve aliases, which costs about as much as the sort it is meant to spare.
-    const QStringList known = QFontDatabase::families();
+    const auto& known = installedFamilies();
     QStringList installed;
     for (const QString& family : families)
-        if (known.contains(family, Qt::CaseInsensitive))
+        if (known.count(family) != 0)
             installed.append(family);
     return installed.isEmpty() ? families : installed;
 }
 
-// Asked once per program: fonts installed while it runs are not looked for. Without a font
-// database (no application object yet) the whole list is given, and asked again next time.
+// Asked once per program: fonts installed while it runs are not looked for.
 class FamilyList {
   public:
-    explicit FamilyList(QStringList families) : all_(std::move(families)) {}
-    const QStringList& get() {
-        if (!asked_ && haveFontDatabase()) {
-            all_ = installedOf(all_);
-            asked_ = true;
-        }
-        return all_;
-    }
+    explicit FamilyList(const QStringList& families) : installed_(installedOf(families)) {}
+    const QStringList& get() const { return installed_; }
 
   private:
-    QStringList all_;
-    bool asked_ = false;
+    QStringList installed_;
 };
 
 QFont japaneseFont(const QStringList& families, double pointSize, bool bold) {
@@ -59,16 +78,16 @@ const QStringList& proportionalFamilies() {
     // The Windows face under its English and Japanese names, then its metric twin IPAPGothic;
     // the others only keep a Gothic face where the IPA fonts are not installed, and are wider
     // and taller, so texts may run over.
-    static FamilyList families({QStringLiteral("MS PGothic"), QStringLiteral("ＭＳ Ｐゴシック"),
-                                QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                                QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"),
-                                QStringLiteral("IPAGothic"),
-                                QStringLiteral("Droid Sans Fallback")});
+    static const FamilyList families(
+        {QStringLiteral("MS PGothic"), QStringLiteral("ＭＳ Ｐゴシック"),
+         QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+         QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"),
+         QStringLiteral("IPAGothic"), QStringLiteral("Droid Sans Fallback")});
     return families.get();
 }
 
 const QStringList& fixedFamilies() {
-    static FamilyList families(
+    static const FamilyList families(
         {QStringLiteral("MS Gothic"), QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"),
          QStringLiteral("IPAゴシック"), QStringLiteral("VL Gothic"),
          QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAPGothic"),
@@ -84,6 +103,10 @@ QFont gothicFont(double pointSize, bool bold) {
 
 QFont gothicFixedFont(double pointSize, bool bold) {
     return japaneseFont(fixedFamilies(), pointSize, bold);
+}
+
+void findInstalledFamilies() {
+    installedFamilies();
 }
 
 } // namespace toolkit

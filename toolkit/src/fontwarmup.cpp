@@ -1,5 +1,7 @@
 #include "toolkit/fontwarmup.h"
 
+#include "toolkit/fonts.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <system_error>
@@ -12,10 +14,10 @@ FontWarmUp::FontWarmUp(std::function<void()> then) : then_(std::move(then)) {
         thread_ = std::thread([this] {
             // FcInit loads the process-wide configuration that Qt's font database asks for later.
             FcInit();
-            if (!then_)
-                return;
             try {
-                std::exchange(then_, nullptr)();
+                findInstalledFamilies();
+                if (then_)
+                    std::exchange(then_, nullptr)();
             } catch (...) {
                 failure_ = std::current_exception();
             }

@@ -99,6 +99,8 @@ class Surface {
     void takeDrawingState(const Surface& other);
     void notify();
     void plot(int x, int y, PackedColour colour);
+    // Copies a rectangle of the image that lies inside both, masking each colour.
+    void copyRows(const Image& image, int dx, int dy, int sx, int sy, int width, int height);
     void walk(int x1, int y1, int x2, int y2, PackedColour colour);
     // Pen runs along a row or a column, inclusive ends in surface coordinates, cut to the
     // surface.

@@ -11,6 +11,10 @@ QFont gothicFont(double pointSize, bool bold = false);
 // "ＭＳ ゴシック", every character of one width; IPAGothic stands in for it likewise.
 QFont gothicFixedFont(double pointSize, bool bold = false);
 
+// Finds out once which font families are installed, as the first gothicFont() would; for a
+// thread that starts the program's work early. Safe on any thread.
+void findInstalledFamilies();
+
 // The size every window and dialog that names no font of its own is given.
 inline constexpr double DefaultPointSize = 9.0;
 

@@ -13,6 +13,7 @@ namespace toolkit {
 //
 // Create it first thing in main(); call ready() before the first text is measured or drawn (the
 // first window built), so that Qt finds the configuration loaded instead of loading it twice.
+// It also finds out which font families are installed, which the programs' fonts ask.
 //
 // `then` runs on the same thread once the configuration is loaded: other start-up work that needs
 // no window system (building the program's state, which fills its surfaces). Once ready() has
