@@ -2,6 +2,7 @@
 
 #include "toolkit/fonts.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -141,13 +142,14 @@ QPixmap toolButton(int tool, bool pressed) {
     QPixmap pixmap = blank(25, 25, Face);
     QPainter p(&pixmap);
     if (pressed) {
-        // A sunken button on a checkered face.
-        for (int y = 1; y < 24; ++y)
-            for (int x = 1; x < 24; ++x)
-                if ((x + y) % 2 == 0) {
-                    p.setPen(Light);
-                    p.drawPoint(x, y);
-                }
+        // A sunken button on a checkered face: light where x + y is even. A 2 x 2 tile laid from
+        // the origin, not point by point: twelve of these are drawn before the window shows.
+        QImage tile(2, 2, QImage::Format_RGB32);
+        tile.setPixelColor(0, 0, Light);
+        tile.setPixelColor(1, 1, Light);
+        tile.setPixelColor(1, 0, Face);
+        tile.setPixelColor(0, 1, Face);
+        p.fillRect(1, 1, 23, 23, QBrush(tile));
     }
     bevel(p, 25, 25, pressed);
     if (pressed)

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <cstdint>
+
 namespace toolkit {
 
 int buttonCode(Qt::MouseButton button) {
@@ -186,9 +188,10 @@ void SurfaceView::updateImage() {
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
         const sheetcore::PackedColour* row = pixels.data() + static_cast<std::size_t>(y) * w;
+        // Red and blue trade places; a plain loop of shifts, so that it runs on vectors.
         for (int x = 0; x < w; ++x) {
-            const auto c = sheetcore::unpackColour(row[x]);
-            line[x] = qRgb(c.red, c.green, c.blue);
+            const auto v = static_cast<std::uint32_t>(row[x]);
+            line[x] = 0xff000000U | ((v & 0xffU) << 16) | (v & 0xff00U) | ((v >> 16) & 0xffU);
         }
     }
 }
