@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils imagemagick openbox
     fonts-noto-cjk fonts-ipafont-gothic qt6-translations-l10n ccache libfontconfig-dev libxcb1-dev
+    libxcb-damage0-dev
     dpkg-dev desktop-file-utils file
     python3 clang libclang-rt-14-dev
 )
