@@ -3,7 +3,6 @@
 #include "sheetcore/surface.h"
 
 #include <QFrame>
-#include <QImage>
 #include <functional>
 
 namespace toolkit {
@@ -64,11 +63,9 @@ class SurfaceView : public QFrame {
   private:
     void applyFocusPolicy();
     MouseEvent toMouseEvent(QMouseEvent* event, int button) const;
-    void updateImage();
 
     sheetcore::Surface& surface_;
     int border_;
-    QImage image_;
 };
 
 } // namespace toolkit
