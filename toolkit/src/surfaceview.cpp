@@ -4,8 +4,11 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
+
+#include <cstdint>
 
 namespace toolkit {
 
@@ -180,22 +183,31 @@ void SurfaceView::applyFocusPolicy() {
 
 void SurfaceView::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    // The surface's own pixels, read in place at every paint, so the window shows exactly the
-    // current backing image and keeps no copy of it. A surface colour is red + 256 * green +
-    // 65536 * blue with a zero top byte: in memory red, green, blue and a filler, as RGBX8888.
-    const int w = surface_.width();
-    const int h = surface_.height();
-    if (w <= 0 || h <= 0)
+    // Converted at every paint, so the window shows exactly the current backing image; only the
+    // part to be painted, into a picture that goes with the paint, so no copy of the surface is
+    // kept beside it.
+    const QPoint origin = contentsRect().topLeft();
+    const QRect area = event->rect().translated(-origin).intersected(
+        QRect(0, 0, surface_.width(), surface_.height()));
+    if (area.isEmpty())
         return;
-    static_assert(sizeof(sheetcore::PackedColour) == 4);
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "surface colours are read as bytes");
-    const QImage pixels(reinterpret_cast<const uchar*>(surface_.pixels().data()), w, h, w * 4,
-                        QImage::Format_RGBX8888);
+    QImage part(area.size(), QImage::Format_RGB32);
+    const auto& pixels = surface_.pixels();
+    for (int y = 0; y < area.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+        const sheetcore::PackedColour* row =
+            pixels.data() + static_cast<std::size_t>(area.y() + y) * surface_.width() + area.x();
+        // Red and blue trade places; a plain loop of shifts, so that it runs on vectors.
+        for (int x = 0; x < area.width(); ++x) {
+            const auto v = static_cast<std::uint32_t>(row[x]);
+            line[x] = 0xff000000U | ((v & 0xffU) << 16) | (v & 0xff00U) | ((v >> 16) & 0xffU);
+        }
+    }
     QPainter painter(this);
     // On a screen with more device pixels than logical ones Qt enlarges the image; without
     // smoothing each surface pixel stays a block of whole device pixels of its own colour.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(contentsRect().topLeft(), pixels);
+    painter.drawImage(origin + area.topLeft(), part);
 }
 
 MouseEvent SurfaceView::toMouseEvent(QMouseEvent* event, int button) const {

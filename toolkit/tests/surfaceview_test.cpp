@@ -319,6 +319,34 @@ class SurfaceViewTest : public QObject {
             }
     }
 
+    // A paint of part of the view draws that part from the right place of the surface, opaque,
+    // and leaves the rest alone: the view converts only what is to be painted.
+    void aPartialPaintDrawsThatPartExactly() {
+        Fixture f(20, 12);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 20; ++x)
+                f.surface.pixelRef(x, y) = packColour(static_cast<std::uint8_t>(x * 12),
+                                                      static_cast<std::uint8_t>(y * 20), 77);
+        const QRgb untouched = qRgba(1, 250, 1, 255);
+        QImage image(f.view->size(), QImage::Format_ARGB32);
+        // Widget rectangles over the border's corner, inside, at the far edge and past it.
+        const QRect parts[] = {{0, 0, 5, 4}, {7, 3, 6, 5}, {15, 9, 30, 30}, {2, 2, 20, 12}};
+        for (const QRect& part : parts) {
+            image.fill(untouched);
+            // Qt puts the top left of the part at the offset given.
+            f.view->render(&image, part.topLeft(), QRegion(part), QWidget::DrawChildren);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QPoint at = QPoint(x, y) - f.view->contentsRect().topLeft();
+                    const bool onSurface = at.x() >= 0 && at.y() >= 0 && at.x() < 20 && at.y() < 12;
+                    if (!part.contains(x, y))
+                        QCOMPARE(image.pixel(x, y), untouched);
+                    else if (onSurface)
+                        QCOMPARE(image.pixel(x, y), qRgb(at.x() * 12, at.y() * 20, 77));
+                }
+        }
+    }
+
     void refreshShowsARasterChange() {
         Fixture f;
         QVERIFY(f.ready);
