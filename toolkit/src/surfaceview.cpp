@@ -6,9 +6,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtEndian>
 #include <QtMath>
-
-#include <cstdint>
 
 namespace toolkit {
 
@@ -197,11 +196,9 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
         auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
         const sheetcore::PackedColour* row =
             pixels.data() + static_cast<std::size_t>(area.y() + y) * surface_.width() + area.x();
-        // Red and blue trade places; a plain loop of shifts, so that it runs on vectors.
-        for (int x = 0; x < area.width(); ++x) {
-            const auto v = static_cast<std::uint32_t>(row[x]);
-            line[x] = 0xff000000U | ((v & 0xffU) << 16) | (v & 0xff00U) | ((v >> 16) & 0xffU);
-        }
+        // 0x00BBGGRR reversed is 0xRRGGBB00: red and blue trade places in one instruction.
+        for (int x = 0; x < area.width(); ++x)
+            line[x] = 0xff000000U | (qbswap(static_cast<quint32>(row[x])) >> 8);
     }
     QPainter painter(this);
     // On a screen with more device pixels than logical ones Qt enlarges the image; without
