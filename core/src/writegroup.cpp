@@ -5,13 +5,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace sheetcore {
 
@@ -30,6 +36,81 @@ std::optional<std::string> failureOf(const std::exception_ptr& thrown) {
     }
     return std::string("Cannot write the file: unknown failure.");
 }
+
+// A rename over a file's last name frees that file's blocks inside the call, and with many
+// files replaced that is most of what placing them costs. Holding each replaced file open
+// across its rename moves the freeing to the last close, which a thread of its own then does
+// beside the next renames. Going out of scope waits until every held file is closed.
+class ReplacedFiles {
+  public:
+    explicit ReplacedFiles(bool beside) : beside_(beside) {}
+    ~ReplacedFiles() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ending_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+    ReplacedFiles(const ReplacedFiles&) = delete;
+    ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+
+    // The file now at the target, held without reading it; -1 when there is none.
+    static int hold(const std::filesystem::path& target) {
+        return ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    }
+
+    // Closes a held file, on a thread where there is one and they are not too far behind: each
+    // held file takes a descriptor, and there are only so many. Whatever goes wrong here, the
+    // file is closed all the same, right away.
+    void letGo(int fd) noexcept {
+        if (fd < 0)
+            return;
+        try {
+            std::unique_lock<std::mutex> lock(mutex_);
+            while (beside_ && threads_.size() < Threads)
+                threads_.emplace_back([this] { run(); });
+            if (beside_ && held_.size() < MostHeld) {
+                held_.push_back(fd);
+                lock.unlock();
+                wake_.notify_one();
+                return;
+            }
+        } catch (...) {
+            // No thread (more): this one closes them.
+            beside_ = !threads_.empty();
+        }
+        ::close(fd);
+    }
+
+  private:
+    static constexpr std::size_t MostHeld = 64;
+    // Freeing a file takes several times as long as placing one; two threads beside the one
+    // placing keep up better than one.
+    static constexpr std::size_t Threads = 2;
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return ending_ || !held_.empty(); });
+            if (held_.empty())
+                return;
+            const int fd = held_.front();
+            held_.pop_front();
+            lock.unlock();
+            ::close(fd);
+            lock.lock();
+        }
+    }
+
+    bool beside_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<int> held_;
+    bool ending_ = false;
+    std::vector<std::thread> threads_;
+};
 
 } // namespace
 
@@ -145,25 +226,37 @@ void WriteGroup::commit() {
         flushed.second = flushFileSystem(flushed.first);
 
     std::set<std::filesystem::path> folders;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        Entry& entry = entries[i];
-        if (!entry.writer)
-            continue;
-        const auto fileSystem = fileSystems.find(deviceOf[i]);
-        if (fileSystem != fileSystems.end() && fileSystem->second.second) {
-            entry.failure =
-                joined("Cannot write ", quoted(entry.writer->target()),
-                       ": the disk did not take the file: ", *fileSystem->second.second, ".");
+    {
+        // Every replaced file is let go before the folders are flushed, which needs a
+        // descriptor of its own.
+        ReplacedFiles replaced(live > 1);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            Entry& entry = entries[i];
+            if (!entry.writer)
+                continue;
+            const auto fileSystem = fileSystems.find(deviceOf[i]);
+            if (fileSystem != fileSystems.end() && fileSystem->second.second) {
+                entry.failure =
+                    joined("Cannot write ", quoted(entry.writer->target()),
+                           ": the disk did not take the file: ", *fileSystem->second.second, ".");
+                entry.writer.reset();
+                continue;
+            }
+            const int old = ReplacedFiles::hold(entry.writer->target());
+            bool placed = false;
+            try {
+                entry.writer->publish();
+                placed = true;
+                folders.insert(entry.writer->folder());
+            } catch (...) {
+                entry.failure = failureOf(std::current_exception());
+            }
+            if (placed)
+                replaced.letGo(old);
+            else if (old >= 0)
+                ::close(old); // still named, so nothing is freed
             entry.writer.reset();
-            continue;
         }
-        try {
-            entry.writer->publish();
-            folders.insert(entry.writer->folder());
-        } catch (...) {
-            entry.failure = failureOf(std::current_exception());
-        }
-        entry.writer.reset();
     }
     for (const std::filesystem::path& folder : folders)
         syncFolder(folder);

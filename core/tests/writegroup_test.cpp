@@ -9,8 +9,10 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
@@ -152,6 +154,44 @@ TEST_P(WriteGroupTest, FewOpenFilesAllowedStillWritesEveryFile) {
     });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(folder.names().size(), 100u);
+}
+
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                      std::filesystem::directory_iterator()));
+}
+
+// Files replaced by a commit are let go of beside the renames; all of them, and none too early
+// for the folder's flush, however few descriptors the process may have.
+TEST_P(WriteGroupTest, ReplacingManyFilesPlacesEveryOneAndKeepsNoDescriptor) {
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{40}}) {
+        const int status = inChild([&] {
+            for (int i = 0; i < 150; ++i)
+                writeBytes(folder / fileName(i), content('o', 100));
+            rlimit open{};
+            ::getrlimit(RLIMIT_NOFILE, &open);
+            open.rlim_cur = limit == 0 ? open.rlim_cur : limit;
+            if (::setrlimit(RLIMIT_NOFILE, &open) != 0)
+                return false;
+            const std::size_t before = openDescriptors();
+            int placed = 0;
+            {
+                WriteGroup group(WriteGroup::DefaultCapacity, GetParam());
+                for (int i = 0; i < 150; ++i)
+                    group.add(
+                        folder / fileName(i), writing(content('n', 3000)),
+                        [&](const std::optional<std::string>& failure) { placed += !failure; });
+                group.commit();
+            }
+            bool allNew = true;
+            for (int i = 0; i < 150; ++i)
+                allNew = allNew && readBytes(folder / fileName(i)) == content('n', 3000);
+            return placed == 150 && allNew && openDescriptors() == before;
+        });
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << limit << ": " << status;
+        expectOldOrNewAndNoTemporary(folder, 150, 3000);
+    }
 }
 
 TEST_P(WriteGroupTest, FailedFileKeepsItsTargetAndIsReportedInItsTurn) {
