@@ -1,6 +1,7 @@
 // The windows are wired, named and placed: controls at their positions with their texts, and a
 // click reaching the state and coming back as the visible window.
 
+#include "captions.h"
 #include "converterstate.h"
 #include "keyboard_walk.h"
 #include "scripted_host.h"
@@ -45,6 +46,11 @@ class ConverterWindowTests : public QObject {
         sheetcore::Palette palette{};
         palette[9] = {255, 0, 128};
         sheetcore::writeSheetFile(temp / "base.bmp", sheetcore::Sheet{}, palette);
+    }
+
+    // The captions' font takes no characters from other faces, so each must be in its own.
+    void everyCaptionIsInTheFaceOfItsFont() {
+        QCOMPARE(testsupport::captionCharactersNotInTheirFace(), QStringList());
     }
 
     void windowsHaveTheirCaptionsAndDrawingAreas_data() {

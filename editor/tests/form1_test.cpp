@@ -1,3 +1,4 @@
+#include "captions.h"
 #include "editorstate.h"
 #include "imagebutton.h"
 #include "scripted_host.h"
@@ -94,6 +95,11 @@ class Form1Test : public QObject {
             QCOMPARE(button->text(), text);
         if (auto* label = qobject_cast<QLabel*>(widget); label && !text.isEmpty())
             QCOMPARE(label->text(), text);
+    }
+
+    // The captions' font takes no characters from other faces, so each must be in its own.
+    void everyCaptionIsInTheFaceOfItsFont() {
+        QCOMPARE(testsupport::captionCharactersNotInTheirFace(), QStringList());
     }
 
     void surfacesShowTheirDrawingAreaInsideTheBorder() {

@@ -1,6 +1,7 @@
 // The window's wiring: names, texts and places of the controls, and that clicks reach the
 // handlers and the state shows. What the handlers do is tested without a window.
 
+#include "captions.h"
 #include "extractorstate.h"
 #include "frmmain.h"
 #include "keyboard_walk.h"
@@ -102,6 +103,11 @@ class FrmMainTest : public QObject {
             // Nothing of the caption hides under the text box beside it.
             QVERIFY(label->fontMetrics().horizontalAdvance(text) <= 80);
         }
+    }
+
+    // The captions' font takes no characters from other faces, so each must be in its own.
+    void everyCaptionIsInTheFaceOfItsFont() {
+        QCOMPARE(testsupport::captionCharactersNotInTheirFace(), QStringList());
     }
 
     void startShowsTheIdleState() {

@@ -83,7 +83,8 @@ void prepareApplication(QApplication& application) {
     // Without the translations the programs still work, with Qt's English in its dialogs.
     installJapaneseTranslations(application);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    QApplication::setFont(gothicFont(DefaultPointSize));
+    // Message boxes and file dialogs show file names.
+    QApplication::setFont(gothicFontForAnyText(DefaultPointSize));
     application.installEventFilter(new KeyboardManners(&application));
 }
 

@@ -43,38 +43,50 @@ const std::set<QString, CaseInsensitiveLess>& installedFamilies() {
     return families;
 }
 
-// The families of the list that are installed, in its order; the whole list where none is. For
-// a family that is missing, Qt sorts every installed face by its likeness to it before it tries
-// the next family, and that sort costs more at start-up than loading the face that is then used.
+// The families of the list that are installed, in its order. For a family that is missing, Qt
+// sorts every installed face by its likeness to it before it tries the next family, and that
+// sort costs more at start-up than loading the face that is then used.
 QStringList installedOf(const QStringList& families) {
     const auto& known = installedFamilies();
     QStringList installed;
     for (const QString& family : families)
         if (known.count(family) != 0)
             installed.append(family);
-    return installed.isEmpty() ? families : installed;
+    return installed;
 }
 
-// Asked once per program: fonts installed while it runs are not looked for.
+// Asked once per program: fonts installed while it runs are not looked for. Where none of the
+// list is installed, the whole list is given, for Qt's own fallbacks.
 class FamilyList {
   public:
-    explicit FamilyList(const QStringList& families) : installed_(installedOf(families)) {}
+    explicit FamilyList(const QStringList& families) : installed_(installedOf(families)) {
+        anyInstalled_ = !installed_.isEmpty();
+        if (!anyInstalled_)
+            installed_ = families;
+    }
     const QStringList& get() const { return installed_; }
+    bool anyInstalled() const { return anyInstalled_; }
 
   private:
     QStringList installed_;
+    bool anyInstalled_ = false;
 };
 
-QFont japaneseFont(const QStringList& families, double pointSize, bool bold) {
+QFont japaneseFont(const FamilyList& families, double pointSize, bool bold, bool anyText) {
     QFont font;
-    font.setFamilies(families);
+    font.setFamilies(families.get());
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setBold(bold);
+    // The programs' own captions are all in every listed face. Left to itself, Qt looks for
+    // faces to borrow missing characters from before it draws the first text, and that search
+    // sorts every installed face for each kind of script. Text that may hold anything keeps it.
+    if (!anyText && families.anyInstalled())
+        font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 
-const QStringList& proportionalFamilies() {
+const FamilyList& proportionalFamilies() {
     // The Windows face under its English and Japanese names, then its metric twin IPAPGothic;
     // the others only keep a Gothic face where the IPA fonts are not installed, and are wider
     // and taller, so texts may run over.
@@ -83,26 +95,35 @@ const QStringList& proportionalFamilies() {
          QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
          QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"),
          QStringLiteral("IPAGothic"), QStringLiteral("Droid Sans Fallback")});
-    return families.get();
+    return families;
 }
 
-const QStringList& fixedFamilies() {
+const FamilyList& fixedFamilies() {
     static const FamilyList families(
         {QStringLiteral("MS Gothic"), QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"),
          QStringLiteral("IPAゴシック"), QStringLiteral("VL Gothic"),
          QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAPGothic"),
          QStringLiteral("Droid Sans Fallback")});
-    return families.get();
+    return families;
 }
 
 } // namespace
 
 QFont gothicFont(double pointSize, bool bold) {
-    return japaneseFont(proportionalFamilies(), pointSize, bold);
+    return japaneseFont(proportionalFamilies(), pointSize, bold, false);
 }
 
 QFont gothicFixedFont(double pointSize, bool bold) {
-    return japaneseFont(fixedFamilies(), pointSize, bold);
+    return japaneseFont(fixedFamilies(), pointSize, bold, false);
+}
+
+QFont gothicFontForAnyText(double pointSize) {
+    return japaneseFont(proportionalFamilies(), pointSize, false, true);
+}
+
+QFont forAnyText(QFont font) {
+    font.setStyleStrategy(QFont::PreferDefault);
+    return font;
 }
 
 void findInstalledFamilies() {

@@ -37,6 +37,31 @@ TEST(GothicFontTest, AsksOnlyForInstalledFamiliesInTheirOrder) {
     }
 }
 
+// Where a listed face is installed, captions take every character from it; text that may hold
+// anything, such as a file name, may still borrow from other faces.
+TEST(GothicFontTest, CaptionsBorrowNoCharactersButAnyTextMay) {
+    const auto alone = [](const QFont& font) {
+        return static_cast<bool>(font.styleStrategy() & QFont::NoFontMerging);
+    };
+    const QFont caption = toolkit::gothicFont(12, true);
+    EXPECT_EQ(alone(caption), QFontDatabase::hasFamily(caption.families().first()));
+    const QFont fixed = toolkit::gothicFixedFont(9);
+    EXPECT_EQ(alone(fixed), QFontDatabase::hasFamily(fixed.families().first()));
+    if (QFontDatabase::hasFamily(QStringLiteral("IPAPGothic"))) {
+        EXPECT_TRUE(alone(caption));
+    }
+
+    const QFont anyText = toolkit::gothicFontForAnyText(9);
+    EXPECT_FALSE(alone(anyText));
+    EXPECT_EQ(anyText.families(), toolkit::gothicFont(9).families());
+    EXPECT_DOUBLE_EQ(anyText.pointSizeF(), 9);
+    const QFont opened = toolkit::forAnyText(caption);
+    EXPECT_FALSE(alone(opened));
+    EXPECT_EQ(opened.families(), caption.families());
+    EXPECT_DOUBLE_EQ(opened.pointSizeF(), 12);
+    EXPECT_TRUE(opened.bold());
+}
+
 struct SizeCase {
     double points;
     bool bold;

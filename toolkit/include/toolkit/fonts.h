@@ -11,6 +11,12 @@ QFont gothicFont(double pointSize, bool bold = false);
 // "ＭＳ ゴシック", every character of one width; IPAGothic stands in for it likewise.
 QFont gothicFixedFont(double pointSize, bool bold = false);
 
+// These two are for the programs' own captions, which every listed face has whole: where one of
+// them is installed, Qt takes no characters from other faces. Text that may hold anything, such
+// as a file name, takes one of these two, which may:
+QFont gothicFontForAnyText(double pointSize);
+QFont forAnyText(QFont font);
+
 // Finds out once which font families are installed, as the first gothicFont() would; for a
 // thread that starts the program's work early. Safe on any thread.
 void findInstalledFamilies();
