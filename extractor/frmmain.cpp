@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 namespace quistle {
 
 namespace {
@@ -74,8 +76,14 @@ FrmMain::FrmMain(ExtractorState& state, toolkit::Host& host, QWidget* parent)
 }
 
 void FrmMain::sync() {
-    txtLoad_->setText(QString::fromStdString(state_.txtLoad));
-    txtSave_->setText(QString::fromStdString(state_.txtSave));
+    for (auto [box, text] : {std::pair{txtLoad_, &state_.txtLoad}, {txtSave_, &state_.txtSave}}) {
+        const QString shown = QString::fromStdString(*text);
+        // A file name may hold characters the captions' face lacks.
+        const QFont font = toolkit::fontForText(box->font(), shown);
+        if (font.styleStrategy() != box->font().styleStrategy())
+            box->setFont(font);
+        box->setText(shown);
+    }
     cmdSelect_->setEnabled(state_.cmdSelectEnabled);
     cmdConvert_->setEnabled(state_.cmdConvertEnabled);
     cmdDisplay_->setEnabled(state_.cmdDisplayEnabled);

@@ -6,6 +6,7 @@
 #include "frmmain.h"
 #include "keyboard_walk.h"
 #include "scripted_host.h"
+#include "toolkit/fonts.h"
 #include "toolkit/qthost.h"
 #include "toolkit/surfaceview.h"
 
@@ -129,6 +130,21 @@ class FrmMainTest : public QObject {
         QVERIFY(button("cmdConvert")->isEnabled());
         QVERIFY(!button("cmdDisplay")->isEnabled());
         QCOMPARE(QApplication::focusWidget(), button("cmdConvert"));
+    }
+
+    // A file name the captions' face cannot show whole is shown in a font that may borrow the
+    // missing characters; the other box keeps the captions' way.
+    void aFileNameTheFaceLacksCharactersOfMayBorrowThem() {
+        if (!(toolkit::gothicFont(9).styleStrategy() & QFont::NoFontMerging))
+            QSKIP("no listed Japanese face on this system");
+        QVERIFY(box("txtLoad")->font().styleStrategy() & QFont::NoFontMerging);
+        host->answerDialog(QStringLiteral("/data/한글/I0000001.DTX").toStdString());
+        host->answerDialog("/out/I0000001.bmp");
+        QTest::mouseClick(button("cmdSelect"), Qt::LeftButton);
+        QCOMPARE(box("txtLoad")->text(), QStringLiteral("/data/한글/I0000001.DTX"));
+        QVERIFY(!(box("txtLoad")->font().styleStrategy() & QFont::NoFontMerging));
+        QVERIFY(box("txtSave")->font().styleStrategy() & QFont::NoFontMerging);
+        QCOMPARE(box("txtLoad")->font().pointSizeF(), box("txtSave")->font().pointSizeF());
     }
 
     // The whole run through the buttons: the bitmap reaches the view.

@@ -1,5 +1,6 @@
 #include "toolkit/fonts.h"
 
+#include <QFontMetrics>
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>
@@ -123,6 +124,17 @@ QFont gothicFontForAnyText(double pointSize) {
 
 QFont forAnyText(QFont font) {
     font.setStyleStrategy(QFont::PreferDefault);
+    return font;
+}
+
+QFont fontForText(QFont font, const QString& text) {
+    if (installedFamilies().count(font.families().value(0)) == 0)
+        return font;
+    font.setStyleStrategy(QFont::NoFontMerging);
+    const QFontMetrics metrics(font);
+    for (const char32_t c : text.toUcs4())
+        if (c >= 0x20 && !metrics.inFontUcs4(c))
+            return forAnyText(font);
     return font;
 }
 

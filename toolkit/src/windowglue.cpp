@@ -105,9 +105,6 @@ void buildControls(QWidget* parent, const std::vector<ControlRow>& rows) {
         QWidget* control = makeControl(parent, row);
         control->setObjectName(row.name);
         applyFont(control, row.font);
-        // A text box shows file names.
-        if (row.kind == ControlKind::TextBox)
-            control->setFont(forAnyText(control->font()));
     }
 }
 

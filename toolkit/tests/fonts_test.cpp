@@ -62,6 +62,41 @@ TEST(GothicFontTest, CaptionsBorrowNoCharactersButAnyTextMay) {
     EXPECT_TRUE(opened.bold());
 }
 
+// A text such as a file name is shown like a caption while the face has all of it, and may
+// borrow characters as soon as it has one the face lacks; a font whose face is not installed
+// is left as it is.
+TEST(GothicFontTest, ATextBorrowsCharactersOnlyWhenItsFaceLacksOne) {
+    const QFont caption = toolkit::gothicFont(9);
+    if (!(caption.styleStrategy() & QFont::NoFontMerging))
+        GTEST_SKIP() << "no listed Japanese face on this system";
+    const auto alone = [](const QFont& font) {
+        return static_cast<bool>(font.styleStrategy() & QFont::NoFontMerging);
+    };
+    struct Case {
+        const char* text;
+        bool alone;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"/tmp/データ/I0000001.DTX", true},
+        {"/tmp/한글/I0000001.DTX", false},
+        {"/tmp/\xF0\x9F\x98\x80.bmp", false}, // an emoji, in UTF-8
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QFont font = toolkit::fontForText(caption, text);
+        EXPECT_EQ(alone(font), c.alone) << c.text;
+        EXPECT_EQ(font.families(), caption.families());
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), 9);
+        // Going back to a text the face has, the caption's way comes back.
+        EXPECT_TRUE(alone(toolkit::fontForText(font, QStringLiteral("変換元"))));
+    }
+    QFont elsewhere = toolkit::forAnyText(caption);
+    elsewhere.setFamilies({QStringLiteral("No Such Family Anywhere")});
+    EXPECT_EQ(toolkit::fontForText(elsewhere, QStringLiteral("abc")).styleStrategy(),
+              elsewhere.styleStrategy());
+}
+
 struct SizeCase {
     double points;
     bool bold;

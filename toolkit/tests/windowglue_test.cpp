@@ -55,7 +55,6 @@ struct RowCase {
     QString text;
     double points;
     bool bold;
-    bool anyText = false; // may show a file name
 };
 
 TEST(ControlTable, EveryRowBecomesItsControl) {
@@ -63,7 +62,7 @@ TEST(ControlTable, EveryRowBecomesItsControl) {
     const RowCase cases[] = {
         {"cmdGo", "QPushButton", {10, 20, 60, 25}, QStringLiteral("実行"), 9, false},
         {"lblName", "QLabel", {10, 50, 40, 15}, QStringLiteral("名前"), 11.25, true},
-        {"txtName", "QLineEdit", {60, 50, 100, 20}, QString(), 9, false, true},
+        {"txtName", "QLineEdit", {60, 50, 100, 20}, QString(), 9, false},
         // The surface's drawing area inside a 2-pixel border.
         {"picShow", "toolkit::SurfaceView", {100, 100, 24, 14}, QString(), 9, false},
         {"cmdStop", "QPushButton", {80, 20, 60, 25}, QStringLiteral("停止"), 12, false},
@@ -77,10 +76,10 @@ TEST(ControlTable, EveryRowBecomesItsControl) {
         EXPECT_DOUBLE_EQ(w->font().pointSizeF(), c.points);
         EXPECT_EQ(w->font().bold(), c.bold);
         // Captions borrow no characters from other faces where a Japanese face is installed;
-        // a text box may, whatever size it has.
+        // nor does an empty text box, until it is given a text that needs to.
         const bool captionsAlone = gothicFont(9).styleStrategy() & QFont::NoFontMerging;
         EXPECT_EQ(static_cast<bool>(w->font().styleStrategy() & QFont::NoFontMerging),
-                  captionsAlone && !c.anyText);
+                  captionsAlone);
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             EXPECT_EQ(b->text(), c.text);
         }

@@ -17,6 +17,12 @@ QFont gothicFixedFont(double pointSize, bool bold = false);
 QFont gothicFontForAnyText(double pointSize);
 QFont forAnyText(QFont font);
 
+// The font to show a given text in, such as a file name in a text box: like a caption's while
+// its face has every character of the text, else one that may borrow. Creating a text box lays
+// out its (empty) text at once, so a box made with a borrowing font makes Qt look for faces to
+// borrow from before its window is shown.
+QFont fontForText(QFont font, const QString& text);
+
 // Finds out once which font families are installed, as the first gothicFont() would; for a
 // thread that starts the program's work early. Safe on any thread.
 void findInstalledFamilies();
