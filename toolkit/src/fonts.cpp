@@ -73,6 +73,11 @@ class FamilyList {
     bool anyInstalled_ = false;
 };
 
+QFont forAnyText(QFont font) {
+    font.setStyleStrategy(QFont::PreferDefault);
+    return font;
+}
+
 QFont japaneseFont(const FamilyList& families, double pointSize, bool bold, bool anyText) {
     QFont font;
     font.setFamilies(families.get());
@@ -120,11 +125,6 @@ QFont gothicFixedFont(double pointSize, bool bold) {
 
 QFont gothicFontForAnyText(double pointSize) {
     return japaneseFont(proportionalFamilies(), pointSize, false, true);
-}
-
-QFont forAnyText(QFont font) {
-    font.setStyleStrategy(QFont::PreferDefault);
-    return font;
 }
 
 QFont fontForText(QFont font, const QString& text) {

@@ -55,7 +55,7 @@ TEST(GothicFontTest, CaptionsBorrowNoCharactersButAnyTextMay) {
     EXPECT_FALSE(alone(anyText));
     EXPECT_EQ(anyText.families(), toolkit::gothicFont(9).families());
     EXPECT_DOUBLE_EQ(anyText.pointSizeF(), 9);
-    const QFont opened = toolkit::forAnyText(caption);
+    const QFont opened = toolkit::fontForText(caption, QStringLiteral("한"));
     EXPECT_FALSE(alone(opened));
     EXPECT_EQ(opened.families(), caption.families());
     EXPECT_DOUBLE_EQ(opened.pointSizeF(), 12);
@@ -91,7 +91,7 @@ TEST(GothicFontTest, ATextBorrowsCharactersOnlyWhenItsFaceLacksOne) {
         // Going back to a text the face has, the caption's way comes back.
         EXPECT_TRUE(alone(toolkit::fontForText(font, QStringLiteral("変換元"))));
     }
-    QFont elsewhere = toolkit::forAnyText(caption);
+    QFont elsewhere = toolkit::gothicFontForAnyText(9);
     elsewhere.setFamilies({QStringLiteral("No Such Family Anywhere")});
     EXPECT_EQ(toolkit::fontForText(elsewhere, QStringLiteral("abc")).styleStrategy(),
               elsewhere.styleStrategy());

@@ -11,11 +11,10 @@ QFont gothicFont(double pointSize, bool bold = false);
 // "ＭＳ ゴシック", every character of one width; IPAGothic stands in for it likewise.
 QFont gothicFixedFont(double pointSize, bool bold = false);
 
-// These two are for the programs' own captions, which every listed face has whole: where one of
-// them is installed, Qt takes no characters from other faces. Text that may hold anything, such
-// as a file name, takes one of these two, which may:
+// The two above are for the programs' own captions, which every listed face has whole: where one
+// of them is installed, Qt takes no characters from other faces. Text that may hold anything,
+// such as a file name in a message box, takes this one, which may.
 QFont gothicFontForAnyText(double pointSize);
-QFont forAnyText(QFont font);
 
 // The font to show a given text in, such as a file name in a text box: like a caption's while
 // its face has every character of the text, else one that may borrow. Creating a text box lays
