@@ -176,16 +176,17 @@ std::vector<PixelPoint> linePixels(PixelPoint a, PixelPoint b) {
 
 Surface::Surface(int width, int height, PackedColour backColour)
     : BackColor(backColour & ColourMask), width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-              backColour & ColourMask) {}
+      blank_(backColour & ColourMask) {}
 
 Surface::Surface(const Surface& other)
-    : width_(other.width_), height_(other.height_), pixels_(other.pixels_) {
+    : width_(other.width_), height_(other.height_), blank_(other.blank_), pixels_(other.pixels_) {
     takeDrawingState(other);
 }
 
 Surface::Surface(Surface&& other) noexcept
-    : width_(other.width_), height_(other.height_), pixels_(std::move(other.pixels_)) {
+    : width_(other.width_), height_(other.height_), blank_(other.blank_),
+      pixels_(std::move(other.pixels_)) {
+    other.pixels_.clear();
     takeDrawingState(other);
 }
 
@@ -193,6 +194,7 @@ Surface& Surface::operator=(const Surface& other) {
     if (this != &other) {
         width_ = other.width_;
         height_ = other.height_;
+        blank_ = other.blank_;
         pixels_ = other.pixels_;
         takeDrawingState(other);
         notify();
@@ -204,11 +206,17 @@ Surface& Surface::operator=(Surface&& other) noexcept {
     if (this != &other) {
         width_ = other.width_;
         height_ = other.height_;
+        blank_ = other.blank_;
         pixels_ = std::move(other.pixels_);
+        other.pixels_.clear();
         takeDrawingState(other);
         notify();
     }
     return *this;
+}
+
+void Surface::materialize() const {
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), blank_);
 }
 
 void Surface::takeDrawingState(const Surface& other) {
@@ -251,13 +259,14 @@ void Surface::run(int x, int y, int stepX, int stepY, std::int64_t count, Packed
     std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                      static_cast<std::size_t>(x);
     const PackedColour pen = colour & ColourMask;
+    PackedColour* const pixels = &pixelRef(0, 0);
     if (DrawMode == DrawModeXorPen) {
         for (std::int64_t k = 0; k < steps; ++k, at += step) {
-            pixels_[at] = (pixels_[at] ^ colour) & ColourMask;
+            pixels[at] = (pixels[at] ^ colour) & ColourMask;
         }
     } else {
         for (std::int64_t k = 0; k < steps; ++k, at += step) {
-            pixels_[at] = pen;
+            pixels[at] = pen;
         }
     }
 }
@@ -360,20 +369,28 @@ PackedColour Surface::Point(int x, int y) const {
     if (!contains(x, y)) {
         return -1;
     }
+    if (pixels_.empty()) {
+        return blank_;
+    }
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                    static_cast<std::size_t>(x)];
 }
 
 void Surface::Cls() {
-    std::fill(pixels_.begin(), pixels_.end(), BackColor & ColourMask);
+    if (pixels_.empty()) {
+        blank_ = BackColor & ColourMask;
+    } else {
+        std::fill(pixels_.begin(), pixels_.end(), BackColor & ColourMask);
+    }
     notify();
 }
 
 void Surface::resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-                   BackColor & ColourMask);
+    blank_ = BackColor & ColourMask;
+    // The old storage goes: a small picture after a large one keeps nothing of it.
+    pixels_ = {};
     notify();
 }
 
@@ -392,7 +409,12 @@ void Surface::copyRows(const Image& image, int dx, int dy, int sx, int sy, int w
 }
 
 void Surface::setPicture(const Image& image) {
-    std::fill(pixels_.begin(), pixels_.end(), BackColor & ColourMask);
+    blank_ = BackColor & ColourMask;
+    if (pixels_.empty()) {
+        materialize();
+    } else {
+        std::fill(pixels_.begin(), pixels_.end(), blank_);
+    }
     const int w = std::min(image.width, width_);
     const int h = std::min(image.height, height_);
     copyRows(image, 0, 0, 0, 0, w, h);
@@ -413,6 +435,9 @@ void Surface::Refresh() {
 }
 
 Image Surface::toImage() const {
+    if (pixels_.empty()) {
+        return Image(width_, height_, blank_);
+    }
     Image image(width_, height_);
     image.pixels = pixels_;
     return image;

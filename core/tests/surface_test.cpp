@@ -547,6 +547,99 @@ TEST(SurfaceCopy, SelfAssignmentKeepsEverything) {
     EXPECT_EQ(calls, 1);
 }
 
+// A surface holds no storage until it is drawn on; every operation must see it exactly as the
+// same surface with its pixels in memory.
+struct BlankCase {
+    const char* name;
+    std::function<void(Surface&)> apply;
+};
+
+TEST(SurfaceStorage, AnUndrawnSurfaceActsAsOneFullOfItsClearingColour) {
+    const Surface other = noisySurface(5, 4, 7);
+    const Surface blankSource(5, 4, GreyColour);
+    Image picture(3, 2, colourOf('r'));
+    const std::vector<BlankCase> cases = {
+        {"nothing", [](Surface&) {}},
+        {"xor pixel through a line",
+         [](Surface& s) {
+             s.DrawMode = DrawModeXorPen;
+             s.Line(1, 1, 5, 1, colourOf('b'));
+         }},
+        {"dotted xor box",
+         [](Surface& s) {
+             s.DrawMode = DrawModeXorPen;
+             s.DrawStyle = DrawStyleDot;
+             s.Line(0, 0, 6, 4, colourOf('g'), LineShape::Box);
+         }},
+        {"filled box", [](Surface& s) { s.Line(2, 1, 4, 3, colourOf('r'), LineShape::FilledBox); }},
+        {"pset", [](Surface& s) { s.PSet(3, 2, colourOf('b')); }},
+        {"cls in a new colour",
+         [](Surface& s) {
+             s.BackColor = colourOf('g');
+             s.Cls();
+         }},
+        {"cls in a new colour, then a pixel",
+         [](Surface& s) {
+             s.BackColor = colourOf('g');
+             s.Cls();
+             s.PSet(0, 0, colourOf('r'));
+         }},
+        {"resize in a new colour",
+         [](Surface& s) {
+             s.BackColor = colourOf('b');
+             s.resize(3, 9);
+         }},
+        {"bitblt a drawn picture in",
+         [&other](Surface& s) { BitBlt(s, 1, 1, 5, 4, other, 0, 0, SRCAND); }},
+        {"bitblt from an undrawn one",
+         [&blankSource](Surface& s) { BitBlt(s, 0, 0, 5, 4, blankSource, 0, 0, SRCPAINT); }},
+        {"bitblt within itself", [](Surface& s) { BitBlt(s, 2, 1, 4, 3, s, 0, 0, SRCCOPY); }},
+        {"stretchblt",
+         [&other](Surface& s) { StretchBlt(s, 0, 0, 6, 4, other, 1, 1, 3, 2, SRCPAINT); }},
+        {"flood fill of the clearing colour",
+         [](Surface& s) {
+             s.FillColor = colourOf('r');
+             ExtFloodFill(s, 2, 2, s.Point(2, 2));
+         }},
+        {"set picture", [&picture](Surface& s) { s.setPicture(picture); }},
+        {"paint picture", [&picture](Surface& s) { s.PaintPicture(picture, 4, 3, 3, 2, 0, 0); }},
+        {"copied", [](Surface& s) { s = Surface(s); }},
+    };
+    for (const BlankCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface lazy(7, 5, GreyColour);
+        Surface stored(7, 5, GreyColour);
+        EXPECT_FALSE(lazy.holdsPixels());
+        ASSERT_EQ(stored.pixels().size(), 35U);
+        ASSERT_TRUE(stored.holdsPixels());
+        c.apply(lazy);
+        c.apply(stored);
+        ASSERT_EQ(lazy.width(), stored.width());
+        ASSERT_EQ(lazy.height(), stored.height());
+        for (int y = 0; y < stored.height(); ++y)
+            for (int x = 0; x < stored.width(); ++x)
+                ASSERT_EQ(lazy.Point(x, y), stored.Point(x, y)) << x << "," << y;
+        EXPECT_EQ(lazy.toImage().pixels, stored.toImage().pixels);
+        EXPECT_EQ(lazy.pixels(), stored.pixels());
+    }
+}
+
+TEST(SurfaceStorage, OnlyDrawingGivesASurfaceStorageAndResizingTakesItAway) {
+    Surface surface(640, 480);
+    const Surface copy = surface;
+    surface.Cls();
+    EXPECT_EQ(surface.Point(639, 479), WhiteColour);
+    EXPECT_EQ(surface.toImage().pixels.size(), 640U * 480U);
+    EXPECT_FALSE(surface.holdsPixels());
+    EXPECT_FALSE(copy.holdsPixels());
+    surface.PSet(1, 1, BlackColour);
+    EXPECT_TRUE(surface.holdsPixels());
+    EXPECT_FALSE(copy.holdsPixels());
+    surface.resize(2, 2);
+    EXPECT_FALSE(surface.holdsPixels());
+    EXPECT_EQ(surface.Point(1, 1), WhiteColour);
+}
+
 struct RasterCase {
     RasterOp op;
     PackedColour expected;

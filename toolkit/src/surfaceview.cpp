@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QtEndian>
 #include <QtMath>
+#include <algorithm>
 
 namespace toolkit {
 
@@ -190,21 +191,30 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
         QRect(0, 0, surface_.width(), surface_.height()));
     if (area.isEmpty())
         return;
-    QImage part(area.size(), QImage::Format_RGB32);
+    // In bands of a few rows: a whole large view converted at once would cost, for the length
+    // of the paint, as much memory as the surface itself.
+    constexpr int BandBytes = 16 * 1024;
+    const int bandRows = std::clamp(BandBytes / (4 * area.width()), 1, area.height());
+    QImage band(area.width(), bandRows, QImage::Format_RGB32);
     const auto& pixels = surface_.pixels();
-    for (int y = 0; y < area.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
-        const sheetcore::PackedColour* row =
-            pixels.data() + static_cast<std::size_t>(area.y() + y) * surface_.width() + area.x();
-        // 0x00BBGGRR reversed is 0xRRGGBB00: red and blue trade places in one instruction.
-        for (int x = 0; x < area.width(); ++x)
-            line[x] = 0xff000000U | (qbswap(static_cast<quint32>(row[x])) >> 8);
-    }
     QPainter painter(this);
     // On a screen with more device pixels than logical ones Qt enlarges the image; without
     // smoothing each surface pixel stays a block of whole device pixels of its own colour.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(origin + area.topLeft(), part);
+    for (int top = 0; top < area.height(); top += bandRows) {
+        const int rows = std::min(bandRows, area.height() - top);
+        for (int y = 0; y < rows; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(band.scanLine(y));
+            const sheetcore::PackedColour* row =
+                pixels.data() + static_cast<std::size_t>(area.y() + top + y) * surface_.width() +
+                area.x();
+            // 0x00BBGGRR reversed is 0xRRGGBB00: red and blue trade places in one instruction.
+            for (int x = 0; x < area.width(); ++x)
+                line[x] = 0xff000000U | (qbswap(static_cast<quint32>(row[x])) >> 8);
+        }
+        painter.drawImage(origin + area.topLeft() + QPoint(0, top), band,
+                          QRect(0, 0, area.width(), rows));
+    }
 }
 
 MouseEvent SurfaceView::toMouseEvent(QMouseEvent* event, int button) const {

@@ -59,7 +59,17 @@ class Surface {
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<PackedColour>& pixels() const { return pixels_; }
+    // Every pixel, row by row. A surface that has not been drawn on since it was made, resized or
+    // cleared holds no storage (see holdsPixels); asking for its pixels gives it some.
+    const std::vector<PackedColour>& pixels() const {
+        if (pixels_.empty()) [[unlikely]]
+            materialize();
+        return pixels_;
+    }
+    // Whether the pixels have storage of their own yet. Until a surface is drawn on or shown,
+    // every pixel is its clearing colour and costs nothing: the pictures of windows that are
+    // never opened take no memory.
+    bool holdsPixels() const { return !pixels_.empty(); }
 
     // Drawing state.
     int DrawMode = DrawModeCopyPen;
@@ -86,6 +96,8 @@ class Surface {
 
     // Raw access for the raster operations; does not notify.
     PackedColour& pixelRef(int x, int y) {
+        if (pixels_.empty()) [[unlikely]]
+            materialize();
         return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                        static_cast<std::size_t>(x)];
     }
@@ -97,6 +109,8 @@ class Surface {
 
   private:
     void takeDrawingState(const Surface& other);
+    // Gives the pixels their storage, every one the clearing colour.
+    void materialize() const;
     void notify();
     void plot(int x, int y, PackedColour colour);
     // Copies a rectangle of the image that lies inside both, masking each colour.
@@ -110,7 +124,9 @@ class Surface {
 
     int width_;
     int height_;
-    std::vector<PackedColour> pixels_;
+    // What every pixel is while the storage is empty.
+    PackedColour blank_;
+    mutable std::vector<PackedColour> pixels_;
 };
 
 void BitBlt(Surface& target, int x, int y, int width, int height, const Surface& source, int sx,
