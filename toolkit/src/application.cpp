@@ -5,10 +5,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QEvent>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QRadioButton>
 #include <QTranslator>
 #include <QWidget>
@@ -19,6 +24,30 @@ namespace {
 
 // Debian's place for them, for a Qt that was configured with another.
 constexpr const char* DebianTranslations = "/usr/share/qt6/translations";
+
+constexpr const char* GroupBoxPicture =
+    ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
+
+// The bytes of the value in memory order, each as its low and then its high hex digit: how the
+// picture cache's keys for files write numbers.
+template <typename T> QString cacheKeyHex(T value) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    QString text;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+        text += QLatin1Char(Digits[bytes[i] & 0xF]);
+        text += QLatin1Char(Digits[bytes[i] >> 4]);
+    }
+    return text;
+}
+
+// The key under which QPixmap(fileName) looks for a file's picture in the cache. Should a Qt
+// build name it otherwise, the entry is merely never found and the style reads the file itself.
+QString pictureCacheKey(const QFileInfo& file) {
+    return QStringLiteral("qt_pixmap") + file.absoluteFilePath() +
+           cacheKeyHex(static_cast<uint>(file.lastModified().toSecsSinceEpoch())) +
+           cacheKeyHex(static_cast<quint64>(file.size())) + cacheKeyHex(uint{0});
+}
 
 class KeyboardManners : public QObject {
   public:
@@ -62,6 +91,17 @@ class KeyboardManners : public QObject {
 
 } // namespace
 
+void primeStylePictures() {
+    const QFileInfo file(QString::fromLatin1(GroupBoxPicture));
+    if (!file.exists())
+        return;
+    QImageReader reader(file.filePath(), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage picture = reader.read();
+    if (!picture.isNull())
+        QPixmapCache::insert(pictureCacheKey(file), QPixmap::fromImage(picture));
+}
+
 QString qtTranslationsFolder() {
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 }
@@ -86,6 +126,7 @@ void prepareApplication(QApplication& application) {
     // Message boxes and file dialogs show file names.
     QApplication::setFont(gothicFontForAnyText(DefaultPointSize));
     application.installEventFilter(new KeyboardManners(&application));
+    primeStylePictures();
 }
 
 } // namespace toolkit

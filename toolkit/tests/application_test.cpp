@@ -5,11 +5,15 @@
 #include "toolkit/fonts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
@@ -133,6 +137,27 @@ TEST_F(ApplicationSetUp, FocusFrameShowsFromTheStart) {
     Buttons b;
     b.first->setFocus();
     EXPECT_TRUE(b.window.testAttribute(Qt::WA_KeyboardFocusChange));
+}
+
+bool pictureFormatPluginLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+QImage framedGroupBox() {
+    QGroupBox box(QStringLiteral("変換モード"));
+    box.resize(160, 90);
+    return box.grab().toImage();
+}
+
+TEST_F(ApplicationSetUp, GroupBoxesAreFramedWithoutWakingPictureFormatPlugins) {
+    if (pictureFormatPluginLoaded())
+        GTEST_SKIP() << "an earlier test in this process read a picture";
+    const QImage primed = framedGroupBox();
+    EXPECT_FALSE(pictureFormatPluginLoaded());
+    // Read by the style itself, the frame must look the same.
+    QPixmapCache::clear();
+    EXPECT_EQ(framedGroupBox(), primed);
 }
 
 TEST_F(ApplicationSetUp, WindowsWithoutAFontGetTheProportionalGothic) {

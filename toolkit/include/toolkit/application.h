@@ -7,7 +7,8 @@
 // - the Japanese Gothic the windows were laid out for, for every window and dialog that names
 //   no font of its own;
 // - Return, like Space, presses the button that has the focus, and the focus frame shows from
-//   the moment a window appears, so every window can be used from the keyboard alone.
+//   the moment a window appears, so every window can be used from the keyboard alone;
+// - the style's own pictures read without waking every picture-format plugin.
 
 class QApplication;
 class QString;
@@ -20,5 +21,11 @@ void prepareApplication(QApplication& application);
 // loaded from it.
 QString qtTranslationsFolder();
 bool installJapaneseTranslations(QApplication& application);
+
+// Reads the picture the style frames group boxes with, as PNG, into the picture cache where the
+// style looks for it first. Left to the style, the picture is read by content: Qt then loads
+// every picture-format plugin and its library to ask each whether it knows the data, half a
+// megabyte for one small frame, in a program that may never read a picture.
+void primeStylePictures();
 
 } // namespace toolkit
