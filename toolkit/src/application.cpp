@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -89,6 +90,23 @@ class KeyboardManners : public QObject {
     }
 };
 
+// Primes the style's pictures just before the first group box is painted: a program that shows
+// none does not read them at all.
+class FirstGroupBoxPaint : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && qobject_cast<QGroupBox*>(watched) != nullptr) {
+            primeStylePictures();
+            QCoreApplication::instance()->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void primeStylePictures() {
@@ -126,7 +144,7 @@ void prepareApplication(QApplication& application) {
     // Message boxes and file dialogs show file names.
     QApplication::setFont(gothicFontForAnyText(DefaultPointSize));
     application.installEventFilter(new KeyboardManners(&application));
-    primeStylePictures();
+    application.installEventFilter(new FirstGroupBoxPaint(&application));
 }
 
 } // namespace toolkit

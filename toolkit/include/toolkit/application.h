@@ -23,9 +23,10 @@ QString qtTranslationsFolder();
 bool installJapaneseTranslations(QApplication& application);
 
 // Reads the picture the style frames group boxes with, as PNG, into the picture cache where the
-// style looks for it first. Left to the style, the picture is read by content: Qt then loads
-// every picture-format plugin and its library to ask each whether it knows the data, half a
-// megabyte for one small frame, in a program that may never read a picture.
+// style looks for it first; prepareApplication has it done before the first group box paints. Left
+// to the style, the picture is read by content: Qt then loads every picture-format plugin and its
+// library to ask each whether it knows the data, half a megabyte for one small frame, in a program
+// that may never read a picture.
 void primeStylePictures();
 
 } // namespace toolkit
