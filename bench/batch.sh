@@ -11,7 +11,9 @@
 #  1. `ombatch extract` of 500 DTX files of 62 KB, against a short script that copies each file
 #     and flushes once at the end (os.sync).
 #  2. `ombatch convert --all` of a 1280 x 1280 picture (200 blocks), per block, on both cores and
-#     on one (taskset), input decoding and writing included.
+#     on one (taskset), input decoding and writing included; beside it, a small program built
+#     here that only writes as many files of a sheet's size over its previous ones and flushes
+#     once: the disk's floor for that much durable writing.
 #  3. `ombatch extract` of one 1 GiB DTX file, against cp followed by a flush of the copy.
 # The work folder must be on a real disk (not tmpfs) for the flushes to mean anything; the 1 GiB
 # case needs about 3 GiB there.
@@ -29,10 +31,13 @@ ombatch=$build/bin/ombatch
 [ -x "$ombatch" ] || { echo "no $ombatch; build ombatch first" >&2; exit 1; }
 [ -z "$earlier" ] || [ -x "$earlier" ] || { echo "no $earlier" >&2; exit 1; }
 
-python3 - "$ombatch" "$rounds" "$work" "$earlier" <<'PY'
+bare=$work/bare_writes
+cc -O2 -o "$bare" bench/batch/bare_writes.c
+
+python3 - "$ombatch" "$rounds" "$work" "$earlier" "$bare" <<'PY'
 import os, resource, shutil, statistics, struct, subprocess, sys, time
 
-ombatch, rounds, work, earlier = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+ombatch, rounds, work, earlier, bare = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
 
 cpu = {}  # CPU seconds (user and system, children included) of the last timed() run
 
@@ -128,9 +133,13 @@ if shutil.which("convert"):
 sheets = os.path.join(work, "sheets")
 blocks = (1280 // 64) * (1280 // 128)
 convert = [ombatch, "convert", "--all", "-o", sheets, big]
+bare_folder = os.path.join(work, "bare")
+os.makedirs(bare_folder, exist_ok=True)
+sheet_bytes = 1078 + 640 * 96  # a 256-colour 640 x 96 bitmap
 contenders = [
     ("both cores", lambda: timed(convert)),
     ("one core", lambda: timed(["taskset", "-c", "0"] + convert)),
+    ("bare writes", lambda: timed([bare, bare_folder, str(blocks), str(sheet_bytes)])),
 ]
 if earlier:
     contenders.append(("earlier", lambda: timed(
@@ -139,9 +148,10 @@ if earlier:
 m, c = interleaved(contenders)
 print(f"2. convert --all of a 1280 x 1280 {os.path.splitext(big)[1][1:].upper()} ({blocks} blocks; median of {rounds} rounds)")
 for name in [name for name, _ in contenders]:
-    print(f"   {name:10} {m[name]*1000:8.1f} ms wall, {m[name]*1000/blocks:6.3f} ms per block;"
+    print(f"   {name:11} {m[name]*1000:8.1f} ms wall, {m[name]*1000/blocks:6.3f} ms per block;"
           f" CPU {c[name]*1000:7.1f} ms, {c[name]*1000/blocks:6.3f} ms per block")
 print(f"   both cores gain {m['one core']/m['both cores']:.2f}x over one (wall)")
+print(f"   ('bare writes' only writes {blocks} files of {sheet_bytes} bytes and flushes once)")
 
 # 3. One DTX file of 1 GiB.
 huge = os.path.join(work, "I0000001.dtx")
