@@ -22,14 +22,8 @@ int main(int argc, char** argv) {
 
     zelkin::EditorState& state = *built;
     zelkin::EditorWindows* shown = nullptr;
-    toolkit::QtHost host([&shown]() -> QWidget* {
-        if (!shown)
-            return nullptr;
-        if (shown->form2.isVisible())
-            return &shown->form2;
-        return shown->form1.isVisible() ? &shown->form1 : nullptr;
-    });
-    // Every window is created now, hidden, and only shown and hidden later.
+    toolkit::QtHost host(
+        [&shown]() -> QWidget* { return shown != nullptr ? shown->dialogParent() : nullptr; });
     zelkin::EditorWindows windows(state, host);
     shown = &windows;
     windows.onEnd = [] { QApplication::quit(); };

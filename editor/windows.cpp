@@ -181,11 +181,7 @@ Form2::Form2(EditorState& state)
 }
 
 EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
-    : form1(state), form2(state), form3(std::make_unique<Form3>()), form4(state.animation),
-      form5(std::make_unique<Form5>(state)), state_(state), host_(host), glue_([this] { sync(); }) {
-    // The animation window is sized by its drawing area and stands in the middle of the screen.
-    toolkit::centreOnScreen(&form4);
-
+    : form1(state), state_(state), host_(host), glue_([this] { sync(); }) {
     auto& s = state_;
     auto& h = host_;
     glue_.onClick(form1.cmdNew, [&s, &h] { s.cmdNewClick(h); });
@@ -226,61 +222,100 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
         glue_.onMouseDown(
             form1.picPalette[static_cast<std::size_t>(k)],
             [&s, k](const toolkit::MouseEvent& e) { s.picPaletteMouseDown(k, e.button, e.shift); });
-    glue_.onMouseDown(form2.picCol, [&s, &h](const toolkit::MouseEvent& e) {
-        s.picColMouseDown(h, e.button, e.shift, e.x, e.y);
-    });
-    glue_.onClick(form2.cmdReturn, [&s] { s.cmdReturnClick(); });
-
     glue_.onClick(form1.cmdAnime, [&s] { s.cmdAnimeClick(); });
-    // The animation window hands its events over as callbacks.
-    form4.onSelectMouseDown = [this, &s](int button, int shift, int x, int y) {
-        glue_.forward([&] { s.picSelectMouseDown(button, shift, x, y); });
-    };
-    form4.onMoveClick = [this, &s] { glue_.forward([&] { s.cmdMoveClick(); }); };
-    form4.onExitClick = [this, &s] { glue_.forward([&] { s.form4ExitClick(); }); };
-    connectClipWindows();
+    glue_.onClick(form1.cmdUndo, [&s] { s.undoLast(); });
+    glue_.onClick(form1.cmdCopy, [&s] { s.cmdCopyClick(); });
+    glue_.onClick(form1.cmdClip, [&s] { s.cmdClipClick(); });
 }
 
 EditorWindows::~EditorWindows() = default;
 
-void EditorWindows::connectClipWindows() {
-    auto& s = state_;
-    glue_.onClick(form1.cmdUndo, [&s] { s.undoLast(); });
-    glue_.onClick(form1.cmdCopy, [&s] { s.cmdCopyClick(); });
-    glue_.onClick(form1.cmdClip, [&s] { s.cmdClipClick(); });
+Form2& EditorWindows::form2() {
+    if (!form2_) {
+        form2_ = std::make_unique<Form2>(state_);
+        auto& s = state_;
+        auto& h = host_;
+        glue_.onMouseDown(form2_->picCol, [&s, &h](const toolkit::MouseEvent& e) {
+            s.picColMouseDown(h, e.button, e.shift, e.x, e.y);
+        });
+        glue_.onClick(form2_->cmdReturn, [&s] { s.cmdReturnClick(); });
+    }
+    return *form2_;
+}
 
-    Form3& f3 = *form3;
-    for (QRadioButton* option : {f3.optOverWrite, f3.optSeeThrough, f3.optUpRight, f3.optSideAlt})
-        glue_.onChosen(option, [&s, &f3] { s.setPasteMode(f3.mode()); });
-    glue_.onClick(f3.cmdOK, [&s] { s.preparePaste(); });
-    glue_.onClick(f3.cmdCancel, [&s] { s.cmdCancelClick(); });
+Form3& EditorWindows::form3() {
+    if (!form3_) {
+        form3_ = std::make_unique<Form3>();
+        auto& s = state_;
+        Form3& f3 = *form3_;
+        for (QRadioButton* option :
+             {f3.optOverWrite, f3.optSeeThrough, f3.optUpRight, f3.optSideAlt})
+            glue_.onChosen(option, [&s, &f3] { s.setPasteMode(f3.mode()); });
+        glue_.onClick(f3.cmdOK, [&s] { s.preparePaste(); });
+        glue_.onClick(f3.cmdCancel, [&s] { s.cmdCancelClick(); });
+        f3.showMode(s.clip.mode);
+    }
+    return *form3_;
+}
 
-    Form5& f5 = *form5;
-    for (int i = 0; i < 10; ++i)
-        glue_.onMouseDown(f5.picPalette[static_cast<std::size_t>(i)],
-                          [&s, i](const toolkit::MouseEvent&) { s.clipPaletteClick(i); });
-    glue_.onMouseDown(f5.picClip, [&s](const toolkit::MouseEvent& e) {
-        s.clipViewMouseDown(e.button, e.shift, e.x, e.y);
-    });
-    glue_.onClick(f5.cmdExit, [&s] { s.clipExitClick(); });
+Form4& EditorWindows::form4() {
+    if (!form4_) {
+        form4_ = std::make_unique<Form4>(state_.animation);
+        // Sized by its drawing area, it stands in the middle of the screen.
+        toolkit::centreOnScreen(form4_.get());
+        auto& s = state_;
+        // The animation window hands its events over as callbacks.
+        form4_->onSelectMouseDown = [this, &s](int button, int shift, int x, int y) {
+            glue_.forward([&] { s.picSelectMouseDown(button, shift, x, y); });
+        };
+        form4_->onMoveClick = [this, &s] { glue_.forward([&] { s.cmdMoveClick(); }); };
+        form4_->onExitClick = [this, &s] { glue_.forward([&] { s.form4ExitClick(); }); };
+    }
+    return *form4_;
+}
+
+Form5& EditorWindows::form5() {
+    if (!form5_) {
+        form5_ = std::make_unique<Form5>(state_);
+        auto& s = state_;
+        Form5& f5 = *form5_;
+        for (int i = 0; i < 10; ++i)
+            glue_.onMouseDown(f5.picPalette[static_cast<std::size_t>(i)],
+                              [&s, i](const toolkit::MouseEvent&) { s.clipPaletteClick(i); });
+        glue_.onMouseDown(f5.picClip, [&s](const toolkit::MouseEvent& e) {
+            s.clipViewMouseDown(e.button, e.shift, e.x, e.y);
+        });
+        glue_.onClick(f5.cmdExit, [&s] { s.clipExitClick(); });
+        f5.showPen(s);
+    }
+    return *form5_;
+}
+
+QWidget* EditorWindows::dialogParent() const {
+    if (form2_ && form2_->isVisible())
+        return form2_.get();
+    return form1.isVisible() ? const_cast<Form1*>(&form1) : nullptr;
 }
 
 void EditorWindows::syncClipWindows() {
     const EditorState& s = state_;
-    form3->showMode(s.clip.mode);
-    form5->showPen(s);
-    if (s.windows.form5Visible && !form5->isVisible()) {
-        form5->show();
-        form5->raise();
-        form5->activateWindow();
-        form5->cmdExit->setFocus(Qt::OtherFocusReason);
-    } else if (!s.windows.form5Visible && form5->isVisible()) {
-        form5->hide();
+    if (form3_)
+        form3_->showMode(s.clip.mode);
+    if (form5_)
+        form5_->showPen(s);
+    if (s.windows.form5Visible && !form5().isVisible()) {
+        Form5& f5 = form5();
+        f5.show();
+        f5.raise();
+        f5.activateWindow();
+        f5.cmdExit->setFocus(Qt::OtherFocusReason);
+    } else if (!s.windows.form5Visible && form5_ && form5_->isVisible()) {
+        form5_->hide();
     }
-    if (s.windows.form3Visible && !form3->isVisible())
-        form3->show();
-    else if (!s.windows.form3Visible && form3->isVisible())
-        form3->hide();
+    if (s.windows.form3Visible && !form3().isVisible())
+        form3().show();
+    else if (!s.windows.form3Visible && form3_ && form3_->isVisible())
+        form3_->hide();
 }
 
 void EditorWindows::sync() {
@@ -305,10 +340,10 @@ void EditorWindows::sync() {
     }
 
     if (s.windows.ended) {
-        form3->hide();
-        form5->hide();
-        form4.hide();
-        form2.hide();
+        for (QWidget* window : std::initializer_list<QWidget*>{form3_.get(), form5_.get(),
+                                                               form4_.get(), form2_.get()})
+            if (window != nullptr)
+                window->hide();
         form1.hide();
         if (end_.justEnded(true) && onEnd)
             onEnd();
@@ -316,16 +351,17 @@ void EditorWindows::sync() {
     }
 
     form1.setVisible(s.windows.form1Visible);
-    if (s.windows.form2Visible && !form2.isVisible())
-        form2.show();
-    else if (!s.windows.form2Visible && form2.isVisible())
-        form2.hide();
+    if (s.windows.form2Visible && !form2().isVisible())
+        form2().show();
+    else if (!s.windows.form2Visible && form2_ && form2_->isVisible())
+        form2_->hide();
     syncClipWindows();
-    form4.sync();
+    if (form4_ || s.animation.form4Visible)
+        form4().sync();
 
     // Nearly every handler asks for the focus again; each request is applied once, so that
     // events that ask nothing leave the user's window and control alone.
-    focus_.apply(s.windows.focus, {&form1, &form2, form3.get(), form5.get()});
+    focus_.apply(s.windows.focus, {&form1, form2_.get(), form3_.get(), form5_.get()});
 }
 
 } // namespace zelkin

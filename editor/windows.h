@@ -88,17 +88,30 @@ class EditorWindows {
     void sync();
 
     Form1 form1;
-    Form2 form2;
-    // Paste mode, animation and clip editor: created at start-up, shown by their commands.
-    std::unique_ptr<Form3> form3;
-    Form4 form4;
-    std::unique_ptr<Form5> form5;
+
+  private:
+    // The colour picker, the paste mode, the animation and the clip editor are built the first
+    // time they are shown or asked for: a session that never opens one does not wait for it at
+    // start-up. Declared here so that they go before the glue that forwards their events.
+    std::unique_ptr<Form2> form2_;
+    std::unique_ptr<Form3> form3_;
+    std::unique_ptr<Form4> form4_;
+    std::unique_ptr<Form5> form5_;
+
+  public:
+    Form2& form2();
+    Form3& form3();
+    Form4& form4();
+    Form5& form5();
+
+    // The window a message or a file dialog stands over: the picker while it is open, else the
+    // main window while it shows.
+    QWidget* dialogParent() const;
 
     // Runs once when the state says the program has ended.
     std::function<void()> onEnd;
 
   private:
-    void connectClipWindows();
     void syncClipWindows();
 
     EditorState& state_;

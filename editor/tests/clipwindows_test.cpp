@@ -69,7 +69,7 @@ class ClipWindowsTest : public QObject {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
-        Form3& f3 = *windows->form3;
+        Form3& f3 = windows->form3();
         QCOMPARE(f3.windowTitle(), QStringLiteral("貼付モード"));
         QCOMPARE(f3.size(), QSize(264, 253));
         auto* widget = f3.findChild<QWidget*>(name);
@@ -97,7 +97,7 @@ class ClipWindowsTest : public QObject {
     void clipEditorStandsAsDrawn() {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
-        Form5& f5 = *windows->form5;
+        Form5& f5 = windows->form5();
         QCOMPARE(f5.windowTitle(), QStringLiteral("切抜圖編集"));
         QCOMPARE(f5.size(), QSize(311, 385));
         auto* widget = f5.findChild<QWidget*>(name);
@@ -106,7 +106,7 @@ class ClipWindowsTest : public QObject {
     }
 
     void copyOpensTheDialogAndOkPlacesThePaste() {
-        Form3& f3 = *windows->form3;
+        Form3& f3 = windows->form3();
         QVERIFY(!f3.isVisible());
         QTest::mouseClick(windows->form1.cmdCopy, Qt::LeftButton);
         QTRY_VERIFY(f3.isVisible());
@@ -130,7 +130,7 @@ class ClipWindowsTest : public QObject {
     }
 
     void cancelHidesTheDialogAndKeepsTheOptions() {
-        Form3& f3 = *windows->form3;
+        Form3& f3 = windows->form3();
         QTest::mouseClick(windows->form1.cmdCopy, Qt::LeftButton);
         QTRY_VERIFY(f3.isVisible());
         QTest::mouseClick(f3.optOverWrite, Qt::LeftButton);
@@ -146,7 +146,7 @@ class ClipWindowsTest : public QObject {
     }
 
     void clipEditorOpensModallyAndPaintsWithItsPen() {
-        Form5& f5 = *windows->form5;
+        Form5& f5 = windows->form5();
         state.bar.ForeIndex = state.bar.PaletteBar[4];
         QTest::mouseClick(windows->form1.cmdClip, Qt::LeftButton);
         QTRY_VERIFY(f5.isVisible());

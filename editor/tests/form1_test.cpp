@@ -99,6 +99,11 @@ class Form1Test : public QObject {
 
     // The captions' font takes no characters from other faces, so each must be in its own.
     void everyCaptionIsInTheFaceOfItsFont() {
+        // The other windows are built on first use; build them so that theirs are seen too.
+        windows->form2();
+        windows->form3();
+        windows->form4();
+        windows->form5();
         QCOMPARE(testsupport::captionCharactersNotInTheirFace(), QStringList());
     }
 

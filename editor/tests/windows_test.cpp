@@ -42,8 +42,37 @@ class EditorWindowsTest : public QObject {
         state.reset();
     }
 
+    static QStringList builtWindows() {
+        QStringList names;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName().startsWith(QStringLiteral("Form")))
+                names << window->objectName();
+        names.sort();
+        return names;
+    }
+
+    // Only the main window is built at start-up; each other one when it is first opened, and
+    // only once.
+    void secondaryWindowsAreBuiltWhenFirstOpened() {
+        QCOMPARE(builtWindows(), QStringList{QStringLiteral("Form1")});
+        QTest::mouseClick(windows->form1.cmdAnime, Qt::LeftButton);
+        QCOMPARE(builtWindows(), (QStringList{QStringLiteral("Form1"), QStringLiteral("Form4")}));
+        QVERIFY(windows->form4().isVisible());
+        QTest::mouseClick(windows->form4().findChild<QPushButton*>(QStringLiteral("cmdExit")),
+                          Qt::LeftButton);
+        QVERIFY(!windows->form4().isVisible());
+        QTest::mouseClick(windows->form1.picPalette[3], Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(8, 8));
+        QTest::mouseClick(windows->form2().cmdReturn, Qt::LeftButton);
+        QTest::mouseClick(windows->form1.picPalette[3], Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(8, 8));
+        QVERIFY(windows->form2().isVisible());
+        QCOMPARE(builtWindows(), (QStringList{QStringLiteral("Form1"), QStringLiteral("Form2"),
+                                              QStringLiteral("Form4")}));
+    }
+
     void pickerWindowStandsWhereItBelongs() {
-        Form2& form2 = windows->form2;
+        Form2& form2 = windows->form2();
         QCOMPARE(form2.objectName(), QStringLiteral("Form2"));
         QCOMPARE(form2.windowTitle(), QStringLiteral("色選択"));
         QCOMPARE(form2.size(), QSize(276, 321));
@@ -61,14 +90,14 @@ class EditorWindowsTest : public QObject {
     void shiftClickOnASlotOpensThePickerAndAPickClosesIt() {
         auto* slot = windows->form1.picPalette[3];
         QTest::mouseClick(slot, Qt::LeftButton, Qt::ShiftModifier, QPoint(8, 8));
-        QVERIFY(windows->form2.isVisible());
+        QVERIFY(windows->form2().isVisible());
         QCOMPARE(state->bar.PickerSlot, 3);
-        QTRY_COMPARE(QApplication::focusWidget(), windows->form2.cmdReturn);
+        QTRY_COMPARE(QApplication::focusWidget(), windows->form2().cmdReturn);
 
         // Entry 50: column 2, row 3 of the grid, inside the 2-pixel border.
-        QTest::mouseClick(windows->form2.picCol, Qt::LeftButton, Qt::NoModifier,
+        QTest::mouseClick(windows->form2().picCol, Qt::LeftButton, Qt::NoModifier,
                           QPoint(2 + 16 * 2 + 5, 2 + 16 * 3 + 5));
-        QVERIFY(!windows->form2.isVisible());
+        QVERIFY(!windows->form2().isVisible());
         QCOMPARE(state->bar.PaletteBar[3], 50);
         QTRY_COMPARE(QApplication::focusWidget(), windows->form1.canvas[0]);
     }
@@ -76,13 +105,13 @@ class EditorWindowsTest : public QObject {
     void aSeparatorClickBeepsAndReturnCloses() {
         QTest::mouseClick(windows->form1.picPalette[0], Qt::RightButton, Qt::ShiftModifier,
                           QPoint(8, 8));
-        QVERIFY(windows->form2.isVisible());
-        QTest::mouseClick(windows->form2.picCol, Qt::LeftButton, Qt::NoModifier,
+        QVERIFY(windows->form2().isVisible());
+        QTest::mouseClick(windows->form2().picCol, Qt::LeftButton, Qt::NoModifier,
                           QPoint(2 + 16, 2 + 40));
         QCOMPARE(host->beeps, 1);
-        QVERIFY(windows->form2.isVisible());
-        QTest::mouseClick(windows->form2.cmdReturn, Qt::LeftButton);
-        QVERIFY(!windows->form2.isVisible());
+        QVERIFY(windows->form2().isVisible());
+        QTest::mouseClick(windows->form2().cmdReturn, Qt::LeftButton);
+        QVERIFY(!windows->form2().isVisible());
     }
 
     void plainSlotClicksChooseTheColours() {
@@ -93,7 +122,7 @@ class EditorWindowsTest : public QObject {
         QTest::mouseClick(windows->form1.picPalette[5], Qt::RightButton, Qt::NoModifier,
                           QPoint(8, 8));
         QCOMPARE(state->bar.BackIndex, slot5);
-        QVERIFY(!windows->form2.isVisible());
+        QVERIFY(!windows->form2().isVisible());
     }
 
     void toolButtonsShowOnlyTheCurrentToolPressed() {
