@@ -127,6 +127,9 @@ TEST_F(ConverterHandlers, StartUpWaitsInTheModeWindowWithTwoButtonsDisabled) {
     EXPECT_FALSE(state.optMode0);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(host.picturesLoaded.empty()); // the template is read only after the mode
+    // The main window's pictures cost no memory while the mode window is up.
+    EXPECT_FALSE(state.picSelect.holdsPixels());
+    EXPECT_FALSE(state.picMain.holdsPixels());
 }
 
 struct FolderCase {

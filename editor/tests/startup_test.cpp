@@ -147,6 +147,20 @@ TEST_F(StartUpTest, CanvasesPreviewsAndBuffersStartEmpty) {
     EXPECT_EQ(state.model().subBuffer, state.model().editBuffer);
 }
 
+// The windows that start hidden cost no memory for their pictures until they are opened.
+TEST_F(StartUpTest, PicturesOfTheHiddenWindowsHoldNoPixelsYet) {
+    writeTemplate();
+    ASSERT_TRUE(state.startUp(host, false, programFolder()));
+    const sheetcore::Surface* hidden[] = {&state.clip.clipView, &state.clip.picClip,
+                                          &state.animation.picSelect, &state.animation.picShow};
+    for (const sheetcore::Surface* picture : hidden)
+        EXPECT_FALSE(picture->holdsPixels());
+    for (const sheetcore::Surface& swatch : state.clip.clipSwatches)
+        EXPECT_FALSE(swatch.holdsPixels());
+    for (const sheetcore::Surface& frame : state.animation.picSelected)
+        EXPECT_FALSE(frame.holdsPixels());
+}
+
 TEST_F(StartUpTest, LeavesTheLeftCanvasActiveWithTheFocus) {
     writeTemplate();
     ASSERT_TRUE(state.startUp(host, false, programFolder()));

@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QtEndian>
 #include <QtMath>
 #include <algorithm>
 
@@ -181,6 +180,33 @@ void SurfaceView::applyFocusPolicy() {
     setFocusPolicy(onKeyDown ? Qt::StrongFocus : Qt::NoFocus);
 }
 
+namespace {
+
+// 0x00BBGGRR to an opaque 0xFFRRGGBB.
+inline QRgb opaque(quint32 p) {
+    return 0xff000000U | ((p & 0xffU) << 16) | (p & 0xff00U) | ((p >> 16) & 0xffU);
+}
+
+// Four pixels at a time, loaded before any is stored, so that the compiler does them in one
+// vector even where it may not assume the two rows apart.
+void toScreen(const sheetcore::PackedColour* from, QRgb* to, int count) {
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const auto a = static_cast<quint32>(from[x]);
+        const auto b = static_cast<quint32>(from[x + 1]);
+        const auto c = static_cast<quint32>(from[x + 2]);
+        const auto d = static_cast<quint32>(from[x + 3]);
+        to[x] = opaque(a);
+        to[x + 1] = opaque(b);
+        to[x + 2] = opaque(c);
+        to[x + 3] = opaque(d);
+    }
+    for (; x < count; ++x)
+        to[x] = opaque(static_cast<quint32>(from[x]));
+}
+
+} // namespace
+
 void SurfaceView::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     // Converted at every paint, so the window shows exactly the current backing image; only the
@@ -204,13 +230,10 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
     for (int top = 0; top < area.height(); top += bandRows) {
         const int rows = std::min(bandRows, area.height() - top);
         for (int y = 0; y < rows; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(band.scanLine(y));
             const sheetcore::PackedColour* row =
                 pixels.data() + static_cast<std::size_t>(area.y() + top + y) * surface_.width() +
                 area.x();
-            // 0x00BBGGRR reversed is 0xRRGGBB00: red and blue trade places in one instruction.
-            for (int x = 0; x < area.width(); ++x)
-                line[x] = 0xff000000U | (qbswap(static_cast<quint32>(row[x])) >> 8);
+            toScreen(row, reinterpret_cast<QRgb*>(band.scanLine(y)), area.width());
         }
         painter.drawImage(origin + area.topLeft() + QPoint(0, top), band,
                           QRect(0, 0, area.width(), rows));

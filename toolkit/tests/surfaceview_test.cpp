@@ -347,6 +347,25 @@ class SurfaceViewTest : public QObject {
         }
     }
 
+    // A view too wide to convert at once is painted a few rows at a time; every row must land
+    // where it belongs, the last short band included.
+    void aWideViewIsPaintedInBandsWithoutSeams() {
+        Fixture f(701, 23);
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 701; ++x)
+                f.surface.pixelRef(x, y) =
+                    packColour(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y * 11),
+                               static_cast<std::uint8_t>(x >> 8));
+        QImage image(f.view->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        f.view->render(&image);
+        const QPoint origin = f.view->contentsRect().topLeft();
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 701; ++x)
+                if (image.pixel(origin + QPoint(x, y)) != qRgb(x & 0xFF, y * 11, x >> 8))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+    }
+
     void refreshShowsARasterChange() {
         Fixture f;
         QVERIFY(f.ready);
