@@ -41,17 +41,7 @@ EditorState::EditorState()
                     .previewName = names::picAuxs,
                     .markerName = names::imgPencilS},
                }}},
-      bar{.picPalette = makeSwatches()}, clip{.clipSwatches = makeSwatches()} {
-    // Start-up draws on these at once; their storage is made here, on the thread that builds
-    // the state, rather than in the middle of start-up. The other windows' pictures wait until
-    // they are drawn on.
-    for (const CanvasSide& s : canvases.sides) {
-        s.canvas.prepareStorage();
-        s.preview.prepareStorage();
-    }
-    document.picMain.prepareStorage();
-    bar.picCol.prepareStorage();
-}
+      bar{.picPalette = makeSwatches()}, clip{.clipSwatches = makeSwatches()} {}
 
 void EditorState::setCaption() {
     document.caption = document.CaptionBase + "FILE : " + document.CurrentFileName;

@@ -37,6 +37,19 @@ template <typename Visit> void forEachLinePixel(PixelPoint a, PixelPoint b, Visi
 
 // A pattern fixed to the position rather than to the stroke: the same figure drawn twice
 // in xor mode meets the same pixels, whichever way and in whatever pieces it was drawn.
+// Four at a time, so that the compiler stores them as one vector.
+void fillPixels(PackedColour* pixels, std::size_t count, PackedColour colour) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        pixels[i] = colour;
+        pixels[i + 1] = colour;
+        pixels[i + 2] = colour;
+        pixels[i + 3] = colour;
+    }
+    for (; i < count; ++i)
+        pixels[i] = colour;
+}
+
 bool onDot(int x, int y) {
     // Unsigned, so that far-off points wrap instead of overflowing; parity survives the wrap.
     return ((static_cast<unsigned>(x) + static_cast<unsigned>(y)) & 1U) == 0;
@@ -216,7 +229,10 @@ Surface& Surface::operator=(Surface&& other) noexcept {
 }
 
 void Surface::materialize() const {
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), blank_);
+    // Zeroed by the library's own fill first; most surfaces are cleared to white or grey.
+    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    if (blank_ != 0)
+        fillPixels(pixels_.data(), pixels_.size(), blank_);
 }
 
 void Surface::takeDrawingState(const Surface& other) {
@@ -380,7 +396,7 @@ void Surface::Cls() {
     if (pixels_.empty()) {
         blank_ = BackColor & ColourMask;
     } else {
-        std::fill(pixels_.begin(), pixels_.end(), BackColor & ColourMask);
+        fillPixels(pixels_.data(), pixels_.size(), BackColor & ColourMask);
     }
     notify();
 }
@@ -413,7 +429,7 @@ void Surface::setPicture(const Image& image) {
     if (pixels_.empty()) {
         materialize();
     } else {
-        std::fill(pixels_.begin(), pixels_.end(), blank_);
+        fillPixels(pixels_.data(), pixels_.size(), blank_);
     }
     const int w = std::min(image.width, width_);
     const int h = std::min(image.height, height_);

@@ -70,12 +70,6 @@ class Surface {
     // every pixel is its clearing colour and costs nothing: the pictures of windows that are
     // never opened take no memory.
     bool holdsPixels() const { return !pixels_.empty(); }
-    // Gives the pixels their storage now, for a picture that is about to be drawn on: the cost
-    // then falls where the caller chooses (the editor builds its state on a second core).
-    void prepareStorage() const {
-        if (pixels_.empty())
-            materialize();
-    }
 
     // Drawing state.
     int DrawMode = DrawModeCopyPen;
