@@ -229,10 +229,7 @@ Surface& Surface::operator=(Surface&& other) noexcept {
 }
 
 void Surface::materialize() const {
-    // Zeroed by the library's own fill first; most surfaces are cleared to white or grey.
-    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-    if (blank_ != 0)
-        fillPixels(pixels_.data(), pixels_.size(), blank_);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), blank_);
 }
 
 void Surface::takeDrawingState(const Surface& other) {
