@@ -291,10 +291,10 @@ Form5& EditorWindows::form5() {
     return *form5_;
 }
 
-QWidget* EditorWindows::dialogParent() const {
+QWidget* EditorWindows::dialogParent() {
     if (form2_ && form2_->isVisible())
         return form2_.get();
-    return form1.isVisible() ? const_cast<Form1*>(&form1) : nullptr;
+    return form1.isVisible() ? &form1 : nullptr;
 }
 
 void EditorWindows::syncClipWindows() {

@@ -106,7 +106,7 @@ class EditorWindows {
 
     // The window a message or a file dialog stands over: the picker while it is open, else the
     // main window while it shows.
-    QWidget* dialogParent() const;
+    QWidget* dialogParent();
 
     // Runs once when the state says the program has ended.
     std::function<void()> onEnd;
