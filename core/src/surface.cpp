@@ -35,8 +35,6 @@ template <typename Visit> void forEachLinePixel(PixelPoint a, PixelPoint b, Visi
     }
 }
 
-// A pattern fixed to the position rather than to the stroke: the same figure drawn twice
-// in xor mode meets the same pixels, whichever way and in whatever pieces it was drawn.
 // Four at a time, so that the compiler stores them as one vector.
 void fillPixels(PackedColour* pixels, std::size_t count, PackedColour colour) {
     std::size_t i = 0;
@@ -50,6 +48,8 @@ void fillPixels(PackedColour* pixels, std::size_t count, PackedColour colour) {
         pixels[i] = colour;
 }
 
+// A pattern fixed to the position rather than to the stroke: the same figure drawn twice
+// in xor mode meets the same pixels, whichever way and in whatever pieces it was drawn.
 bool onDot(int x, int y) {
     // Unsigned, so that far-off points wrap instead of overflowing; parity survives the wrap.
     return ((static_cast<unsigned>(x) + static_cast<unsigned>(y)) & 1U) == 0;
@@ -363,7 +363,7 @@ void Surface::Line(int x1, int y1, int x2, int y2, PackedColour colour, LineShap
                     *pixel = (*pixel ^ colour) & ColourMask;
                 }
             } else {
-                std::fill(first, last, colour & ColourMask);
+                fillPixels(first, static_cast<std::size_t>(last - first), colour & ColourMask);
             }
         }
         break;
