@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     toolkit::QtHost host(
         [&windows]() -> QWidget* { return windows ? windows->visibleWindow() : nullptr; });
 
+    toolkit::tellInstanceLockFailure(host, guard);
     if (!state.startUp(host, guard.alreadyRunning(), toolkit::programFolder())) {
         return 1;
     }

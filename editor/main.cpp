@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     shown = &windows;
     windows.onEnd = [] { QApplication::quit(); };
 
+    toolkit::tellInstanceLockFailure(host, guard);
     if (!state.startUp(host, guard.alreadyRunning(), toolkit::programFolder()))
         return 1;
     windows.sync();

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     quistle::FrmMain* window = nullptr;
     toolkit::QtHost host([&window]() -> QWidget* { return window; });
     quistle::ExtractorState& state = *built;
+    toolkit::tellInstanceLockFailure(host, guard);
     if (!state.startUp(host, guard.alreadyRunning(), toolkit::programFolder()))
         return 1;
 

@@ -1,5 +1,8 @@
 #include "toolkit/program.h"
 
+#include "scripted_host.h"
+#include "toolkit/texts.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -10,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -197,6 +203,208 @@ TEST(SingleInstanceGuardTest, LockOfACleanlyEndedRunIsFree) {
     holder.stop();
     toolkit::SingleInstanceGuard guard(name);
     EXPECT_FALSE(guard.alreadyRunning());
+}
+
+// The lock's places laid out in a fresh folder: "run" as the runtime folder, "tmp" as the
+// temporary folder, and what each case plants there first.
+struct LockCase {
+    const char* name;
+    enum class Runtime { Private, Missing, OpenToAll, None } runtime;
+    // Run in the folder that would hold the lock before the guard starts.
+    std::function<void(const std::string& folder, const std::string& lockFile)> plant;
+    enum class Outcome { HeldInRuntime, HeldInFallback, Running, Failed } outcome;
+    const char* reason; // part of the failure, for Failed
+    bool needsRoot = false;
+};
+
+constexpr const char* LockName = "zelkin";
+
+std::string lockFileOf(const std::string& folder) {
+    return folder + "/" + LockName + "-" + std::to_string(::getuid()) + ".lock";
+}
+
+void makeFolder(const std::string& path, mode_t mode) {
+    ASSERT_EQ(::mkdir(path.c_str(), mode), 0) << path;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+class InstanceLockTest : public testing::TestWithParam<LockCase> {
+  protected:
+    void SetUp() override {
+        if (GetParam().needsRoot && ::geteuid() != 0)
+            GTEST_SKIP() << "only the superuser can give a file to another user";
+        ASSERT_TRUE(root_.isValid());
+        base_ = root_.path().toStdString();
+        makeFolder(base_ + "/tmp", 01777);
+        places_.temporaryFolder = base_ + "/tmp";
+        const std::string run = base_ + "/run";
+        switch (GetParam().runtime) {
+        case LockCase::Runtime::Private:
+            makeFolder(run, 0700);
+            places_.runtimeFolder = run;
+            break;
+        case LockCase::Runtime::OpenToAll:
+            makeFolder(run, 0777);
+            places_.runtimeFolder = run;
+            break;
+        case LockCase::Runtime::Missing:
+            places_.runtimeFolder = run;
+            break;
+        case LockCase::Runtime::None:
+            break;
+        }
+    }
+    // The folder the guard ends up in when nothing is wrong with it.
+    std::string expectedFolder() const {
+        return GetParam().runtime == LockCase::Runtime::Private
+                   ? places_.runtimeFolder
+                   : places_.temporaryFolder + "/ombrelt-" + std::to_string(::getuid());
+    }
+
+    QTemporaryDir root_;
+    std::string base_;
+    toolkit::LockPlaces places_;
+};
+
+TEST_P(InstanceLockTest, TellsALiveCopyFromAFault) {
+    const LockCase& c = GetParam();
+    std::optional<toolkit::SingleInstanceGuard> first;
+    if (c.outcome == LockCase::Outcome::Running) {
+        first.emplace(LockName, places_);
+    } else if (c.plant) {
+        ASSERT_NO_FATAL_FAILURE(c.plant(expectedFolder(), lockFileOf(expectedFolder())));
+    }
+
+    const toolkit::SingleInstanceGuard guard(LockName, places_);
+    switch (c.outcome) {
+    case LockCase::Outcome::HeldInRuntime:
+    case LockCase::Outcome::HeldInFallback:
+        EXPECT_FALSE(guard.alreadyRunning());
+        EXPECT_EQ(guard.failure(), "");
+        EXPECT_EQ(guard.lockPath(),
+                  lockFileOf(c.outcome == LockCase::Outcome::HeldInRuntime ? places_.runtimeFolder
+                                                                           : expectedFolder()));
+        EXPECT_EQ(toolkit::instanceLockPath(LockName, places_), guard.lockPath());
+        break;
+    case LockCase::Outcome::Running:
+        EXPECT_TRUE(guard.alreadyRunning());
+        EXPECT_EQ(guard.failure(), "");
+        break;
+    case LockCase::Outcome::Failed:
+        EXPECT_FALSE(guard.alreadyRunning());
+        EXPECT_NE(guard.failure().find(c.reason), std::string::npos) << guard.failure();
+        EXPECT_FALSE(guard.lockPath().empty());
+        break;
+    }
+    if (c.outcome == LockCase::Outcome::HeldInFallback) {
+        struct stat folder {};
+        ASSERT_EQ(::lstat(expectedFolder().c_str(), &folder), 0);
+        EXPECT_EQ(folder.st_mode & 07777, 0700u);
+        EXPECT_EQ(folder.st_uid, ::getuid());
+    }
+}
+
+const auto plantLink = [](const std::string& folder, const std::string& target) {
+    ASSERT_EQ(::symlink(target.c_str(), folder.c_str()), 0);
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, InstanceLockTest,
+    testing::Values(
+        LockCase{
+            "RuntimeFolder", LockCase::Runtime::Private, {}, LockCase::Outcome::HeldInRuntime, ""},
+        LockCase{
+            "NoRuntimeFolder", LockCase::Runtime::None, {}, LockCase::Outcome::HeldInFallback, ""},
+        LockCase{"MissingRuntimeFolder",
+                 LockCase::Runtime::Missing,
+                 {},
+                 LockCase::Outcome::HeldInFallback,
+                 ""},
+        LockCase{"RuntimeFolderOpenToAll",
+                 LockCase::Runtime::OpenToAll,
+                 {},
+                 LockCase::Outcome::HeldInFallback,
+                 ""},
+        LockCase{"LiveCopyInRuntimeFolder",
+                 LockCase::Runtime::Private,
+                 {},
+                 LockCase::Outcome::Running,
+                 ""},
+        LockCase{"LiveCopyInFallback", LockCase::Runtime::None, {}, LockCase::Outcome::Running, ""},
+        LockCase{"FallbackFolderLinkPlanted", LockCase::Runtime::None,
+                 [](const std::string& folder, const std::string&) { plantLink(folder, "/tmp"); },
+                 LockCase::Outcome::Failed, "シンボリックリンク"},
+        LockCase{"FallbackFolderIsAFile", LockCase::Runtime::None,
+                 [](const std::string& folder, const std::string&) {
+                     QFile file(QString::fromStdString(folder));
+                     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                 },
+                 LockCase::Outcome::Failed, "フォルダーではありません"},
+        LockCase{"FallbackFolderOpenToAll", LockCase::Runtime::None,
+                 [](const std::string& folder, const std::string&) { makeFolder(folder, 0777); },
+                 LockCase::Outcome::Failed, "他のユーザーも書き込める"},
+        LockCase{"FallbackFolderOfAnotherUser", LockCase::Runtime::None,
+                 [](const std::string& folder, const std::string&) {
+                     makeFolder(folder, 0700);
+                     ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+                 },
+                 LockCase::Outcome::Failed, "他のユーザーのもの", true},
+        LockCase{
+            "LockFileLinkPlanted", LockCase::Runtime::Private,
+            [](const std::string&, const std::string& lock) { plantLink(lock, "/etc/passwd"); },
+            LockCase::Outcome::Failed, "シンボリックリンク"},
+        LockCase{"LockFileIsAFolder", LockCase::Runtime::Private,
+                 [](const std::string&, const std::string& lock) { makeFolder(lock, 0700); },
+                 LockCase::Outcome::Failed, "通常のファイルではありません"},
+        LockCase{"LockFileOfAnotherUser", LockCase::Runtime::None,
+                 [](const std::string& folder, const std::string& lock) {
+                     makeFolder(folder, 0700);
+                     QFile file(QString::fromStdString(lock));
+                     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                     ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+                 },
+                 LockCase::Outcome::Failed, "ロックファイルが他のユーザーのもの", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Folders no lock can be made in, whoever runs the test: a missing one and one the system
+// refuses every file in.
+struct UnusableCase {
+    const char* name;
+    const char* temporaryFolder;
+    const char* reason;
+};
+
+class UnusableFolderTest : public testing::TestWithParam<UnusableCase> {};
+
+TEST_P(UnusableFolderTest, IsAFailureWithItsReasonNotALiveCopy) {
+    const toolkit::LockPlaces places{"", GetParam().temporaryFolder};
+    const toolkit::SingleInstanceGuard guard(LockName, places);
+    EXPECT_FALSE(guard.alreadyRunning());
+    EXPECT_NE(guard.failure().find(GetParam().reason), std::string::npos) << guard.failure();
+    EXPECT_EQ(toolkit::instanceLockPath(LockName, places), "");
+
+    testsupport::ScriptedHost host;
+    toolkit::tellInstanceLockFailure(host, guard);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, std::string(toolkit::InstanceLockFailedText) + "\n" +
+                                         guard.lockPath() + "\n\n" + guard.failure());
+    EXPECT_EQ(host.messages[0].icon, toolkit::MessageIcon::Exclamation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnusableFolderTest,
+                         testing::Values(UnusableCase{"Missing", "/nonexistent/folder",
+                                                      "フォルダーがありません"},
+                                         UnusableCase{"RefusedBySystem", "/sys", "。"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InstanceLockTest, NothingIsSaidWhenTheLockIsHeldOrRunning) {
+    const std::string name = uniqueName("quiet");
+    const toolkit::SingleInstanceGuard first(name);
+    const toolkit::SingleInstanceGuard second(name);
+    testsupport::ScriptedHost host;
+    toolkit::tellInstanceLockFailure(host, first);
+    toolkit::tellInstanceLockFailure(host, second);
+    EXPECT_TRUE(host.messages.empty());
 }
 
 } // namespace

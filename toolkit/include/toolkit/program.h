@@ -1,12 +1,11 @@
 #pragma once
 
+#include "toolkit/host.h"
 #include "toolkit/paths.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-
-class QLockFile;
 
 namespace toolkit {
 
@@ -26,21 +25,48 @@ std::string programFolderFor(const std::string& executableFolder, const std::str
 // kept as they are, so that a name in any encoding reaches the file system unchanged.
 std::optional<std::string> fileArgument(int argc, char** argv);
 
-// Where the guard of that program keeps its lock file for the current user.
-std::string instanceLockPath(const std::string& programName);
+// Where the instance locks may live: the session's runtime folder (empty when there is none),
+// and the temporary folder under which a folder private to the user stands in for it.
+struct LockPlaces {
+    std::string runtimeFolder;
+    std::string temporaryFolder;
+};
 
-// One running copy per user and program. A lock left by a crashed run is taken over.
+// The places this process is given: XDG_RUNTIME_DIR and the temporary folder.
+LockPlaces lockPlacesFromEnvironment();
+
+// Where the guard of that program keeps its lock file for the current user; empty when no
+// folder there can be trusted with it.
+std::string instanceLockPath(const std::string& programName,
+                             const LockPlaces& places = lockPlacesFromEnvironment());
+
+// One running copy per user and program. A lock left by a crashed run is taken over. The lock
+// lives only in a folder of the user's own that nobody else can write to, in a file of the user's
+// own; anything else found there is reported, never taken as a running copy.
 class SingleInstanceGuard {
   public:
     explicit SingleInstanceGuard(const std::string& programName);
+    SingleInstanceGuard(const std::string& programName, const LockPlaces& places);
     ~SingleInstanceGuard();
     SingleInstanceGuard(const SingleInstanceGuard&) = delete;
     SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
-    bool alreadyRunning() const { return !held_; }
+    // Another copy holds the lock.
+    bool alreadyRunning() const { return running_; }
+    // Neither held nor held by another copy: the lock could not be used, for this reason (in
+    // Japanese). Empty otherwise.
+    const std::string& failure() const { return failure_; }
+    // The lock file, or the folder that was refused.
+    const std::string& lockPath() const { return path_; }
 
   private:
-    std::unique_ptr<QLockFile> lock_;
-    bool held_ = false;
+    int file_ = -1;
+    bool running_ = false;
+    std::string failure_;
+    std::string path_;
 };
+
+// Tells the user, when the guard could not use its lock, which file or folder and why; nothing
+// otherwise.
+void tellInstanceLockFailure(Host& host, const SingleInstanceGuard& guard);
 
 } // namespace toolkit

@@ -10,6 +10,12 @@ namespace toolkit {
 inline constexpr const char* AlreadyRunningText = "本プログラムは既に起動されて居ます！";
 inline constexpr const char* AlreadyRunningTitle = "警告";
 
+// Said, with the lock's path and the reason, when the lock that keeps a second copy out cannot
+// be used. The program then starts unguarded: refusing would lock the user out of the program
+// over a fault in a temporary folder.
+inline constexpr const char* InstanceLockFailedText =
+    "二重起動を確かめるためのロックファイルを使えませんでした。このまま起動します。";
+
 // The template every new or converted sheet starts from, beside the programs.
 inline constexpr const char* TemplateName = "base.bmp";
 
