@@ -26,6 +26,9 @@ class ScriptedHost : public toolkit::Host {
     // Scripting.
     std::deque<toolkit::MessageAnswer> messageAnswers;
     std::deque<std::optional<toolkit::FileChoice>> dialogAnswers;
+    // Answers every dialog from its request when set, ahead of the answers above.
+    std::function<std::optional<toolkit::FileChoice>(const toolkit::FileDialogRequest&)>
+        dialogResponder;
     // Replaces the real picture loader when set.
     std::function<sheetcore::Image(const std::string&)> pictureLoader;
     // Runs on every yieldEvents call, to play events that arrive in the middle of a handler.
@@ -60,6 +63,8 @@ class ScriptedHost : public toolkit::Host {
     std::optional<toolkit::FileChoice>
     fileDialog(const toolkit::FileDialogRequest& request) override {
         dialogs.push_back(request);
+        if (dialogResponder)
+            return dialogResponder(request);
         if (dialogAnswers.empty())
             return std::nullopt;
         auto answer = dialogAnswers.front();

@@ -1,5 +1,6 @@
 #include "toolkit/qthost.h"
 
+#include "toolkit/paths.h"
 #include "toolkit/picture.h"
 
 #include <QApplication>
@@ -7,6 +8,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+
+#include <dirent.h>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
 
 namespace toolkit {
 
@@ -41,7 +47,76 @@ QMessageBox::Icon messageBoxIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Said when the dialog gives back a name whose bytes cannot be told.
+constexpr const char* UnreadableNameText =
+    "このファイル名には読み取れない文字が含まれています。別の名前を指定してください。";
+constexpr const char* UnreadableNameTitle = "警告";
+// Follows the file's name when a file Qt could not see would be replaced.
+constexpr const char* ReplaceText = " は既にあります。\n置き換えますか？";
+
+bool exists(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+QString decoded(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+std::string withoutTrailingSeparator(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+// The one entry of `folder` whose name reads as `name`, or nothing when none or several do.
+std::optional<std::string> entryReadingAs(const std::string& folder, const QString& name) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return std::nullopt;
+    std::optional<std::string> found;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (decoded(entry->d_name) != name)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = entry->d_name;
+    }
+    return found;
+}
+
 } // namespace
+
+std::optional<std::string> fileSystemPath(const QString& chosen, const FileDialogRequest& request) {
+    const QFileInfo file(chosen);
+    const std::string encoded = QFile::encodeName(file.absoluteFilePath()).toStdString();
+    if (!chosen.contains(QChar::ReplacementCharacter) || exists(encoded))
+        return encoded;
+    if (!request.initialName.empty()) {
+        std::string offered =
+            request.initialName.front() == '/'
+                ? request.initialName
+                : withTrailingSeparator(request.initialFolder) + request.initialName;
+        offered = std::filesystem::absolute(offered).lexically_normal().string();
+        if (QFileInfo(decoded(offered)).absoluteFilePath() == file.absoluteFilePath())
+            return offered;
+    }
+    // A folder that does not read back is known only when it is the one offered.
+    std::string folder = QFile::encodeName(file.absolutePath()).toStdString();
+    if (file.absolutePath().contains(QChar::ReplacementCharacter)) {
+        if (request.initialFolder.empty())
+            return std::nullopt;
+        const std::string offered = withoutTrailingSeparator(
+            std::filesystem::absolute(request.initialFolder).lexically_normal().string());
+        if (QFileInfo(decoded(offered)).absoluteFilePath() != file.absolutePath())
+            return std::nullopt;
+        folder = offered;
+    }
+    const auto entry = entryReadingAs(folder, file.fileName());
+    if (!entry)
+        return std::nullopt;
+    return withTrailingSeparator(folder) + *entry;
+}
 
 QStringList qtNameFilters(const std::string& filter) {
     const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
@@ -114,15 +189,30 @@ std::optional<FileChoice> QtHost::fileDialog(const FileDialogRequest& request) {
     if (!request.initialName.empty())
         dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.initialName)));
 
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty())
-        return std::nullopt;
-    // Paths travel as the file system's bytes, not as UTF-8 by assumption.
-    const QFileInfo file(chosen.front());
-    return FileChoice{QFile::encodeName(file.absoluteFilePath()).toStdString(),
-                      QFile::encodeName(file.fileName()).toStdString()};
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty())
+            return std::nullopt;
+        // Paths travel as the file system's bytes, not as UTF-8 by assumption.
+        const std::optional<std::string> path = fileSystemPath(chosen.front(), request);
+        if (!path) {
+            message(UnreadableNameText, UnreadableNameTitle, MessageIcon::Exclamation,
+                    MessageButtons::Ok);
+            continue;
+        }
+        const std::string name = path->substr(folderOf(*path).size());
+        // Qt does not see a file whose name it cannot read, so it asked nothing before
+        // replacing it.
+        const bool unseen =
+            *path != QFile::encodeName(QFileInfo(chosen.front()).absoluteFilePath()).toStdString();
+        if (save && request.confirmOverwrite && unseen && exists(*path) &&
+            message(decoded(name).toStdString() + ReplaceText, request.title,
+                    MessageIcon::Exclamation, MessageButtons::OkCancel) != MessageAnswer::Ok)
+            continue;
+        return FileChoice{*path, name};
+    }
 }
 
 void QtHost::beep() {

@@ -14,8 +14,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -254,6 +258,125 @@ TEST_P(QtHostSaveTest, SaveDialogAsksBeforeReplacingOnlyWhenTold) {
 
 INSTANTIATE_TEST_SUITE_P(Confirmation, QtHostSaveTest,
                          testing::Values(SaveCase{true, true}, SaveCase{false, false}));
+
+// A folder holding names that are not UTF-8, as an archive of another encoding leaves them.
+class RawNameFolder {
+  public:
+    RawNameFolder() {
+        base_ = dir_.path().toStdString();
+        for (const char* name : {"e_\xe9.bmp", "a_\xe8.bmp", "a_\xe9.bmp", "r_\xef\xbf\xbd.bmp"})
+            touch(base_ + "/" + name);
+        ::mkdir((base_ + "/d_\xe9").c_str(), 0755);
+        touch(base_ + "/d_\xe9/s.bmp");
+    }
+    const std::string& base() const { return base_; }
+    static void touch(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0) << path;
+        ::close(fd);
+    }
+
+  private:
+    QTemporaryDir dir_;
+    std::string base_;
+};
+
+struct RawNameCase {
+    const char* name;
+    const char* chosen;        // as Qt gives it back, relative to the folder
+    const char* offeredFolder; // relative; nullptr: the folder itself
+    const char* offeredName;
+    std::optional<std::string> expected; // relative
+};
+
+class FileSystemPathTest : public testing::TestWithParam<RawNameCase> {};
+
+TEST_P(FileSystemPathTest, KeepsTheBytesOfNamesQtCannotRead) {
+    const RawNameFolder folder;
+    const RawNameCase& c = GetParam();
+    FileDialogRequest request;
+    request.initialFolder = folder.base() + "/" + (c.offeredFolder ? c.offeredFolder : "");
+    request.initialName = c.offeredName;
+    const QString chosen =
+        QFile::decodeName(QByteArray::fromStdString(folder.base() + "/" + c.chosen));
+    const auto path = toolkit::fileSystemPath(chosen, request);
+    if (c.expected)
+        EXPECT_EQ(path, folder.base() + "/" + *c.expected);
+    else
+        EXPECT_EQ(path, std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileSystemPathTest,
+    testing::Values(
+        RawNameCase{"Plain", "sheet.bmp", nullptr, "", "sheet.bmp"},
+        RawNameCase{"OfferedRawName", "e_\xe9.bmp", nullptr, "e_\xe9.bmp", "e_\xe9.bmp"},
+        RawNameCase{"OfferedRawNameNotThereYet", "n_\xe9.bmp", nullptr, "n_\xe9.bmp", "n_\xe9.bmp"},
+        RawNameCase{"RawNameFoundInTheFolder", "e_\xe9.bmp", nullptr, "", "e_\xe9.bmp"},
+        RawNameCase{"TwoRawNamesReadAlike", "a_\xe9.bmp", nullptr, "", std::nullopt},
+        RawNameCase{"OfferedOneOfTwoAlike", "a_\xe8.bmp", nullptr, "a_\xe8.bmp", "a_\xe8.bmp"},
+        RawNameCase{"ReplacementCharacterTyped", "x_\xef\xbf\xbd.bmp", nullptr, "e_\xe9.bmp",
+                    std::nullopt},
+        RawNameCase{"RealReplacementCharacterName", "r_\xef\xbf\xbd.bmp", nullptr, "",
+                    "r_\xef\xbf\xbd.bmp"},
+        RawNameCase{"InOfferedRawFolder", "d_\xe9/s.bmp", "d_\xe9/", "", "d_\xe9/s.bmp"},
+        RawNameCase{"InRawFolderNotOffered", "d_\xe9/s.bmp", nullptr, "", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QtHostDialogTest, SavingUnderTheOfferedRawNameKeepsItsBytesAndAsksFirst) {
+    const RawNameFolder folder;
+    auto s = request(FileDialogRequest::Kind::Save);
+    s.initialFolder = folder.base() + "/";
+    s.initialName = "e_\xe9.bmp";
+    s.confirmOverwrite = true;
+    QString question;
+    whenModal<QFileDialog>([&](QFileDialog* d) {
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            question = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        static_cast<QDialog*>(d)->accept();
+    });
+    const auto choice = host_.fileDialog(s);
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->path, folder.base() + "/e_\xe9.bmp");
+    EXPECT_EQ(choice->title, "e_\xe9.bmp");
+    EXPECT_EQ(question, QString::fromUtf8("e_\xef\xbf\xbd.bmp は既にあります。\n置き換えますか？"));
+}
+
+TEST_F(QtHostDialogTest, ANameThatCannotBeToldIsRefusedWithAMessage) {
+    auto s = request(FileDialogRequest::Kind::Save);
+    QString said;
+    int shown = 0;
+    const auto answer = [&](QFileDialog* d) {
+        if (++shown == 1) {
+            whenModal<QMessageBox>([&](QMessageBox* box) {
+                said = box->text();
+                box->button(QMessageBox::Ok)->click();
+            });
+            typeAndAccept(d, QString::fromUtf8("x_\xef\xbf\xbd.bmp"));
+        } else {
+            d->reject();
+        }
+    };
+    whenModal<QFileDialog>(answer);
+    // The dialog comes back after the message; the second time it is cancelled.
+    auto* again = new QTimer(qApp);
+    QObject::connect(again, &QTimer::timeout, [&, again] {
+        if (shown == 1 && !said.isEmpty())
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                again->stop();
+                again->deleteLater();
+                answer(d);
+            }
+    });
+    again->start(0);
+    EXPECT_FALSE(host_.fileDialog(s).has_value());
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(said, QString::fromUtf8("このファイル名には読み取れない文字が含まれています。"
+                                      "別の名前を指定してください。"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("sheet.bmp")});
+}
 
 TEST_F(QtHostDialogTest, CancelledDialogGivesNothing) {
     whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <string>
 
 class QWidget;
 
@@ -13,6 +15,12 @@ namespace toolkit {
 // letter, so "I*.dtx" also finds I0000001.DTX on a case-sensitive file system. "*.*" becomes
 // "*", and patterns joined by ';' become Qt's space-separated list.
 QStringList qtNameFilters(const std::string& filter);
+
+// The file system's bytes for the path a file dialog gave back. Qt reads names as UTF-8 and puts
+// U+FFFD for bytes that are not, so such a name is found again by its bytes: the name the request
+// offered, or else the one entry of the folder that reads the same. Nothing when no name there
+// reads as `chosen`: writing under the name as Qt reads it would make a file nobody asked for.
+std::optional<std::string> fileSystemPath(const QString& chosen, const FileDialogRequest& request);
 
 class QtHost : public Host {
   public:
