@@ -51,6 +51,7 @@ QMessageBox::Icon messageBoxIcon(MessageIcon icon) {
 constexpr const char* UnreadableNameText =
     "このファイル名には読み取れない文字が含まれています。別の名前を指定してください。";
 constexpr const char* UnreadableNameTitle = "警告";
+constexpr const char* MissingFileText = "ファイルが見つかりません。";
 // Follows the file's name when a file Qt could not see would be replaced.
 constexpr const char* ReplaceText = " は既にあります。\n置き換えますか？";
 
@@ -170,8 +171,13 @@ std::optional<FileChoice> QtHost::fileDialog(const FileDialogRequest& request) {
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     const bool save = request.kind == FileDialogRequest::Kind::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(!save && request.fileMustExist ? QFileDialog::ExistingFile
-                                                      : QFileDialog::AnyFile);
+    // Qt looks for an existing file by the name as it reads it, and would call a file whose name
+    // it cannot read missing; the host looks for such a file itself.
+    const bool mustExist = !save && request.fileMustExist;
+    const bool offeredUnreadable =
+        QFile::encodeName(decoded(request.initialName)).toStdString() != request.initialName;
+    dialog.setFileMode(mustExist && !offeredUnreadable ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(save && request.confirmOverwrite));
 
     const QStringList filters = qtNameFilters(request.filter);
@@ -200,6 +206,10 @@ std::optional<FileChoice> QtHost::fileDialog(const FileDialogRequest& request) {
         if (!path) {
             message(UnreadableNameText, UnreadableNameTitle, MessageIcon::Exclamation,
                     MessageButtons::Ok);
+            continue;
+        }
+        if (mustExist && !exists(*path)) {
+            message(MissingFileText, request.title, MessageIcon::Exclamation, MessageButtons::Ok);
             continue;
         }
         const std::string name = path->substr(folderOf(*path).size());

@@ -344,6 +344,18 @@ TEST_F(QtHostDialogTest, SavingUnderTheOfferedRawNameKeepsItsBytesAndAsksFirst) 
     EXPECT_EQ(question, QString::fromUtf8("e_\xef\xbf\xbd.bmp は既にあります。\n置き換えますか？"));
 }
 
+TEST_F(QtHostDialogTest, OpeningTheOfferedRawNameFindsTheFile) {
+    const RawNameFolder folder;
+    auto s = request(FileDialogRequest::Kind::Open);
+    s.initialFolder = folder.base() + "/";
+    s.initialName = "e_\xe9.bmp";
+    whenModal<QFileDialog>([](QFileDialog* d) { static_cast<QDialog*>(d)->accept(); });
+    const auto choice = host_.fileDialog(s);
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->path, folder.base() + "/e_\xe9.bmp");
+    EXPECT_EQ(choice->title, "e_\xe9.bmp");
+}
+
 TEST_F(QtHostDialogTest, ANameThatCannotBeToldIsRefusedWithAMessage) {
     auto s = request(FileDialogRequest::Kind::Save);
     QString said;
