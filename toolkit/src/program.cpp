@@ -13,8 +13,6 @@
 
 namespace toolkit {
 
-namespace {
-
 std::string executableFolder() {
     if (QCoreApplication::instance() != nullptr)
         return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
@@ -23,6 +21,8 @@ std::string executableFolder() {
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : exe.parent_path().string();
 }
+
+namespace {
 
 QString lockFolder() {
     // The per-user runtime folder cannot be claimed by another user; the temporary folder is
