@@ -4,6 +4,7 @@
 #include "toolkit/fontwarmup.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
+#include "toolkit/startfolder.h"
 
 #include <QApplication>
 #include <memory>
@@ -20,7 +21,9 @@ int main(int argc, char** argv) {
     quistle::FrmMain* window = nullptr;
     toolkit::QtHost host([&window]() -> QWidget* { return window; });
     quistle::ExtractorState& state = *built;
-    if (!state.startUp(host, guard.alreadyRunning(), toolkit::programFolder()))
+    const std::string programFolder = toolkit::programFolder();
+    if (!state.startUp(host, guard.alreadyRunning(), programFolder,
+                       toolkit::startFolder(programFolder)))
         return 1;
 
     quistle::FrmMain frmMain(state, host);
