@@ -43,13 +43,18 @@ ConverterState::ConverterState()
       imgDisplay(DisplayWidth, DisplayHeight, sheetcore::GreyColour) {}
 
 bool ConverterState::startUp(Host& host, bool alreadyRunning, const std::string& programFolder) {
+    return startUp(host, alreadyRunning, programFolder, programFolder);
+}
+
+bool ConverterState::startUp(Host& host, bool alreadyRunning, const std::string& programFolder,
+                             const std::string& startFolder) {
     if (alreadyRunning) {
         toolkit::tellAlreadyRunning(host);
         ended = true;
         return false;
     }
     AppFolder = toolkit::withTrailingSeparator(programFolder);
-    lastFolder = AppFolder;
+    lastFolder = toolkit::withTrailingSeparator(startFolder);
     // Creating, sizing and centring the windows is the windows' own business.
     cmdSelectEnabled = false;
     cmdSaveEnabled = false;
@@ -62,7 +67,7 @@ bool ConverterState::startUp(Host& host, bool alreadyRunning, const std::string&
 bool ConverterState::finishStartUp(Host& host) {
     blockColumn = 0;
     blockRow = 0;
-    const std::string templatePath = lastFolder + toolkit::TemplateName;
+    const std::string templatePath = AppFolder + toolkit::TemplateName;
     try {
         imgDisplay.setPicture(toolkit::readTemplate(host, templatePath, Sheet, Palette));
     } catch (const std::exception& error) {
@@ -116,6 +121,10 @@ void ConverterState::openGivenPicture(Host& host, const std::string& path) {
     const auto separator = path.find_last_of('/');
     loadSourcePicture(host, path,
                       separator == std::string::npos ? path : path.substr(separator + 1));
+}
+
+void ConverterState::dropPicture(Host& host, const std::string& path) {
+    openGivenPicture(host, path);
 }
 
 void ConverterState::loadSourcePicture(Host& host, const std::string& path,

@@ -56,6 +56,10 @@ class ConverterState {
     // Start-up up to the modal mode window: refuses a second instance, sets the folders and
     // leaves Form4 showing with cmdSelect and cmdSave disabled. False when the program must end.
     bool startUp(toolkit::Host& host, bool alreadyRunning, const std::string& programFolder);
+    // The same, with the dialogs starting in `startFolder` (see toolkit/startfolder.h) instead
+    // of the program folder, which keeps the template.
+    bool startUp(toolkit::Host& host, bool alreadyRunning, const std::string& programFolder,
+                 const std::string& startFolder);
     // The rest of start-up, once the mode window has been left: loads the template into the
     // display window and into Palette and Sheet. False (after telling the user) when it cannot.
     bool finishStartUp(toolkit::Host& host);
@@ -63,6 +67,9 @@ class ConverterState {
     void form4OptModeClick(int index);
     void form4CmdExitClick();
     void form1CmdLoadClick(toolkit::Host& host);
+    // A file dropped on the main or the selection window: loaded as Load loads the file its
+    // dialog gives.
+    void dropPicture(toolkit::Host& host, const std::string& path);
     // Load without the dialog: the picture named when the program was started, once the mode
     // is chosen. `path` is absolute; the outcome is the dialog's for the same file.
     void openGivenPicture(toolkit::Host& host, const std::string& path);

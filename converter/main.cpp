@@ -3,6 +3,7 @@
 #include "toolkit/fontwarmup.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
+#include "toolkit/startfolder.h"
 #include "windows.h"
 
 #include <QApplication>
@@ -25,7 +26,9 @@ int main(int argc, char** argv) {
         [&windows]() -> QWidget* { return windows ? windows->visibleWindow() : nullptr; });
 
     toolkit::tellInstanceLockFailure(host, guard);
-    if (!state.startUp(host, guard.alreadyRunning(), toolkit::programFolder())) {
+    const std::string programFolder = toolkit::programFolder();
+    if (!state.startUp(host, guard.alreadyRunning(), programFolder,
+                       toolkit::startFolder(programFolder))) {
         return 1;
     }
     windows = std::make_unique<morvand::ConverterWindows>(state, host);

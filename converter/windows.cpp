@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "toolkit/filedrop.h"
 #include "toolkit/fonts.h"
 #include "toolkit/placement.h"
 
@@ -141,6 +142,11 @@ ConverterWindows::ConverterWindows(ConverterState& state, toolkit::Host& host)
     glue_.onChosen(form4.optMode0, [this] { state_.form4OptModeClick(0); });
     glue_.onChosen(form4.optMode1, [this] { state_.form4OptModeClick(1); });
     glue_.onClick(form4.cmdExit, [this] { state_.form4CmdExitClick(); });
+    for (QWidget* window : std::initializer_list<QWidget*>{&form1, &form2}) {
+        toolkit::acceptFileDrops(window, host_, [this](const std::string& path) {
+            glue_.forward([this, &path] { state_.dropPicture(host_, path); });
+        });
+    }
 }
 
 QWidget* ConverterWindows::window(Window which) {

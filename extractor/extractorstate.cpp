@@ -17,6 +17,11 @@ ExtractorState::ExtractorState() : picDisplay(DisplayWidth, DisplayHeight, sheet
 
 bool ExtractorState::startUp(toolkit::Host& host, bool alreadyRunning,
                              const std::string& programFolder) {
+    return startUp(host, alreadyRunning, programFolder, programFolder);
+}
+
+bool ExtractorState::startUp(toolkit::Host& host, bool alreadyRunning,
+                             const std::string& programFolder, const std::string& startFolder) {
     if (alreadyRunning) {
         toolkit::tellAlreadyRunning(host);
         return false;
@@ -25,12 +30,21 @@ bool ExtractorState::startUp(toolkit::Host& host, bool alreadyRunning,
     cmdConvertEnabled = false;
     cmdDisplayEnabled = false;
     T = "*.dtx";
-    U = SystemDrive;
-    V = SystemDrive;
+    U = toolkit::withTrailingSeparator(startFolder);
+    V = U;
     return true;
 }
 
 void ExtractorState::cmdSelectClick(toolkit::Host& host) {
+    selectFrom(host, std::nullopt);
+}
+
+void ExtractorState::dropSource(toolkit::Host& host, const std::string& path) {
+    selectFrom(host, toolkit::FileChoice{path, path.substr(path.find_last_of('/') + 1)});
+}
+
+void ExtractorState::selectFrom(toolkit::Host& host,
+                                const std::optional<toolkit::FileChoice>& given) {
     focus.request(names::cmdSelect);
     cmdConvertEnabled = false;
     cmdDisplayEnabled = false;
@@ -53,7 +67,7 @@ void ExtractorState::cmdSelectClick(toolkit::Host& host) {
     source.initialFolder = U;
     source.initialName = T;
     source.fileMustExist = true;
-    const std::optional<toolkit::FileChoice> sourceChoice = host.fileDialog(source);
+    const std::optional<toolkit::FileChoice> sourceChoice = given ? given : host.fileDialog(source);
     if (!sourceChoice)
         return failed();
     LoadFile = sourceChoice->path;

@@ -8,6 +8,7 @@
 #include "toolkit/focus.h"
 #include "toolkit/host.h"
 
+#include <optional>
 #include <string>
 
 namespace quistle {
@@ -61,10 +62,20 @@ class ExtractorState {
 
     // Before the window shows. False when the program must end at once.
     bool startUp(toolkit::Host& host, bool alreadyRunning, const std::string& programFolder);
+    // The same, with both dialogs starting in `startFolder` (see toolkit/startfolder.h).
+    bool startUp(toolkit::Host& host, bool alreadyRunning, const std::string& programFolder,
+                 const std::string& startFolder);
     void cmdSelectClick(toolkit::Host& host);
+    // A file dropped on the window: taken as the source just as if 選択's first dialog had
+    // given it, and the destination is asked for next.
+    void dropSource(toolkit::Host& host, const std::string& path);
     void cmdConvertClick(toolkit::Host& host);
     void cmdDisplayClick(toolkit::Host& host);
     void cmdFinishClick();
+
+  private:
+    // 選択 from its first dialog's answer on; nullopt when that dialog was cancelled.
+    void selectFrom(toolkit::Host& host, const std::optional<toolkit::FileChoice>& given);
 };
 
 } // namespace quistle

@@ -1,5 +1,6 @@
 #include "frmmain.h"
 
+#include "toolkit/filedrop.h"
 #include "toolkit/fonts.h"
 #include "toolkit/host.h"
 #include "toolkit/surfaceview.h"
@@ -71,6 +72,9 @@ FrmMain::FrmMain(ExtractorState& state, toolkit::Host& host, QWidget* parent)
     glue_.onClick(cmdFinish_, [this] { state_.cmdFinishClick(); });
     // The close box ends the program just as 終了 does.
     glue_.onClose(this, [this] { state_.cmdFinishClick(); });
+    toolkit::acceptFileDrops(this, host_, [this](const std::string& path) {
+        glue_.forward([this, &path] { state_.dropSource(host_, path); });
+    });
 
     sync();
 }

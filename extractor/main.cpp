@@ -4,6 +4,7 @@
 #include "toolkit/fontwarmup.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
+#include "toolkit/startfolder.h"
 
 #include <QApplication>
 #include <memory>
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
     toolkit::QtHost host([&window]() -> QWidget* { return window; });
     quistle::ExtractorState& state = *built;
     toolkit::tellInstanceLockFailure(host, guard);
-    if (!state.startUp(host, guard.alreadyRunning(), toolkit::programFolder()))
+    const std::string programFolder = toolkit::programFolder();
+    if (!state.startUp(host, guard.alreadyRunning(), programFolder,
+                       toolkit::startFolder(programFolder)))
         return 1;
 
     quistle::FrmMain frmMain(state, host);

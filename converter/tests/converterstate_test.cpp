@@ -119,6 +119,38 @@ TEST_F(ConverterHandlers, SecondInstanceIsWarnedAndEnds) {
     EXPECT_EQ(state.visible, Window::None);
 }
 
+// An installed program's dialogs start in the home folder, while the template is still read
+// from the program folder.
+TEST_F(ConverterHandlers, DialogsStartInTheStartFolderAndTheTemplateComesFromTheProgramFolder) {
+    testsupport::TempFolder home("morvand-home");
+    images[home.withSeparator() + "hero.bmp"] = sourceImage(64, 128);
+    ASSERT_TRUE(state.startUp(host, false, folder, home.path().string()));
+    EXPECT_EQ(state.AppFolder, folder);
+    EXPECT_EQ(state.lastFolder, home.withSeparator());
+    state.form4CmdExitClick();
+    ASSERT_TRUE(state.finishStartUp(host));
+    EXPECT_EQ(state.Palette, templatePalette());
+    EXPECT_EQ(state.Sheet, templateSheet());
+    host.answerDialog(home.withSeparator() + "hero.bmp");
+    state.form1CmdLoadClick(host);
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    EXPECT_EQ(host.dialogs[0].initialFolder, home.withSeparator());
+    EXPECT_EQ(host.dialogs[0].initialName, "base.bmp");
+    EXPECT_TRUE(state.imageLoaded);
+}
+
+TEST_F(ConverterHandlers, ADroppedPictureLoadsAsTheDialogsWould) {
+    startInMode();
+    images[folder + "hero.bmp"] = sourceImage(64, 128);
+    state.dropPicture(host, folder + "hero.bmp");
+    EXPECT_TRUE(host.dialogs.empty());
+    EXPECT_TRUE(state.imageLoaded);
+    EXPECT_EQ(state.sourcePath, folder + "hero.bmp");
+    EXPECT_EQ(state.dialogFileName, "hero.bmp");
+    EXPECT_EQ(state.visible, Window::Form2);
+    EXPECT_EQ(state.picSelect.Point(5, 7), sourceImage(64, 128).at(5, 7));
+}
+
 TEST_F(ConverterHandlers, StartUpWaitsInTheModeWindowWithTwoButtonsDisabled) {
     ASSERT_TRUE(state.startUp(host, false, folder));
     EXPECT_EQ(state.visible, Window::Form4);

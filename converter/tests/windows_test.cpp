@@ -7,15 +7,19 @@
 #include "scripted_host.h"
 #include "sheetcore/sheetfile.h"
 #include "temp_folder.h"
+#include "toolkit/drop.h"
 #include "windows.h"
 
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QUrl>
 #include <QtTest>
 
 #include <cstdlib>
@@ -409,6 +413,130 @@ class ConverterWindowTests : public QObject {
         windows.form2.cmdExit->click();
         windows.form1.hide();
         host.pictureLoader = nullptr;
+    }
+
+    // Qt's own drag and drop events, as the window system delivers them: one enter, one drop.
+    static bool dropOn(QWidget* window, const QStringList& paths) {
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = window->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+        QCoreApplication::processEvents();
+        return enter.isAccepted() && drop.isAccepted();
+    }
+
+    // What 原画読込 says of the file when its dialog gives it, or nothing.
+    std::vector<testsupport::MessageCall> loadThroughTheDialog(const QString& path) {
+        testsupport::ScriptedHost dialogHost;
+        ConverterState state;
+        state.startUp(dialogHost, false, folder.toStdString());
+        state.form4CmdExitClick();
+        state.finishStartUp(dialogHost);
+        dialogHost.answerDialog(path.toStdString());
+        state.form1CmdLoadClick(dialogHost);
+        return dialogHost.messages;
+    }
+
+    void droppedFileLoadsAsLoadWould_data() {
+        QTest::addColumn<bool>("onSelection"); // dropped on the selection window, else the main
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("loads");   // the name loaded, or empty
+        QTest::addColumn<QString>("message"); // the start of the message, or empty
+        const QString several = QString::fromUtf8(toolkit::DropSeveralText);
+        const QString folderText = QString::fromUtf8(toolkit::DropFolderText);
+        for (const bool onSelection : {false, true}) {
+            const char* where = onSelection ? "selection: " : "main: ";
+            QTest::addRow("%sgood", where)
+                << onSelection << QStringList{"good.bmp"} << "good.bmp" << QString();
+            QTest::addRow("%sbad", where) << onSelection << QStringList{"bad.bmp"} << QString()
+                                          << "原画を読み込めませんでした。";
+            QTest::addRow("%smissing", where) << onSelection << QStringList{"gone.bmp"} << QString()
+                                              << "原画を読み込めませんでした。";
+            QTest::addRow("%stwo", where)
+                << onSelection << QStringList{"good.bmp", "bad.bmp"} << QString() << several;
+            QTest::addRow("%sfolder", where)
+                << onSelection << QStringList{"sub"} << QString() << folderText;
+        }
+    }
+
+    void droppedFileLoadsAsLoadWould() {
+        QFETCH(bool, onSelection);
+        QFETCH(QStringList, names);
+        QFETCH(QString, loads);
+        QFETCH(QString, message);
+        std::filesystem::copy_file(temp / "base.bmp", temp / "good.bmp",
+                                   std::filesystem::copy_options::overwrite_existing);
+        testsupport::writeBytes(temp / "bad.bmp", {'B', 'M', 0, 0});
+        std::filesystem::create_directories(temp / "sub");
+        // A first picture, 640 x 384 of one colour, to tell from the dropped one.
+        testsupport::ScriptedHost dropHost;
+        ConverterState state;
+        QVERIFY(state.startUp(dropHost, false, folder.toStdString()));
+        state.form4CmdExitClick();
+        QVERIFY(state.finishStartUp(dropHost));
+        ConverterWindows windows(state, dropHost);
+        windows.sync();
+        if (onSelection) {
+            dropHost.pictureLoader = [](const std::string&) {
+                return sheetcore::Image(640, 384, sheetcore::packColour(10, 20, 30));
+            };
+            dropHost.answerDialog(folder.toStdString() + "first.bmp");
+            windows.form1.cmdLoad->click();
+            dropHost.pictureLoader = nullptr;
+            QVERIFY(windows.form2.isVisible());
+        }
+        const std::string before = state.sourcePath;
+        QStringList paths;
+        for (const QString& name : names)
+            paths.append(folder + name);
+
+        QVERIFY(
+            dropOn(onSelection ? static_cast<QWidget*>(&windows.form2) : &windows.form1, paths));
+
+        if (!loads.isEmpty()) {
+            QCOMPARE(QString::fromStdString(state.sourcePath), folder + loads);
+            QCOMPARE(QString::fromStdString(state.lastFolder), folder);
+            QCOMPARE(QString::fromStdString(state.dialogFileName), loads);
+            QVERIFY(windows.form2.isVisible());
+            QVERIFY(!windows.form1.isVisible());
+            QCOMPARE(state.picSelect.Point(100, 50), sheetcore::BlackColour);
+            QVERIFY(dropHost.messages.empty());
+        } else {
+            QCOMPARE(state.sourcePath, before);
+            QCOMPARE(dropHost.messages.size(), std::size_t{1});
+            QVERIFY2(QString::fromStdString(dropHost.messages[0].text).startsWith(message),
+                     dropHost.messages[0].text.c_str());
+            if (names.size() == 1 && names[0].endsWith(".bmp")) {
+                // Word for word what the dialog's path says of the same file.
+                const auto dialogMessages = loadThroughTheDialog(paths[0]);
+                QCOMPARE(dialogMessages.size(), std::size_t{1});
+                QCOMPARE(dropHost.messages[0].text, dialogMessages[0].text);
+                QCOMPARE(dropHost.messages[0].title, dialogMessages[0].title);
+            }
+            // The window that was there stays.
+            QCOMPARE(windows.form2.isVisible(), onSelection);
+        }
+        QVERIFY(dropHost.dialogs.size() == (onSelection ? 1u : 0u));
+        windows.form1.hide();
+        windows.form2.hide();
+    }
+
+    // The display window shows the result; it takes no file.
+    void displayWindowTakesNoDrop() {
+        testsupport::ScriptedHost dropHost;
+        ConverterState state;
+        QVERIFY(state.startUp(dropHost, false, folder.toStdString()));
+        ConverterWindows windows(state, dropHost);
+        QVERIFY(!windows.form3.acceptDrops());
+        QVERIFY(!windows.form4.acceptDrops());
+        QVERIFY(windows.form1.acceptDrops());
+        QVERIFY(windows.form2.acceptDrops());
     }
 
     void exitEndsTheProgram() {

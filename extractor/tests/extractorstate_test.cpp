@@ -115,6 +115,19 @@ TEST(Start, PreparesTheIdleStateWithTheProgramFolder) {
     }
 }
 
+TEST(Start, BothDialogsStartInTheStartFolder) {
+    ScriptedHost host;
+    ExtractorState state;
+    EXPECT_TRUE(state.startUp(host, false, "/usr/share/ombrelt/", "/home/user"));
+    EXPECT_EQ(state.SystemDrive, "/usr/share/ombrelt/");
+    EXPECT_EQ(state.U, "/home/user/");
+    EXPECT_EQ(state.V, "/home/user/");
+    host.cancelDialog();
+    state.cmdSelectClick(host);
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    EXPECT_EQ(host.dialogs[0].initialFolder, "/home/user/");
+}
+
 TEST(Start, ASecondInstanceIsToldAndEnds) {
     ScriptedHost host;
     ExtractorState state;
@@ -159,6 +172,41 @@ TEST_F(Extractor, SelectAsksForBothFilesWithTheirDialogs) {
     EXPECT_EQ(phaseOf(state), Phase::ReadyToCopy);
     EXPECT_EQ(state.focus, "cmdConvert");
     EXPECT_TRUE(host.messages.empty());
+}
+
+// The dropped file takes the first dialog's place; everything after it is 選択's.
+TEST_F(Extractor, ADroppedFileIsTheSourceAndOnlyTheDestinationIsAskedFor) {
+    host.answerDialog("/out/I0000001.bmp");
+    state.dropSource(host, "/data/game/I0000001.DTX");
+
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    EXPECT_EQ(host.dialogs[0], openDialog("変換先ファイルの指定")
+                                   .extension(".bmp")
+                                   .filter("BMP FILES (I*.BMP)|I*.bmp|ALL FILES (*.*)|*.*", 1)
+                                   .folder("/opt/quistle/")
+                                   .name("I0000001.bmp")
+                                   .mustExist(false));
+    EXPECT_EQ(state.LoadFile, "/data/game/I0000001.DTX");
+    EXPECT_EQ(state.SaveFile, "/out/I0000001.bmp");
+    EXPECT_EQ(state.txtLoad, "/data/game/I0000001.DTX");
+    EXPECT_EQ(state.T, "I0000001.DTX");
+    EXPECT_EQ(state.U, "/data/game/");
+    EXPECT_EQ(state.V, "/out/");
+    EXPECT_EQ(phaseOf(state), Phase::ReadyToCopy);
+    EXPECT_EQ(state.focus, "cmdConvert");
+}
+
+TEST_F(Extractor, ADropOnAFinishedCopyStartsOverAsSelectDoes) {
+    host.answerDialog("/data/I0000001.DTX");
+    host.answerDialog("/out/I0000001.bmp");
+    state.cmdSelectClick(host);
+    host.cancelDialog();
+    state.dropSource(host, "/data/I0000002.DTX");
+    EXPECT_EQ(state.LoadFile, "/data/I0000002.DTX");
+    EXPECT_EQ(state.txtLoad, "");
+    EXPECT_EQ(state.txtSave, "");
+    EXPECT_FALSE(state.cmdConvertEnabled);
+    EXPECT_EQ(host.dialogs.back().initialName, "I0000002.bmp");
 }
 
 TEST_F(Extractor, TheNextSelectStartsWhereTheLastOneChose) {

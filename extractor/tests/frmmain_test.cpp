@@ -6,18 +6,24 @@
 #include "frmmain.h"
 #include "keyboard_walk.h"
 #include "scripted_host.h"
+#include "toolkit/drop.h"
 #include "toolkit/fonts.h"
 #include "toolkit/qthost.h"
 #include "toolkit/surfaceview.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using quistle::ExtractorState;
 using quistle::FrmMain;
@@ -239,6 +245,89 @@ class FrmMainTest : public QObject {
                 .entryList(patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts), QDir::Files,
                            QDir::Name);
         QCOMPARE(found, (QStringList{"I0000001.DTX", "I0000003.Dtx", "i0000002.dtx"}));
+    }
+
+    // A DTX file dropped on the window, through Qt's own drag and drop events, is chosen as
+    // 選択's first dialog would choose it; a bad one fails at 変換 as the dialog's would.
+    void droppedFileIsChosenAsSelectWould_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("refusal");        // the start of the drop's message, or empty
+        QTest::addColumn<QString>("convertMessage"); // start of 変換's message, or empty
+        QTest::addRow("good") << QStringList{"I0000001.DTX"} << QString() << QString();
+        QTest::addRow("bad") << QStringList{"I0000009.DTX"} << QString()
+                             << "ファイルを変換できませんでした。";
+        QTest::addRow("two") << QStringList{"I0000001.DTX", "I0000009.DTX"}
+                             << QString::fromUtf8(toolkit::DropSeveralText) << QString();
+        QTest::addRow("folder") << QStringList{"sub"} << QString::fromUtf8(toolkit::DropFolderText)
+                                << QString();
+    }
+
+    void droppedFileIsChosenAsSelectWould() {
+        QFETCH(QStringList, names);
+        QFETCH(QString, refusal);
+        QFETCH(QString, convertMessage);
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(QStringLiteral(EXTRACTOR_CASES "/small/I0000001.DTX"),
+                            dir.filePath("I0000001.DTX")));
+        // Not a plain file: 変換 refuses to read it.
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("I0000009.DTX")).constData(), 0644), 0);
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        QList<QUrl> urls;
+        for (const QString& name : names)
+            urls.append(QUrl::fromLocalFile(dir.filePath(name)));
+        const QString destination = dir.filePath("out.bmp");
+        host->answerDialog(destination.toStdString());
+
+        QMimeData data;
+        data.setUrls(urls);
+        // On the path box, which takes text drops of its own.
+        QLineEdit* target = box("txtLoad");
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+        QCoreApplication::processEvents();
+
+        if (!refusal.isEmpty()) {
+            QCOMPARE(host->messages.size(), std::size_t{1});
+            QVERIFY(QString::fromStdString(host->messages[0].text).startsWith(refusal));
+            QVERIFY(host->dialogs.empty());
+            QVERIFY(state->LoadFile.empty());
+            QVERIFY(!button("cmdConvert")->isEnabled());
+            return;
+        }
+        const QString source = dir.filePath(names[0]);
+        // No source dialog: the destination is the one question left, with the usual proposal.
+        QCOMPARE(host->dialogs.size(), std::size_t{1});
+        QCOMPARE(host->dialogs[0].title, std::string(quistle::DestinationDialogTitle));
+        QCOMPARE(host->dialogs[0].initialName, names[0].left(8).toStdString() + ".bmp");
+        QCOMPARE(box("txtLoad")->text(), source);
+        QCOMPARE(box("txtSave")->text(), destination);
+        QCOMPARE(QString::fromStdString(state->U), dir.path() + "/");
+        QCOMPARE(QString::fromStdString(state->T), names[0]);
+        QVERIFY(button("cmdConvert")->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), button("cmdConvert"));
+
+        QTest::mouseClick(button("cmdConvert"), Qt::LeftButton);
+        if (convertMessage.isEmpty()) {
+            QVERIFY(host->messages.empty());
+            QVERIFY(QFile::exists(destination));
+            return;
+        }
+        QCOMPARE(host->messages.size(), std::size_t{1});
+        QVERIFY(QString::fromStdString(host->messages[0].text).startsWith(convertMessage));
+        // Word for word what the same file chosen through 選択 comes to.
+        testsupport::ScriptedHost dialogHost;
+        ExtractorState viaDialog;
+        QVERIFY(viaDialog.startUp(dialogHost, false, "/opt/quistle"));
+        dialogHost.answerDialog(source.toStdString());
+        dialogHost.answerDialog(destination.toStdString());
+        viaDialog.cmdSelectClick(dialogHost);
+        viaDialog.cmdConvertClick(dialogHost);
+        QCOMPARE(dialogHost.messages.size(), std::size_t{1});
+        QCOMPARE(host->messages[0].text, dialogHost.messages[0].text);
     }
 
   private:

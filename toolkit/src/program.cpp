@@ -19,8 +19,6 @@
 
 namespace toolkit {
 
-namespace {
-
 std::string executableFolder() {
     if (QCoreApplication::instance() != nullptr)
         return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
@@ -29,6 +27,8 @@ std::string executableFolder() {
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : exe.parent_path().string();
 }
+
+namespace {
 
 // The reasons a lock could not be used, said as the other messages say theirs.
 constexpr const char* ForeignFolderReason = "フォルダーが他のユーザーのものです。";

@@ -9,6 +9,9 @@
 
 namespace toolkit {
 
+// The folder the running executable lies in, without a trailing separator.
+std::string executableFolder();
+
 // The folder of the running executable with a separator appended when it lacks one; for an
 // installed program whose template lies in the shared data folder instead, that folder.
 std::string programFolder();

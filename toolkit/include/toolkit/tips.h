@@ -1,0 +1,69 @@
+#pragma once
+
+// The editor's tooltips. The texts of the controls that always mean the same, and the texts of
+// the palette slots, the picker's cells and the sheet view, which depend on the colour or the
+// cell under the pointer. Free of Qt, so that they can be checked without a window.
+
+#include "sheetcore/colour.h"
+#include "sheetcore/sheet.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace toolkit::tips {
+
+// The six canvas tools, in the order of their buttons.
+inline constexpr std::array<const char*, 6> Tools = {
+    "鉛筆：クリックした点を塗ります（左ボタンは描画色、右ボタンは背景色）",
+    "塗り潰し：クリックした点と同じ色の続く所を塗り潰します",
+    "直線：ドラッグして直線を引きます",
+    "四角：ドラッグした四角を塗り潰します",
+    "スポイト：クリックした点の色を描画色に取ります（右ボタンは背景色）",
+    "切抜：ドラッグで囲んだ所をクリップに取ります",
+};
+inline constexpr const char* LoadCell = "選択したセルを、作業中のキャンバスに読み込みます";
+inline constexpr const char* RegisterCell = "作業中のキャンバスの絵を、選択したセルに登録します";
+inline constexpr const char* SwitchCanvas = "切替：もう一方のキャンバスで作業します";
+
+// "色番号 31（赤 255・緑 0・青 128、透明色）": a palette entry as the user meets it.
+inline std::string colourText(int index, sheetcore::Rgb colour) {
+    std::string text = "色番号 " + std::to_string(index) + "（赤 " + std::to_string(colour.red) +
+                       "・緑 " + std::to_string(colour.green) + "・青 " +
+                       std::to_string(colour.blue);
+    if (sheetcore::packColour(colour) == sheetcore::TransparentColour)
+        text += "、透明色";
+    return text + "）";
+}
+
+// Slot 0 to 9 of the palette bar, holding palette entry `index` of that colour.
+inline std::string paletteSlot(int slot, int index, sheetcore::Rgb colour) {
+    return "パレット " + std::to_string(slot) + "：" + colourText(index, colour) +
+           "\n左クリックで描画色、右クリックで背景色、Shift＋クリックで色を選び直します";
+}
+
+// A cell of the colour picker.
+inline std::string pickerCell(int index, sheetcore::Rgb colour) {
+    return colourText(index, colour) + "\nクリックで、この色をパレットに入れます";
+}
+
+// The cell a click at (x, y) of the sheet view would select: the strip right of the last
+// column and anything past the edges belongs to the nearest cell, as for the click.
+inline sheetcore::Cell sheetCellAt(int x, int y) {
+    const auto clamp = [](int value, int last) {
+        return static_cast<std::int16_t>(std::clamp(value, 0, last));
+    };
+    // Division that rounds down, so that -1 is left of cell 0 and not in it.
+    const auto floorDiv = [](int value) { return value >= 0 ? value / sheetcore::CellSize : -1; };
+    return {clamp(floorDiv(x), sheetcore::CellColumns - 1),
+            clamp(floorDiv(y), sheetcore::CellRows - 1)};
+}
+
+// The sheet view with the pointer at (x, y) of its picture.
+inline std::string sheetView(int x, int y) {
+    const sheetcore::Cell cell = sheetCellAt(x, y);
+    return "セル " + std::to_string(cell.column) + ", " + std::to_string(cell.row) +
+           "\nクリックで、このセルを選択します";
+}
+
+} // namespace toolkit::tips

@@ -1,0 +1,111 @@
+#include "toolkit/drop.h"
+#include "toolkit/filedrop.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace toolkit {
+
+DropVerdict judgeDrop(const std::vector<std::string>& localPaths, int otherItems) {
+    const std::size_t items = localPaths.size() + static_cast<std::size_t>(otherItems);
+    if (items > 1)
+        return {{}, DropSeveralText};
+    if (localPaths.empty())
+        return {{}, DropNotAFileText};
+    const std::string& path = localPaths.front();
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return {{}, std::string(DropFolderText) + "\n\n" + path};
+    return {path, {}};
+}
+
+namespace {
+
+class FileDropFilter : public QObject {
+  public:
+    FileDropFilter(QWidget* window, Host& host, std::function<void(const std::string&)> open)
+        : QObject(window), host_(host), open_(std::move(open)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!drag->mimeData()->hasUrls())
+                return false;
+            // While a question or a file dialog is open, the window behind it takes nothing.
+            if (QApplication::activeModalWidget() != nullptr) {
+                drag->ignore();
+                return true;
+            }
+            // Every list of addresses is taken, so that a refused one is told and not just
+            // silently bounced.
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!drop->mimeData()->hasUrls())
+                return false;
+            if (QApplication::activeModalWidget() != nullptr) {
+                drop->ignore();
+                return true;
+            }
+            std::vector<std::string> local;
+            int others = 0;
+            for (const QUrl& url : drop->mimeData()->urls()) {
+                if (url.isLocalFile())
+                    local.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+                else
+                    ++others;
+            }
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            // Answered after the drop has ended; the window may be gone by then.
+            QTimer::singleShot(0, this, [this, verdict = judgeDrop(local, others)] {
+                if (QApplication::activeModalWidget() != nullptr)
+                    return; // a dialog came up in between; the drop is too late
+                if (verdict.refusal.empty())
+                    open_(verdict.path);
+                else
+                    host_.message(verdict.refusal, DropRefusalTitle, MessageIcon::Exclamation,
+                                  MessageButtons::Ok);
+            });
+            return true;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    Host& host_;
+    std::function<void(const std::string&)> open_;
+};
+
+} // namespace
+
+void acceptFileDrops(QWidget* window, Host& host, std::function<void(const std::string&)> open) {
+    auto* filter = new FileDropFilter(window, host, std::move(open));
+    window->setAcceptDrops(true);
+    window->installEventFilter(filter);
+    // A control that takes drops of its own (a text box takes text) would get the file first
+    // and turn it away.
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (child->acceptDrops())
+            child->installEventFilter(filter);
+}
+
+} // namespace toolkit
