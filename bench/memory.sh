@@ -104,7 +104,7 @@ for limit in "${limits[@]}"; do
             confirm エラー
             sleep 1
             kill -0 "$pid" 2>/dev/null || fail "$program ended after its error box under ${limit} MB"
-            printf '%-8s %-12s said so in its error box and goes on\n' "$program" "${limit} MB"
+            printf '%-8s %-12s showed its error box and goes on\n' "$program" "${limit} MB"
         else
             printf '%-8s %-12s loaded the picture, peak %d MB\n' "$program" "${limit} MB" \
                 $(($(peak_of "$pid") / 1024))

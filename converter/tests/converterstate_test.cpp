@@ -19,6 +19,7 @@
 #include <new>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -446,6 +447,44 @@ TEST_F(ConverterHandlers, PictureBeyondTheMemoryLimitIsSaidAndTheProgramGoesOn) 
     state.form1CmdLoadClick(host);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(state.picSelect.width(), Side);
+}
+
+// A sheet that may be written, in a folder that may not: the write needs the folder for its new
+// file, so the box names the folder and the way out, and the sheet stays as it was. Run as an
+// ordinary user, since root may write anything.
+TEST_F(ConverterHandlers, SavingIntoAWriteProtectedFolderSaysSoAndKeepsTheSheet) {
+    constexpr uid_t Nobody = 65534;
+    startInMode();
+    load("hero.bmp", sourceImage(64, 128));
+    state.form2CmdExitClick();
+    const std::string locked = folder + "locked";
+    fs::create_directory(locked);
+    const std::string sheet = locked + "/sheet.bmp";
+    testsupport::writeBytes(sheet, testsupport::Bytes{'o', 'l', 'd'});
+    ::chmod(temp.path().c_str(), 0755);
+    ::chmod(sheet.c_str(), 0644);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(locked.c_str(), Nobody, Nobody), 0);
+        ASSERT_EQ(::chown(sheet.c_str(), Nobody, Nobody), 0);
+    }
+    ::chmod(locked.c_str(), 0555);
+    const int status = testsupport::inChild([&] {
+        if (root && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            return false;
+        host.answerDialog(sheet);
+        state.form1CmdSaveClick(host);
+        return host.messages.size() == 1 &&
+               host.messages[0].text ==
+                   "シートファイルを書き込めませんでした。このファイルは元のままです。\n" + sheet +
+                       "\n\nファイルのあるフォルダーが書き込み禁止になっています。"
+                       "別のフォルダーに保存してください。";
+    });
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testsupport::ChildTrue) << status;
+    EXPECT_EQ(testsupport::readBytes(sheet), (testsupport::Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(fs::directory_iterator(locked)->path().filename(), "sheet.bmp");
+    EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
 }
 
 struct PathCase {
