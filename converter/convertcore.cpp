@@ -225,6 +225,11 @@ bool blockInsideImage(const sheetcore::Image& image, int column, int row) {
 }
 
 SourceBlock blockFromImage(const sheetcore::Image& image, int column, int row) {
+    return blockFromPicture(
+        PictureArea{image.pixels.data(), image.width, image.width, image.height}, column, row);
+}
+
+SourceBlock blockFromPicture(const PictureArea& image, int column, int row) {
     const long left = static_cast<long>(column) * BlockWidth;
     const long top = static_cast<long>(row) * BlockHeight;
     auto inImage = [&](long x, long y) {
@@ -234,12 +239,11 @@ SourceBlock blockFromImage(const sheetcore::Image& image, int column, int row) {
         inImage(left, top) ? image.at(static_cast<int>(left), static_cast<int>(top)) & ColourMask
                            : TransparentColour;
     SourceBlock block;
-    if (blockInsideImage(image, column, row)) {
+    const bool inside = column >= 0 && row >= 0 && left + BlockWidth <= image.width &&
+                        top + BlockHeight <= image.height;
+    if (inside) {
         for (int y = 0; y < BlockHeight; ++y) {
-            const PackedColour* from =
-                image.pixels.data() +
-                static_cast<std::size_t>(top + y) * static_cast<std::size_t>(image.width) +
-                static_cast<std::size_t>(left);
+            const PackedColour* from = &image.at(static_cast<int>(left), static_cast<int>(top) + y);
             PackedColour* to = &block.at(0, y);
             for (int x = 0; x < BlockWidth; ++x) {
                 to[x] = from[x] & ColourMask;

@@ -8,6 +8,7 @@
 #include "sheetcore/sheet.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -100,6 +101,22 @@ std::uint8_t averageOfFour(int a, int b, int c, int d);
 // converts to background: the colour of its pixel (0, 0) when that lies in the image, otherwise
 // TransparentColour.
 SourceBlock blockFromImage(const sheetcore::Image& image, int column, int row);
+
+// The top-left width x height pixels of a larger raster whose rows are `stride` pixels apart.
+struct PictureArea {
+    const sheetcore::PackedColour* pixels = nullptr;
+    int stride = 0;
+    int width = 0;
+    int height = 0;
+    const sheetcore::PackedColour& at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+// blockFromImage for a picture that is part of another raster, such as the picture box that
+// shows it.
+SourceBlock blockFromPicture(const PictureArea& picture, int column, int row);
 
 // Whether the block starting at (64 * column, 128 * row) lies wholly inside the image.
 bool blockInsideImage(const sheetcore::Image& image, int column, int row);

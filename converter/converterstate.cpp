@@ -35,6 +35,16 @@ FileDialogRequest bitmapDialog(FileDialogRequest::Kind kind, const char* title,
             .confirmOverwrite = kind == FileDialogRequest::Kind::Save};
 }
 
+// A picture smaller than the selection box, placed at its top-left on the box's background.
+sheetcore::Image framed(const sheetcore::Image& picture, sheetcore::PackedColour background) {
+    sheetcore::Image box(std::max(SelectWidth, picture.width),
+                         std::max(SelectHeight, picture.height), background);
+    for (int y = 0; y < picture.height; ++y)
+        std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width,
+                    picture.width, &box.at(0, y));
+    return box;
+}
+
 } // namespace
 
 ConverterState::ConverterState()
@@ -131,21 +141,28 @@ void ConverterState::loadSourcePicture(Host& host, const std::string& path,
                                        const std::string& title) {
     dialogFileName = path;
     sheetcore::Image image;
+    int width = 0;
+    int height = 0;
     try {
         image = host.loadPicture(path);
+        width = image.width;
+        height = image.height;
+        // The selection box shows at least its 640 x 384 pixels and grows with a larger
+        // picture, which the window then scrolls; positions in it are the picture's own.
+        if (width < SelectWidth || height < SelectHeight)
+            image = framed(image, picSelect.BackColor);
     } catch (const std::exception& error) {
         // Said, so that the user does not go on to choose a block of the previous picture.
+        // Running out of memory is said too, and leaves everything as it was.
         host.message(toolkit::failureMessage("原画を読み込めませんでした。", path, error), "エラー",
                      toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
         return;
     }
-    sourceImage = std::move(image);
+    // The picture box holds the one copy of the picture; blocks are read back from it.
+    picSelect.takePicture(std::move(image));
+    sourceWidth = width;
+    sourceHeight = height;
     sourcePath = path;
-    // The selection box shows at least its 640 x 384 pixels and grows with a larger picture,
-    // which the window then scrolls; positions in it are the picture's own.
-    picSelect.resize(std::max(SelectWidth, sourceImage.width),
-                     std::max(SelectHeight, sourceImage.height));
-    picSelect.setPicture(sourceImage);
     lastFolder = toolkit::folderOf(path);
     dialogFileName = title;
     imageLoaded = true;
@@ -174,8 +191,9 @@ void ConverterState::form2CmdExitClick() {
     drawSelectionBox();
     // Read from the loaded image rather than the picture box, whose drawing area shows only part
     // of a large image; past the image's edges the block holds its key colour.
-    const convertcore::SourceBlock block =
-        convertcore::blockFromImage(sourceImage, blockColumn, blockRow);
+    const convertcore::SourceBlock block = convertcore::blockFromPicture(
+        {picSelect.pixels().data(), picSelect.width(), sourceWidth, sourceHeight}, blockColumn,
+        blockRow);
     for (int y = 0; y < BlockHeight; ++y) {
         for (int x = 0; x < BlockWidth; ++x) {
             picMain.pixelRef(x, y) = block.at(x, y);

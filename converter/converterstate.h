@@ -97,9 +97,11 @@ class ConverterState {
     sheetcore::Palette Palette{};
     sheetcore::Sheet Sheet;
 
-    // The source image as loaded and where it came from; picSelect shows it from its top-left
-    // corner and is at least as large.
-    sheetcore::Image sourceImage;
+    // The size of the source image as loaded and where it came from. picSelect holds the
+    // picture, from its top-left corner, and is at least as large; between the selection
+    // window's events it shows the picture without the selection box.
+    int sourceWidth = 0;
+    int sourceHeight = 0;
     std::string sourcePath;
     sheetcore::Surface picSelect;
     sheetcore::Surface picMain;

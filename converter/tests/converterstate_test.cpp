@@ -1,10 +1,13 @@
+#include "child_process.h"
 #include "converterstate.h"
 #include "dialog_request.h"
+#include "other_layouts.h"
 #include "scripted_host.h"
 #include "sheetcore/error.h"
 #include "sheetcore/sheetfile.h"
 #include "temp_folder.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -13,8 +16,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -233,6 +239,10 @@ TEST_F(ConverterHandlers, TemplateInAnotherLayoutGoesThroughThePictureReader) {
               sheetcore::sheetPicture(templateSheet(), templatePalette()));
 }
 
+// A whole bitmap saved in another layout is a picture, but holds fewer than a sheet's rows.
+constexpr const char* NotASheetText = "ファイルの中身が、シートの 96 行 × 640 ピクセルに足りません"
+                                      "（256 色・無圧縮のビットマップではありません）。";
+
 struct BrokenTemplateCase {
     const char* name;
     // Spoils the good template at the path.
@@ -260,28 +270,57 @@ TEST_P(BrokenTemplate, IsReportedAndEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BrokenTemplate,
-    ::testing::Values(BrokenTemplateCase{"Missing", [](const fs::path& p) { fs::remove(p); },
-                                         "ファイルが見つかりません。"},
-                      BrokenTemplateCase{"NotAPicture",
-                                         [](const fs::path& p) {
-                                             std::ofstream(p, std::ios::trunc) << "not a picture";
-                                         },
-                                         "画像ファイルではないか、読み込めない形式です。"},
-                      BrokenTemplateCase{
-                          "CutShort",
-                          [](const fs::path& p) {
-                              const testsupport::Bytes whole = testsupport::readBytes(p);
-                              testsupport::writeBytes(
-                                  p, testsupport::Bytes(whole.begin(),
-                                                        whole.begin() + whole.size() / 2));
-                          },
-                          "ファイルが途中で切れています。"},
-                      BrokenTemplateCase{"AFolder",
-                                         [](const fs::path& p) {
-                                             fs::remove(p);
-                                             fs::create_directory(p);
-                                         },
-                                         "フォルダーや装置などで、通常のファイルではありません。"}),
+    ::testing::Values(
+        BrokenTemplateCase{"Missing", [](const fs::path& p) { fs::remove(p); },
+                           "ファイルが見つかりません。"},
+        BrokenTemplateCase{
+            "NotAPicture",
+            [](const fs::path& p) { std::ofstream(p, std::ios::trunc) << "not a picture"; },
+            "画像ファイルではないか、読み込めない形式です。"},
+        BrokenTemplateCase{"CutShort",
+                           [](const fs::path& p) {
+                               const testsupport::Bytes whole = testsupport::readBytes(p);
+                               testsupport::writeBytes(
+                                   p, testsupport::Bytes(whole.begin(),
+                                                         whole.begin() + whole.size() / 2));
+                           },
+                           "ファイルが途中で切れています。"},
+        BrokenTemplateCase{"AFolder",
+                           [](const fs::path& p) {
+                               fs::remove(p);
+                               fs::create_directory(p);
+                           },
+                           "フォルダーや装置などで、通常のファイルではありません。"},
+        BrokenTemplateCase{"OneBit",
+                           [](const fs::path& p) {
+                               testsupport::writeBytes(p, testsupport::otherLayoutBitmap(
+                                                              testsupport::otherLayouts()[0]));
+                           },
+                           NotASheetText},
+        BrokenTemplateCase{"FourBits",
+                           [](const fs::path& p) {
+                               testsupport::writeBytes(p, testsupport::otherLayoutBitmap(
+                                                              testsupport::otherLayouts()[1]));
+                           },
+                           NotASheetText},
+        BrokenTemplateCase{"RunLength8",
+                           [](const fs::path& p) {
+                               testsupport::writeBytes(p, testsupport::otherLayoutBitmap(
+                                                              testsupport::otherLayouts()[2]));
+                           },
+                           NotASheetText},
+        BrokenTemplateCase{"RunLength4",
+                           [](const fs::path& p) {
+                               testsupport::writeBytes(p, testsupport::otherLayoutBitmap(
+                                                              testsupport::otherLayouts()[3]));
+                           },
+                           NotASheetText},
+        BrokenTemplateCase{"TwoColourPalette",
+                           [](const fs::path& p) {
+                               testsupport::writeBytes(p, testsupport::otherLayoutBitmap(
+                                                              testsupport::otherLayouts()[4]));
+                           },
+                           NotASheetText}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConverterHandlers, FirstLoadDialogOffersTheTemplateInTheProgramFolder) {
@@ -344,16 +383,140 @@ TEST_F(ConverterHandlers, DamagedPictureIsRefusedWithTheLoadersWords) {
     state.form2CmdExitClick();
     const auto before = state.picSelect.pixels();
     host.pictureLoader = [](const std::string& path) -> sheetcore::Image {
-        throw sheetcore::Error("The picture \"" + path + "\" is cut short: it ends early.");
+        throw sheetcore::Error("The picture \"" + path + "\" is cut short: it ends early.",
+                               sheetcore::Reason::CutShort);
     };
     host.answerDialog(folder + "half.gif");
     state.form1CmdLoadClick(host);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "エラー");
-    EXPECT_NE(host.messages[0].text.find("is cut short"), std::string::npos);
+    EXPECT_NE(host.messages[0].text.find("ファイルが途中で切れています。"), std::string::npos);
+    EXPECT_EQ(host.messages[0].text.find("is cut short"), std::string::npos);
     EXPECT_EQ(state.visible, Window::Form1);
     EXPECT_EQ(state.picSelect.pixels(), before);
     EXPECT_EQ(state.dialogFileName, folder + "half.gif");
+}
+
+// Running out of memory anywhere in a load is said like any other failure, and the picture
+// loaded before stays as it was, block and all.
+TEST_F(ConverterHandlers, PictureThatDoesNotFitInMemoryIsSaidAndChangesNothing) {
+    startInMode();
+    load("hero.bmp", sourceImage(64, 128));
+    state.form2CmdExitClick();
+    const auto before = state.picSelect.pixels();
+    const convertcore::SourceBlock block = state.blockViewColours();
+    host.pictureLoader = [](const std::string&) -> Image { throw std::bad_alloc(); };
+    host.answerDialog(folder + "huge.png");
+    state.form1CmdLoadClick(host);
+    expectOnlyAnErrorBox("原画を読み込めませんでした。\n" + folder +
+                         "huge.png\n\nメモリが足りません。");
+    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.picSelect.pixels(), before);
+    EXPECT_EQ(state.sourcePath, folder + "hero.bmp");
+    EXPECT_TRUE(state.imageLoaded);
+    state.form1CmdSelectClick();
+    state.form2CmdExitClick();
+    EXPECT_EQ(state.blockViewColours(), block);
+}
+
+// The selection view shows the decoded picture itself: no second full-size copy is made.
+TEST_F(ConverterHandlers, SelectionViewHoldsTheDecodedPictureItself) {
+    startInMode();
+    const PackedColour* decoded = nullptr;
+    host.pictureLoader = [&decoded](const std::string&) {
+        Image image = sourceImage(700, 400, 9);
+        decoded = image.pixels.data();
+        return image;
+    };
+    host.answerDialog(folder + "wide.png");
+    state.form1CmdLoadClick(host);
+    EXPECT_EQ(state.picSelect.pixels().data(), decoded);
+    EXPECT_EQ(state.picSelect.width(), 700);
+    EXPECT_EQ(state.picSelect.height(), 400);
+    // Blocks still come from the picture as loaded, the selection box left out.
+    state.picSelectMouseDown(1, 0, 650, 300);
+    state.form2CmdExitClick();
+    EXPECT_EQ(state.blockViewColours(),
+              convertcore::blockFromImage(sourceImage(700, 400, 9), 10, 2));
+}
+
+// Under a memory limit too small for the picture, the real loader's failure is said and the
+// program goes on; run apart, since the limit stays with the process.
+TEST_F(ConverterHandlers, PictureBeyondTheMemoryLimitIsSaidAndTheProgramGoesOn) {
+    startInMode();
+    load("hero.bmp", sourceImage(64, 128));
+    state.form2CmdExitClick();
+    constexpr int Side = 3000;
+    {
+        QImage picture(Side, Side, QImage::Format_RGB32);
+        for (int y = 0; y < Side; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < Side; ++x)
+                line[x] = qRgb(x ^ y, (x * 3) & 0xFF, y & 0xFF);
+        }
+        ASSERT_TRUE(picture.save(QString::fromStdString(folder + "big.png"), "PNG", 0));
+    }
+    const auto before = state.picSelect.pixels();
+    const int status = testsupport::inChild([&] {
+        // Room for the program as it is and a little more, far less than the 36 MB picture.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlimit limit{static_cast<rlim_t>(pages) * static_cast<rlim_t>(::getpagesize()) +
+                               (16 << 20),
+                           RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            return false;
+        host.answerDialog(folder + "big.png");
+        state.form1CmdLoadClick(host);
+        return host.messages.size() == 1 &&
+               host.messages[0].text ==
+                   "原画を読み込めませんでした。\n" + folder + "big.png\n\nメモリが足りません。" &&
+               state.picSelect.pixels() == before && state.sourcePath == folder + "hero.bmp";
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testsupport::ChildTrue) << status;
+    // Without the limit the same picture loads.
+    host.answerDialog(folder + "big.png");
+    state.form1CmdLoadClick(host);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(state.picSelect.width(), Side);
+}
+
+// A sheet that may be written, in a folder that may not: the write needs the folder for its new
+// file, so the box names the folder and the way out, and the sheet stays as it was. Run as an
+// ordinary user, since root may write anything.
+TEST_F(ConverterHandlers, SavingIntoAWriteProtectedFolderSaysSoAndKeepsTheSheet) {
+    constexpr uid_t Nobody = 65534;
+    startInMode();
+    load("hero.bmp", sourceImage(64, 128));
+    state.form2CmdExitClick();
+    const std::string locked = folder + "locked";
+    fs::create_directory(locked);
+    const std::string sheet = locked + "/sheet.bmp";
+    testsupport::writeBytes(sheet, testsupport::Bytes{'o', 'l', 'd'});
+    ::chmod(temp.path().c_str(), 0755);
+    ::chmod(sheet.c_str(), 0644);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(locked.c_str(), Nobody, Nobody), 0);
+        ASSERT_EQ(::chown(sheet.c_str(), Nobody, Nobody), 0);
+    }
+    ::chmod(locked.c_str(), 0555);
+    const int status = testsupport::inChild([&] {
+        if (root && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            return false;
+        host.answerDialog(sheet);
+        state.form1CmdSaveClick(host);
+        return host.messages.size() == 1 &&
+               host.messages[0].text ==
+                   "シートファイルを書き込めませんでした。このファイルは元のままです。\n" + sheet +
+                       "\n\nファイルのあるフォルダーが書き込み禁止になっています。"
+                       "別のフォルダーに保存してください。";
+    });
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testsupport::ChildTrue) << status;
+    EXPECT_EQ(testsupport::readBytes(sheet), (testsupport::Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(fs::directory_iterator(locked)->path().filename(), "sheet.bmp");
+    EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
 }
 
 struct PathCase {

@@ -208,10 +208,15 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, Temporar
         if (error != EEXIST)
             break;
     }
-    if (fd_ < 0)
-        throw Error(joined("Cannot write ", quoted(target), ": cannot create a file in ",
-                           quoted(place), ": ", systemMessage(error), "."),
-                    error);
+    if (fd_ < 0) {
+        const std::string message =
+            joined("Cannot write ", quoted(target), ": cannot create a file in ", quoted(place),
+                   ": ", systemMessage(error), ".");
+        // The file itself may well be writable; what stops the crash-safe write is its folder.
+        if (error == EACCES || error == EPERM)
+            throw Error(message, Reason::FolderWriteProtected);
+        throw Error(message, error);
+    }
 }
 
 AtomicFileWriter::~AtomicFileWriter() {

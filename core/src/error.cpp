@@ -21,6 +21,20 @@ Reason reasonOfSystemError(int systemError) {
         return Reason::TooLarge;
     case EISDIR:
         return Reason::NotARegularFile;
+    case ELOOP:
+        return Reason::LinkLoop;
+    case ENAMETOOLONG:
+        return Reason::NameTooLong;
+    case ENOMEM:
+        return Reason::OutOfMemory;
+    case EIO:
+        return Reason::InputOutput;
+    case EMFILE:
+    case ENFILE:
+        return Reason::TooManyOpenFiles;
+    case EBUSY:
+    case ETXTBSY:
+        return Reason::Busy;
     default:
         return Reason::Other;
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 namespace sheetcore {
@@ -41,6 +42,34 @@ void putUint32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     }
 }
 
+// The length a bitmap's own header asks for, when it says: uncompressed rows are padded to
+// whole words; compressed data gives its size. Nullopt for a header that does not tell.
+std::optional<std::int64_t> ownLength(const std::uint8_t* headers, std::int64_t width,
+                                      std::int64_t height) {
+    const auto u16 = [headers](std::size_t at) {
+        return std::uint32_t{headers[at]} | std::uint32_t{headers[at + 1]} << 8;
+    };
+    const auto u32 = [headers](std::size_t at) {
+        return static_cast<std::uint32_t>(readInt32(headers + at));
+    };
+    if (width < 1 || width > LargestSide || height < 0 || height > LargestSide)
+        return std::nullopt;
+    const std::int64_t pixelOffset = u32(10);
+    const std::uint32_t bitsPerPixel = u16(28);
+    const std::uint32_t compression = u32(30);
+    const std::int64_t imageSize = u32(34);
+    constexpr std::uint32_t Rgb = 0, BitFields = 3, AlphaBitFields = 6;
+    if (compression == Rgb || compression == BitFields || compression == AlphaBitFields) {
+        if (bitsPerPixel == 0 || bitsPerPixel > 32)
+            return std::nullopt;
+        const std::int64_t stride = (width * bitsPerPixel + 31) / 32 * 4;
+        return pixelOffset + stride * height;
+    }
+    if (imageSize == 0)
+        return std::nullopt;
+    return pixelOffset + imageSize;
+}
+
 } // namespace
 
 void readSheetFile(const std::filesystem::path& path, Sheet& sheet, Palette& palette) {
@@ -57,8 +86,11 @@ void readSheetFile(const std::filesystem::path& path, Sheet& sheet, Palette& pal
 
     std::uint8_t entries[PaletteSize];
     if (file.readAt(PaletteOffset, entries) < PaletteSize) {
+        // A small picture of few colours or compressed ends here and still holds all it should.
+        const std::optional<std::int64_t> own =
+            ownLength(headers, width, height < 0 ? -height : height);
         throw Error(joined("Cannot read ", quoted(path), ": the file ends inside its palette."),
-                    Reason::CutShort);
+                    own && length >= *own ? Reason::NotASheetLayout : Reason::CutShort);
     }
     for (std::size_t i = 0; i < 256; ++i) {
         palette[i] = Rgb{entries[4 * i + 2], entries[4 * i + 1], entries[4 * i]};
@@ -66,7 +98,8 @@ void readSheetFile(const std::filesystem::path& path, Sheet& sheet, Palette& pal
 
     if (width < 1 || width > LargestSide || height > LargestSide) {
         throw Error(joined("Cannot read ", quoted(path), ": its size of ", std::to_string(width),
-                           " x ", std::to_string(height), " pixels is not supported."));
+                           " x ", std::to_string(height), " pixels is not supported."),
+                    Reason::UnsupportedSize);
     }
     if (height <= 0) {
         // Rows stored top-down are not taken: only the palette comes from such a file.
@@ -91,10 +124,14 @@ void readSheetFile(const std::filesystem::path& path, Sheet& sheet, Palette& pal
     }
 
     if (length < announced || got < rows.size()) {
+        // A bitmap that holds all its header asks for is whole, only not laid out as a sheet
+        // (fewer bits a pixel, a short palette, compression): no cut has lost anything.
+        const std::optional<std::int64_t> own = ownLength(headers, width, height);
+        const bool whole = got == rows.size() && own && length >= *own;
         throw Error(joined("Cannot read ", quoted(path), ": the file ends before the ",
                            std::to_string(height), " rows of ", std::to_string(width),
                            " pixels that its header announces."),
-                    Reason::CutShort);
+                    whole ? Reason::NotASheetLayout : Reason::CutShort);
     }
 }
 

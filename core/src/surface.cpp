@@ -434,6 +434,19 @@ void Surface::setPicture(const Image& image) {
     notify();
 }
 
+void Surface::takePicture(Image&& image) {
+    for (PackedColour& pixel : image.pixels)
+        pixel &= ColourMask;
+    width_ = std::max(image.width, 0);
+    height_ = std::max(image.height, 0);
+    blank_ = BackColor & ColourMask;
+    pixels_ = std::move(image.pixels);
+    if (pixels_.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
+        pixels_ = {}; // an inconsistent image leaves a blank surface, never a short raster
+    image = Image();
+    notify();
+}
+
 void Surface::PaintPicture(const Image& image, int dx, int dy, int width, int height, int sx,
                            int sy) {
     Transfer t{dx, dy, sx, sy, width, height};

@@ -304,6 +304,48 @@ TEST_P(TemporaryKindTest, WriteProtectedFileIsRefusedAndKept) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"a.bin"});
 }
 
+// A writable file in a folder the user may not write: the crash-safe write needs the folder for
+// its new file, so it is the folder that is named as write-protected, and the file is kept.
+// Checked as an ordinary user, since root may write anything.
+TEST_P(TemporaryKindTest, WritableFileInWriteProtectedFolderNamesTheFolder) {
+    constexpr uid_t Nobody = 65534;
+    const std::filesystem::path locked = folder / "locked";
+    std::filesystem::create_directory(locked);
+    ::chmod(folder.path().c_str(), 0755);
+    writeBytes(locked / "a.bin", OldContent);
+    ::chmod((locked / "a.bin").c_str(), 0644);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(locked.c_str(), Nobody, Nobody), 0);
+        ASSERT_EQ(::chown((locked / "a.bin").c_str(), Nobody, Nobody), 0);
+    }
+    ::chmod(locked.c_str(), 0555);
+    const int status = inChild([&] {
+        if (root && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            return false;
+        // The file itself could be written in place.
+        if (::access((locked / "a.bin").c_str(), W_OK) != 0)
+            return false;
+        for (const char* name : {"a.bin", "new.bin"}) {
+            try {
+                AtomicFileWriter writer(locked / name, kind());
+                return false;
+            } catch (const Error& error) {
+                if (error.reason() != Reason::FolderWriteProtected)
+                    return false;
+            }
+        }
+        return true;
+    });
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readBytes(locked / "a.bin"), OldContent);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(locked))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"a.bin"});
+}
+
 TEST_P(TemporaryKindTest, TargetThatIsAFifoIsRefusedAndKept) {
     ASSERT_EQ(::mkfifo((folder / "a.bin").c_str(), 0600), 0);
     try {

@@ -1,5 +1,6 @@
 #include "sheetcore/sheetfile.h"
 
+#include "other_layouts.h"
 #include "sheetcore/error.h"
 #include "temp_folder.h"
 
@@ -340,6 +341,60 @@ TEST_F(SheetFileTest, FolderIsNotRead) {
 TEST_F(SheetFileTest, WriteIntoAMissingFolderFails) {
     EXPECT_THROW(writeSheetFile(folder / "no" / "out.bmp", markedSheet(), markedPalette()), Error);
     EXPECT_FALSE(std::filesystem::exists(folder / "no"));
+}
+
+// A whole bitmap in another layout holds fewer than a sheet's rows: refused for that, in the
+// same words as before, and not taken for a file that was cut short.
+class OtherLayoutTest : public SheetFileTest,
+                        public testing::WithParamInterface<testsupport::OtherLayout> {};
+
+TEST_P(OtherLayoutTest, IsRefusedAsNotLaidOutAsASheet) {
+    try {
+        read(testsupport::otherLayoutBitmap(GetParam()));
+        FAIL() << "a bitmap of another layout was read";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.reason(), Reason::NotASheetLayout) << error.what();
+        const std::string message = error.what();
+        EXPECT_TRUE(message.find("the file ends before the 96 rows of 640 pixels that its "
+                                 "header announces.") != std::string::npos ||
+                    message.find("the file ends inside its palette.") != std::string::npos)
+            << message;
+    }
+}
+
+TEST_P(OtherLayoutTest, CutShortIsStillCutShort) {
+    std::vector<std::uint8_t> bytes = testsupport::otherLayoutBitmap(GetParam());
+    bytes.resize(bytes.size() - 3);
+    try {
+        read(bytes);
+        FAIL() << "a cut-short bitmap was read";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.reason(), Reason::CutShort) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OtherLayoutTest, testing::ValuesIn(testsupport::otherLayouts()),
+                         [](const testing::TestParamInfo<testsupport::OtherLayout>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SheetFileTest, SheetCutShortIsCutShortAndTooLargeASizeIsUnsupported) {
+    std::vector<std::uint8_t> bytes = bitmap(640, 96);
+    bytes.resize(1078 + 50 * 640);
+    try {
+        read(bytes);
+        FAIL() << "a cut-short sheet was read";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.reason(), Reason::CutShort) << error.what();
+    }
+    bytes = bitmap(1, 96);
+    put(bytes, 18, 32769, 4);
+    try {
+        read(bytes);
+        FAIL() << "a sheet 32769 pixels wide was read";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.reason(), Reason::UnsupportedSize) << error.what();
+    }
 }
 
 // A file as the programs write it, then one field changed.

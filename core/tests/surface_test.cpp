@@ -413,6 +413,21 @@ TEST(SurfacePicture, SetPictureStartsAtTheCornerWithBackColourElsewhere) {
     EXPECT_EQ(gridOf(surface), (Grid{"abcd", "hijk", "nopq"}));
 }
 
+// The surface takes the picture's own storage at the picture's size, so a large picture is
+// held once; the colours are masked as setPicture masks them.
+TEST(SurfacePicture, TakePictureKeepsThePicturesStorage) {
+    Surface surface = surfaceOf({"####", "####", "####"});
+    Image image = letters({"abc", "def"});
+    image.at(1, 1) |= 0xFF000000u;
+    const PackedColour* storage = image.pixels.data();
+    int calls = 0;
+    surface.onChanged = [&calls] { ++calls; };
+    surface.takePicture(std::move(image));
+    EXPECT_EQ(surface.pixels().data(), storage);
+    EXPECT_EQ(gridOf(surface), (Grid{"abc", "def"}));
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(SurfacePicture, PaintPictureIsClippedToImageAndSurface) {
     const Image image = letters({"abcd", "efhi", "jklm", "nopq"});
     struct Case {

@@ -231,7 +231,7 @@ TEST_F(FilesTest, LoadIsAllOrNothingAndSaysWhyItFailed) {
              writeBytes(d / "zero.bmp", bytes);
              return d / "zero.bmp";
          },
-         true, "pixels is not supported."},
+         true, "扱えない大きさの画像です。"},
     };
     for (const LoadFailure& c : cases) {
         SCOPED_TRACE(c.name);

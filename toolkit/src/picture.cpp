@@ -52,7 +52,7 @@ void checkSides(const std::string& path, std::int64_t width, std::int64_t height
                "is " + std::to_string(width) + " x " + std::to_string(height) +
                    " pixels; only pictures of 1 to " + std::to_string(MaxPictureSide) +
                    " pixels a side can be loaded.",
-               sheetcore::Reason::Other);
+               sheetcore::Reason::UnsupportedSize);
 }
 
 std::string megabytes(std::int64_t bytes) {
@@ -71,7 +71,7 @@ void checkNotABomb(const std::string& path, std::int64_t width, std::int64_t hei
                    megabytes(decoded) + " once decoded) in a file of only " +
                    std::to_string(fileLength) +
                    " bytes; so much picture from so little data is refused.",
-               sheetcore::Reason::Other);
+               sheetcore::Reason::DecompressionBomb);
 }
 
 std::uint32_t le(const std::uint8_t* b, int bytes) {
@@ -401,7 +401,18 @@ sheetcore::Image loadPictureFile(const std::string& path) {
                        result.width * 4, format);
     }
 
-    if (!reader.read(&image))
+    const bool read = reader.read(&image);
+    // A decoder that cannot get its memory says so only in a warning, and then fails or gives
+    // a null picture; that is no damage of the file.
+    for (const std::string& warning : scope.warnings) {
+        if (warning.find("out of memory") != std::string::npos)
+            refuse(path, "does not fit in memory (" + warning + ").",
+                   sheetcore::Reason::OutOfMemory);
+        if (warning.find("allocation limit") != std::string::npos)
+            refuse(path, "is too large to be decoded (" + warning + ").",
+                   sheetcore::Reason::UnsupportedSize);
+    }
+    if (!read)
         refuse(path, "could not be read (" + reader.errorString().toStdString() + ").");
     for (const std::string& warning : scope.warnings) {
         if (!harmless(warning))
@@ -417,26 +428,39 @@ sheetcore::Image loadPictureFile(const std::string& path) {
         return result;
     }
 
-    // Any other layout: palettes resolve to their exact entries, the rest goes through 32 bits.
+    // Any other layout: palettes resolve to their exact entries, the rest goes through 32 bits
+    // a band of rows at a time, so that no second full-size picture is made beside the result.
     result = sheetcore::Image(); // the unused buffer goes before the copy is made
-    if (image.format() != QImage::Format_Indexed8 && !isDirect32(image.format())) {
-        image.convertTo(QImage::Format_RGB32);
-        if (image.isNull())
-            refuse(path, "is too large to be converted in memory.", sheetcore::Reason::Other);
-    }
     result = sheetcore::Image(image.width(), image.height());
+    const bool indexed = image.format() == QImage::Format_Indexed8;
     const QList<QRgb> table = image.colorTable();
+    constexpr int BandBytes = 1 << 20;
+    const int bandRows = std::clamp(BandBytes / (4 * image.width()), 1, image.height());
+    QImage band;
     for (int y = 0; y < image.height(); ++y) {
         sheetcore::PackedColour* out = &result.at(0, y);
-        if (image.format() == QImage::Format_Indexed8) {
+        if (indexed) {
             const uchar* line = image.constScanLine(y);
             for (int x = 0; x < image.width(); ++x)
                 out[x] = line[x] < table.size() ? packed(table[line[x]]) : 0;
-        } else {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                out[x] = packed(line[x]);
+            continue;
         }
+        const QRgb* line = nullptr;
+        if (isDirect32(image.format())) {
+            line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        } else {
+            const int inBand = y % bandRows;
+            if (inBand == 0) {
+                band = image.copy(0, y, image.width(), std::min(bandRows, image.height() - y))
+                           .convertToFormat(QImage::Format_RGB32);
+                if (band.isNull())
+                    refuse(path, "is too large to be converted in memory.",
+                           sheetcore::Reason::OutOfMemory);
+            }
+            line = reinterpret_cast<const QRgb*>(band.constScanLine(inBand));
+        }
+        for (int x = 0; x < image.width(); ++x)
+            out[x] = packed(line[x]);
     }
     return result;
 }

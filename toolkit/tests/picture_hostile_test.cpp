@@ -1,5 +1,6 @@
 #include "toolkit/picture.h"
 
+#include "other_layouts.h"
 #include "sheetcore/error.h"
 
 #include <QBuffer>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -275,5 +277,109 @@ TEST_F(PictureKindTest, PngPixelsAreExactAfterTheInPlaceChange) {
                 << x << "," << y;
         }
 }
+
+// Pictures in layouts the decoder gives as neither a palette nor 32 bits go through 32 bits a
+// band at a time; every band comes out exact.
+TEST_F(PictureKindTest, GreyPngIsExactBandByBand) {
+    QImage grey(4096, 200, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* line = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            line[x] = static_cast<uchar>((x * 7 + y * 3) & 0xFF);
+    }
+    const std::string file = path("grey.png");
+    ASSERT_TRUE(grey.save(QString::fromStdString(file), "PNG"));
+    const sheetcore::Image image = toolkit::loadPictureFile(file);
+    ASSERT_EQ(image.width, grey.width());
+    ASSERT_EQ(image.height, grey.height());
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x) {
+            const auto v = static_cast<std::uint8_t>((x * 7 + y * 3) & 0xFF);
+            ASSERT_EQ(image.at(x, y), sheetcore::packColour(v, v, v)) << x << "," << y;
+        }
+}
+
+struct ReasonCase {
+    const char* label;
+    // Makes the file at the path given.
+    std::function<void(const std::string&)> make;
+    sheetcore::Reason reason;
+};
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+class RefusalReasonTest : public testing::TestWithParam<ReasonCase> {
+  protected:
+    QTemporaryDir dir_;
+};
+
+// Each refusal carries the reason the programs say in Japanese.
+TEST_P(RefusalReasonTest, CarriesItsReason) {
+    const std::string path = dir_.filePath(QStringLiteral("picture.bmp")).toStdString();
+    GetParam().make(path);
+    try {
+        toolkit::loadPictureFile(path);
+        FAIL() << "loaded";
+    } catch (const sheetcore::Error& error) {
+        EXPECT_EQ(error.reason(), GetParam().reason) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusalReasonTest,
+    testing::Values(
+        ReasonCase{
+            "TooWide",
+            [](const std::string& p) { writeFile(p, rle8(toolkit::MaxPictureSide + 1, 1, true)); },
+            sheetcore::Reason::UnsupportedSize},
+        ReasonCase{"PngTooTall",
+                   [](const std::string& p) {
+                       writeFile(p, pngDeclaring(1, toolkit::MaxPictureSide + 1));
+                   },
+                   sheetcore::Reason::UnsupportedSize},
+        ReasonCase{"RunLengthBomb",
+                   [](const std::string& p) {
+                       writeFile(
+                           p, rle8(toolkit::MaxPictureSide, toolkit::MaxPictureSide, true, false));
+                   },
+                   sheetcore::Reason::DecompressionBomb},
+        ReasonCase{"PngBomb",
+                   [](const std::string& p) {
+                       writeFile(p, pngDeclaring(toolkit::MaxPictureSide, toolkit::MaxPictureSide));
+                   },
+                   sheetcore::Reason::DecompressionBomb},
+        ReasonCase{"SymbolicLinkLoop",
+                   [](const std::string& p) { ASSERT_EQ(::symlink(p.c_str(), p.c_str()), 0); },
+                   sheetcore::Reason::LinkLoop},
+        ReasonCase{"HalfPng", [](const std::string& p) { writeFile(p, half(saved("PNG"))); },
+                   sheetcore::Reason::CutShort},
+        ReasonCase{"NoPicture", [](const std::string& p) { writeFile(p, Bytes(200, 0x41)); },
+                   sheetcore::Reason::NotAPicture}),
+    [](const testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.label); });
+
+class OtherLayoutPictureTest : public testing::TestWithParam<testsupport::OtherLayout> {
+  protected:
+    QTemporaryDir dir_;
+};
+
+// Bitmaps that are whole but not laid out as a sheet are pictures all the same: they reach the
+// sheet reader, which is the one to refuse them.
+TEST_P(OtherLayoutPictureTest, LoadsAsAPicture) {
+    const std::string path = dir_.filePath(QStringLiteral("other.bmp")).toStdString();
+    writeFile(path, testsupport::otherLayoutBitmap(GetParam()));
+    const sheetcore::Image image = toolkit::loadPictureFile(path);
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, 96);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OtherLayoutPictureTest,
+                         testing::ValuesIn(testsupport::otherLayouts()),
+                         [](const testing::TestParamInfo<testsupport::OtherLayout>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

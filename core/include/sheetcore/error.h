@@ -18,7 +18,25 @@ enum class Reason {
     NotARegularFile,
     NotAPicture,
     CutShort,
+    // A whole bitmap in a layout other than the sheet's 256-colour one (fewer colours, fewer
+    // bits a pixel, compressed), so its bytes hold fewer than a sheet's 96 rows of 640 pixels.
+    NotASheetLayout,
+    // Sides beyond what the programs handle.
+    UnsupportedSize,
+    // Far more picture declared than the file could honestly hold.
+    DecompressionBomb,
+    LinkLoop,
+    NameTooLong,
+    OutOfMemory,
+    // The file itself may be writable, but saving needs its folder for the new file.
+    FolderWriteProtected,
+    InputOutput,
+    TooManyOpenFiles,
+    Busy,
 };
+
+// The last of the reasons, so that a table can walk every one.
+inline constexpr Reason LastReason = Reason::Busy;
 
 // The reason a system error number stands for.
 Reason reasonOfSystemError(int systemError);

@@ -89,6 +89,9 @@ class Surface {
     PackedColour Point(int x, int y) const; // -1 outside the surface
     void Cls();
     void setPicture(const Image& image);
+    // Takes the image's size and its pixels as the surface's own storage, so that a large
+    // picture is shown without a second copy of it; the colours are masked as setPicture does.
+    void takePicture(Image&& image);
     // New sides, every pixel cleared to BackColor; a view of the surface follows.
     void resize(int width, int height);
     void PaintPicture(const Image& image, int dx, int dy, int width, int height, int sx, int sy);
