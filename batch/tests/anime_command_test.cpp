@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -309,6 +311,29 @@ TEST_F(AnimeCommand, TheSheetIsNeverOverwrittenAndAFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(run({p("sheet.bmp"), "--cells", "1,1", "-o", p("out.gif")}), 0) << err.str();
     EXPECT_EQ(decode(dir / "out.gif").frames.size(), 1u);
     EXPECT_EQ(temp.tree(), (std::vector<std::string>{"out.gif", "sheet.bmp"}));
+}
+
+} // namespace
+
+namespace {
+
+// The built ombatch runs the command without starting Qt.
+TEST(AnimeProgram, WritesTheFileAndSaysSo) {
+    testsupport::TempFolder temp("ombatch-anime");
+    sheetcore::writeSheetFile(temp / "sheet.bmp", patternSheet(), distinctPalette());
+    const std::string command = std::string(OMBATCH_PATH) + " anime '" +
+                                (temp / "sheet.bmp").string() + "' --cells 4,1 4,0 -o '" +
+                                (temp / "out.gif").string() + "' > '" +
+                                (temp / "out.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const Decoded gif = decode(temp / "out.gif");
+    EXPECT_EQ(gif.frames.size(), 2u);
+    const Bytes text = testsupport::readBytes(temp / "out.txt");
+    EXPECT_EQ(std::string(text.begin(), text.end()), (temp / "sheet.bmp").string() + " -> " +
+                                                         (temp / "out.gif").string() +
+                                                         " (2 frames, 48x48)\n");
 }
 
 } // namespace
