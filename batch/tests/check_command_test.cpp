@@ -271,15 +271,14 @@ TEST_F(CheckCommand, TheFuzzCorpusSheets) {
     for (std::string line; std::getline(lines, line);)
         got.push_back(line.substr(0, line.find(';')));
     const std::string c = corpus.string() + "/";
-    EXPECT_EQ(got,
-              (std::vector<std::string>{
-                  c + "base.bmp: palette entries 0, 1, 2, 3, 4, 5, 6, 7 and 247 more differ "
-                      "from the template's",
-                  c + "cut_short.bmp: it is 100 x 40 pixels, not 640 x 96",
-                  c + "narrow_tall.bmp: it is 20 x 120 pixels, not 640 x 96",
-                  c + "small_sheet.bmp: it is 64 x 8 pixels, not 640 x 96",
-                  c + "top_down.bmp: it is 16 x 4 pixels, not 640 x 96",
-                  "5 files checked: 5 not sound, 0 sound"}));
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       c + "base.bmp: palette entries 0, 1, 2, 3, 4, 5, 6, 7 and 247 more differ "
+                           "from the template's",
+                       c + "cut_short.bmp: it is 100 x 40 pixels, not 640 x 96",
+                       c + "narrow_tall.bmp: it is 20 x 120 pixels, not 640 x 96",
+                       c + "small_sheet.bmp: it is 64 x 8 pixels, not 640 x 96",
+                       c + "top_down.bmp: it is 16 x 4 pixels, not 640 x 96",
+                       "5 files checked: 5 not sound, 0 sound"}));
 }
 
 // The built ombatch compares with the base.bmp beside it when no template is named.

@@ -111,7 +111,7 @@ done
 # --- lintian ---------------------------------------------------------------------------------
 # lintian's status is 1 for a tag of error severity and 2 when it could not check at all.
 lintian_status=0
-lintian --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
 cat "$work/lintian.txt"
 grep -q '^E: ' "$work/lintian.txt" && fail "lintian reports errors"
 [[ $lintian_status -eq 0 ]] || fail "lintian ended with status $lintian_status"
