@@ -42,7 +42,7 @@ mirror=${OMBRELT_FRESH_MIRROR:-$(apt_source_uri "$release" "${OMBRELT_APT_SOURCE
 updates=$(apt_source_uri "$release-updates" "${OMBRELT_APT_SOURCES:-/etc/apt}")
 updates=${updates:-$mirror}
 security=${OMBRELT_FRESH_SECURITY:-$(apt_source_uri "$release-security" "${OMBRELT_APT_SOURCES:-/etc/apt}")}
-echo "mirror: $mirror; updates: $updates; security: ${security:-none in this machine's sources}"
+echo "mirror: $mirror; updates: $updates; security: ${security:-none named here}"
 
 [[ $(id -u) -eq 0 ]] || fail "needs root (debootstrap, chroot, mounts)"
 for tool in debootstrap chroot Xvfb xdotool findmnt; do
