@@ -15,8 +15,12 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
 int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                std::size_t keptBlocksBudget);
 int runExtract(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runAnime(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 extern const char* const ConvertUsage;
 extern const char* const ExtractUsage;
+extern const char* const CheckUsage;
+extern const char* const AnimeUsage;
 
 } // namespace batch

@@ -11,19 +11,29 @@ void printUsage(std::ostream& out) {
            "Commands:\n"
            "  convert   turn character blocks of a source image into sheet files\n"
            "  extract   copy the bitmap out of DTX files into BMP files\n"
+           "  check     tell which sheet files are not sound, and why\n"
+           "  anime     write cells of a sheet as an animated GIF\n"
            "\n"
            "'ombatch <command> --help' describes a command's options.\n"
            "\n"
         << batch::ConvertUsage << "\n"
-        << batch::ExtractUsage;
+        << batch::ExtractUsage << "\n"
+        << batch::CheckUsage << "\n"
+        << batch::AnimeUsage;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // check and anime read only sheet files, and a check over a folder of thousands should not
+    // wait for Qt to start.
+    if (!args.empty() && args.front() == "check")
+        return batch::runCheck({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && args.front() == "anime")
+        return batch::runAnime({args.begin() + 1, args.end()}, std::cout, std::cerr);
     // The image reader's format plugins and the program folder need an application object.
     QCoreApplication app(argc, argv);
-    std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         printUsage(std::cerr);
         return 2;

@@ -9,7 +9,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick openbox
     fonts-noto-cjk fonts-ipafont-gothic qt6-translations-l10n ccache libfontconfig-dev libxcb1-dev
     libxcb-damage0-dev
-    dpkg-dev desktop-file-utils file
+    dpkg-dev desktop-file-utils file lintian man-db libgif-dev
     python3 clang libclang-rt-14-dev
 )
 

@@ -4,21 +4,25 @@
 # apt resolves the Depends line against Debian's archive alone, so a dependency that Debian does
 # not carry makes the install fail.
 #
-# Needs root, debootstrap and network access to deb.debian.org. Slow (minutes) and so not part
-# of scripts/test.sh; run it by hand after changing the package.
+# Needs root, debootstrap and network access to the Debian mirrors that this machine's apt uses:
+# they are taken from its sources lists (/etc/apt/sources.list, /etc/apt/sources.list.d/*.list
+# and the deb822 *.sources there), as apt reads them, so the test works behind any mirror.
+# Slow (minutes) and so not part of scripts/test.sh; run it by hand after changing the package.
 #
 # Usage: tests/package/test-fresh-install.sh [BUILDDIR | PACKAGE.deb]
 #   BUILDDIR (default: build) is configured if missing, built and packed as test-package.sh does.
 # Environment:
 #   OMBRELT_FRESH_CACHE   where the untouched base system is kept between runs
 #                         (default /var/tmp/ombrelt-fresh; delete it to bootstrap anew)
-#   OMBRELT_FRESH_MIRROR  Debian mirror (default http://deb.debian.org/debian)
+#   OMBRELT_FRESH_MIRROR  Debian mirror (default: the one apt uses here for bookworm)
+#   OMBRELT_FRESH_SECURITY  security mirror (default: the one apt uses here for bookworm-security)
+#   OMBRELT_APT_SOURCES   the apt configuration folder to read (default /etc/apt)
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/../.." && pwd)
 arg=${1:-$src/build}
 cache=${OMBRELT_FRESH_CACHE:-/var/tmp/ombrelt-fresh}
-mirror=${OMBRELT_FRESH_MIRROR:-http://deb.debian.org/debian}
+release=bookworm
 started=$SECONDS
 
 fail() {
@@ -26,6 +30,19 @@ fail() {
     exit 1
 }
 step() { echo "--- $* ($((SECONDS - started)) s)"; }
+
+# The first URI that the apt sources of this machine give for a suite, as apt reads them: the
+# one-line entries of sources.list and sources.list.d/*.list and the deb822 stanzas of
+# sources.list.d/*.sources; "deb" entries only, disabled stanzas (Enabled: no) and other file
+# names skipped. Prints nothing when no entry names the suite.
+source "$src/tests/package/apt-sources.sh"
+
+mirror=${OMBRELT_FRESH_MIRROR:-$(apt_source_uri "$release" "${OMBRELT_APT_SOURCES:-/etc/apt}")}
+[[ -n $mirror ]] || fail "this machine's apt sources name no mirror for $release; set OMBRELT_FRESH_MIRROR"
+updates=$(apt_source_uri "$release-updates" "${OMBRELT_APT_SOURCES:-/etc/apt}")
+updates=${updates:-$mirror}
+security=${OMBRELT_FRESH_SECURITY:-$(apt_source_uri "$release-security" "${OMBRELT_APT_SOURCES:-/etc/apt}")}
+echo "mirror: $mirror; updates: $updates; security: ${security:-none named here}"
 
 [[ $(id -u) -eq 0 ]] || fail "needs root (debootstrap, chroot, mounts)"
 for tool in debootstrap chroot Xvfb xdotool findmnt; do
@@ -50,7 +67,7 @@ if [[ ! -x $base/usr/bin/apt-get ]]; then
     step "bootstrapping Debian 12 (minbase) into $base"
     # Built beside and renamed when whole, so a run cut short never leaves a half system to reuse.
     rm -rf "$base.partial"
-    debootstrap --variant=minbase bookworm "$base.partial" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
+    debootstrap --variant=minbase "$release" "$base.partial" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
         fail "debootstrap failed; see $cache/debootstrap.log"
     mv "$base.partial" "$base"
 else
@@ -114,12 +131,13 @@ mount_in tmpfs shm "$root/dev/shm" mode=1777
 mount_in devpts devpts "$root/dev/pts" newinstance,ptmxmode=666
 ln -s pts/ptmx "$root/dev/ptmx"
 
-# As a fresh Debian 12 install is set up: the release, its updates and security updates.
-cat >"$root/etc/apt/sources.list" <<SOURCES
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb http://security.debian.org/debian-security bookworm-security main
-SOURCES
+# As a fresh Debian 12 install is set up: the release, its updates and security updates, from
+# the mirrors this machine uses.
+{
+    echo "deb $mirror $release main"
+    echo "deb $updates $release-updates main"
+    [[ -z $security ]] || echo "deb $security $release-security main"
+} >"$root/etc/apt/sources.list"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 # No services start inside the chroot.
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package, unpacks it into an empty folder as dpkg would install it, and checks
 # it as a fresh machine would meet it: the files and where they lie, the Depends line (only
-# Debian's own packages, Qt 6 among them), the desktop entries, the installed template found by
-# the installed programs, `ombatch --help`, and each installed program's window under Xvfb.
+# Debian's own packages, Qt 6 among them), lintian's verdict, the desktop entries, the manual
+# pages, the installed template found by the installed programs, `ombatch --help`, and each
+# installed program's window under Xvfb.
 #
 # Usage: tests/package/test-package.sh [BUILDDIR]   (default: build; configured if missing)
 set -euo pipefail
@@ -15,7 +16,7 @@ fail() {
     exit 1
 }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate xvfb-run xdotool; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate xvfb-run xdotool lintian man; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
 done
 
@@ -62,6 +63,9 @@ expect=(
     usr/share/applications/zelkin.desktop usr/share/applications/morvand.desktop
     usr/share/applications/quistle.desktop
 )
+for page in zelkin morvand quistle ombatch; do
+    expect+=("usr/share/man/man1/$page.1.gz" "usr/share/man/ja/man1/$page.1.gz")
+done
 for program in zelkin morvand quistle; do
     for size in 16 32 48 64 128 256; do
         expect+=("usr/share/icons/hicolor/${size}x${size}/apps/$program.png")
@@ -94,6 +98,23 @@ for size in 16 32 48 64 128 256; do
     file "$root/usr/share/icons/hicolor/${size}x${size}/apps/zelkin.png" |
         grep -q "$size x $size" || fail "the ${size}px editor icon has the wrong size"
 done
+
+# Every manual page formats, in English and in Japanese, without a word from man but for the lines
+# it cannot break (Japanese has no spaces to break at).
+for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/ja/man1/*.1.gz; do
+    lines=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>"$work/man.txt" | wc -l)
+    grep -vE "can(no|')t (adjust|break) line" "$work/man.txt" >&2 &&
+        fail "man -l ${page#"$root"} complains"
+    [[ $lines -gt 10 ]] || fail "man -l ${page#"$root"} gives $lines lines"
+done
+
+# --- lintian ---------------------------------------------------------------------------------
+# lintian's status is 1 for a tag of error severity and 2 when it could not check at all.
+lintian_status=0
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
+cat "$work/lintian.txt"
+grep -q '^E: ' "$work/lintian.txt" && fail "lintian reports errors"
+[[ $lintian_status -eq 0 ]] || fail "lintian ended with status $lintian_status"
 
 # --- The installed programs -----------------------------------------------------------------
 bin=$root/usr/bin
