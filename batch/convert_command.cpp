@@ -51,9 +51,11 @@ const char* const ConvertUsage =
     "                         needed for a folder SOURCE\n"
     "  -h, --help             show this text\n"
     "\n"
-    "Existing sheet files are replaced, but never a source picture, the template or a\n"
-    "write-protected file. Every input is checked before anything is written, and each file is\n"
-    "written whole or not at all. Pictures that are cut short or damaged are refused.\n"
+    "Existing sheet files are replaced, but never a source picture, the template, a\n"
+    "write-protected file or one that another program makes while the run goes on. Every input,\n"
+    "and whether the sheets' folders can be written, is checked before anything is written, and\n"
+    "each file is written whole or not at all. Pictures that are cut short or damaged are\n"
+    "refused.\n"
     "Exit status: 0 when every sheet was written, 1 when an input could not be used or a file\n"
     "not written, 2 for wrong usage.\n";
 
@@ -169,6 +171,9 @@ struct Block {
     int column = 0;
     int row = 0;
     fs::path output;
+    // Whether a file had the output's name when the outputs were planned: only that one is
+    // replaced, never one that another program makes there while the run goes on.
+    bool replaces = false;
 };
 
 struct Picture {
@@ -297,10 +302,15 @@ void check(Run& run) {
     }
 }
 
+std::string sheetName(const Picture& picture, int column, int row) {
+    return picture.path.stem().string() + "_c" + std::to_string(column) + "_r" +
+           std::to_string(row) + ".bmp";
+}
+
 // A named file only for one block of one picture: how many blocks --all or a folder gives
 // is not known beforehand, so the same command must not write a file one day and a folder
 // the next.
-void planOutputs(Run& run) {
+void chooseOutput(Run& run) {
     const Options& options = run.options;
     if (options.output) {
         std::error_code ec;
@@ -312,6 +322,72 @@ void planOutputs(Run& run) {
                        (options.all ? "--all" : "several pictures") + " need a folder"};
         }
     }
+}
+
+// A folder that cannot take the sheets is found before any picture is decoded, which can take
+// seconds: each folder the sheets go to gets the temporary of its first sheet made and dropped
+// again, and a folder still to be made is tried in the folder that would hold it. The failure
+// is told in the words the writing would have used.
+void checkOutputFolders(const Run& run) {
+    const Options& options = run.options;
+    const int column = options.all ? 0 : options.column.value_or(0);
+    const int row = options.all ? 0 : options.row.value_or(0);
+    auto probe = [](const fs::path& target) {
+        try {
+            sheetcore::AtomicFileWriter::probeFolder(target);
+        } catch (const sheetcore::Error& error) {
+            throw Stop{continued(error.what())};
+        }
+    };
+    if (!options.output) {
+        std::set<fs::path> tried;
+        for (const Picture& picture : run.pictures) {
+            if (tried.insert(picture.path.parent_path()).second) {
+                probe(picture.path.parent_path() / sheetName(picture, column, row));
+            }
+        }
+        return;
+    }
+    if (!run.intoFolder) {
+        probe(*options.output);
+        return;
+    }
+    const fs::path folder = *options.output;
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) {
+        probe(folder / sheetName(run.pictures.front(), column, row));
+        return;
+    }
+    // The nearest folder that is there, and the first one to be made in it.
+    fs::path made = folder;
+    if (!made.has_filename()) {
+        made = made.parent_path();
+    }
+    fs::path existing = made.parent_path();
+    while (!existing.empty() && !fs::exists(fs::symlink_status(existing, ec))) {
+        made = existing;
+        existing = existing.parent_path();
+    }
+    auto cannotMake = [&](const std::string& why) {
+        return Stop{"cannot make the folder " + shown(folder) + ": " + why};
+    };
+    if (existing.empty()) {
+        existing = ".";
+    } else if (!fs::is_directory(existing, ec)) {
+        throw cannotMake(std::make_error_code(std::errc::not_a_directory).message());
+    }
+    try {
+        sheetcore::AtomicFileWriter::probeFolder(existing / made.filename());
+    } catch (const sheetcore::Error& error) {
+        throw cannotMake(
+            error.systemError() != 0
+                ? std::error_code(error.systemError(), std::generic_category()).message()
+                : std::string(error.what()));
+    }
+}
+
+void planOutputs(Run& run) {
+    const Options& options = run.options;
     std::map<fs::path, fs::path> writers; // output -> its source, to find clashes
     OutputKeys keys;
     // Looked at once, not once per output: a folder of many pictures would otherwise cost a
@@ -332,9 +408,7 @@ void planOutputs(Run& run) {
     }
     for (Picture& picture : run.pictures) {
         for (Block& block : picture.blocks) {
-            const std::string name = picture.path.stem().string() + "_c" +
-                                     std::to_string(block.column) + "_r" +
-                                     std::to_string(block.row) + ".bmp";
+            const std::string name = sheetName(picture, block.column, block.row);
             if (!options.output) {
                 block.output = picture.path.parent_path() / name;
             } else if (run.intoFolder) {
@@ -347,6 +421,8 @@ void planOutputs(Run& run) {
                 throw Stop{shown(it->second) + " and " + shown(picture.path) +
                            " would both be written to " + shown(block.output)};
             }
+            struct stat named {};
+            block.replaces = ::lstat(block.output.c_str(), &named) == 0;
             const auto outputId = fileId(block.output);
             if (outputId && outputId == templateId) {
                 throw Stop{shown(block.output) + " is the template; it is not overwritten"};
@@ -401,25 +477,35 @@ void writeSheets(const Run& run, std::ostream& out) {
                 std::vector<std::uint8_t>& bytes = encoded[worker];
                 sheetcore::encodeSheetFile(sheet, run.palette, bytes);
                 prepared[slot] = group.prepare(
-                    block.output, [&](sheetcore::AtomicFileWriter& file) { file.write(bytes); });
+                    block.output, [&](sheetcore::AtomicFileWriter& file) { file.write(bytes); },
+                    block.replaces ? sheetcore::WriteGroup::Existing::Replace
+                                   : sheetcore::WriteGroup::Existing::Keep);
             },
             [&](std::size_t item, std::size_t slot) {
                 const Picture& picture = *jobs[item].picture;
                 const Block& block = picture.blocks[jobs[item].block];
-                stopped = !group.add(std::move(prepared[slot]),
-                                     [&](const std::optional<std::string>& failure) {
-                                         if (failure) {
-                                             // The writer's message already says "Cannot write" and
-                                             // names the file.
-                                             if (!writeFailure) {
-                                                 writeFailure = continued(*failure);
-                                             }
-                                             return;
-                                         }
-                                         out << listed(picture.path) << " block "
-                                             << blockName(block.column, block.row) << " -> "
-                                             << listed(block.output) << '\n';
-                                     });
+                stopped =
+                    !group.add(std::move(prepared[slot]),
+                               [&](const std::optional<sheetcore::WriteGroup::Failure>& failure) {
+                                   if (failure) {
+                                       // The writer's message already says "Cannot write" and
+                                       // names the file.
+                                       if (!writeFailure) {
+                                           writeFailure =
+                                               failure->alreadyThere
+                                                   ? shown(block.output) +
+                                                         " already exists; another program "
+                                                         "made it while the sheets were "
+                                                         "being made, and it was left as "
+                                                         "it is"
+                                                   : continued(failure->message);
+                                       }
+                                       return;
+                                   }
+                                   out << listed(picture.path) << " block "
+                                       << blockName(block.column, block.row) << " -> "
+                                       << listed(block.output) << '\n';
+                               });
                 return !stopped;
             });
     };
@@ -493,6 +579,8 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     try {
         collect(run);
+        chooseOutput(run);
+        checkOutputFolders(run);
         check(run);
         planOutputs(run);
         writeSheets(run, out);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -34,8 +35,10 @@ const char* const ExtractUsage =
     "\n"
     "A source that holds nothing behind its header gives an empty BMP file and a warning. Only\n"
     "regular files are sources. A destination is written whole or not at all, never over its\n"
-    "own source nor over a write-protected file. Exit status: 0 when every file was extracted,\n"
-    "1 when any could not be, 2 for wrong usage.\n";
+    "own source nor over a write-protected file, and without --force never over a file, even\n"
+    "one that another program makes while the run goes on. A folder that cannot be written is\n"
+    "reported before any source is read. Exit status: 0 when every file was extracted, 1 when\n"
+    "any could not be, 2 for wrong usage.\n";
 
 namespace {
 
@@ -159,15 +162,42 @@ int extract(const Options& options, std::ostream& out, std::ostream& err) {
         sources.insert(sources.end(), found.begin(), found.end());
     }
 
+    auto destinationOf = [&](const fs::path& source) {
+        const std::string name = extractcore::proposedName(source.filename().string());
+        return options.output ? *options.output / name
+                              : fs::path(toolkit::folderOf(source.string()) + name);
+    };
+
+    // A folder where no file can be made is told once, before any source is read, with the
+    // words the first file's write would have had.
+    std::map<fs::path, bool> writable; // folder -> whether files can be made there
+    for (const fs::path& source : sources) {
+        const fs::path destination = destinationOf(source);
+        const auto [folder, first] = writable.try_emplace(destination.parent_path(), true);
+        if (!first)
+            continue;
+        try {
+            sheetcore::AtomicFileWriter::probeFolder(destination);
+        } catch (const sheetcore::Error& error) {
+            report(continued(error.what()));
+            if (options.output)
+                return 1;
+            folder->second = false;
+        }
+    }
+
+    auto alreadyThere = [&report](const fs::path& destination, const fs::path& source) {
+        report(shown(destination) +
+               " already exists; --force replaces it. Not extracted: " + shown(source) + ".");
+    };
     std::set<fs::path> written;
     OutputKeys keys;
     // One flush for the whole run instead of one per file and folder.
     sheetcore::WriteGroup group;
     for (const fs::path& source : sources) {
-        const std::string name = extractcore::proposedName(source.filename().string());
-        const fs::path destination = options.output
-                                         ? *options.output / name
-                                         : fs::path(toolkit::folderOf(source.string()) + name);
+        const fs::path destination = destinationOf(source);
+        if (!writable[destination.parent_path()])
+            continue;
         std::error_code ec;
         const fs::path key = keys.key(destination);
         if (written.count(key) != 0) {
@@ -177,20 +207,26 @@ int extract(const Options& options, std::ostream& out, std::ostream& err) {
         }
         if (!options.force && fs::exists(fs::symlink_status(destination, ec)) &&
             !extractcore::isSameFile(source, destination)) {
-            report(shown(destination) +
-                   " already exists; --force replaces it. Not extracted: " + shown(source) + ".");
+            alreadyThere(destination, source);
             continue;
         }
         // A file is told as written only once it is in its place, after the group's flush.
+        // Without --force, a file that another program makes there meanwhile is kept: the name
+        // is taken only if it is still free at that moment.
         auto bytes = std::make_shared<std::uintmax_t>(0);
         const bool copied = group.add(
             destination,
             [&](sheetcore::AtomicFileWriter& file) {
                 *bytes = extractcore::copyBehindHeader(source, file);
             },
-            [&, source, destination, bytes](const std::optional<std::string>& failure) {
+            [&, source, destination,
+             bytes](const std::optional<sheetcore::WriteGroup::Failure>& failure) {
+                if (failure && failure->alreadyThere) {
+                    alreadyThere(destination, source);
+                    return;
+                }
                 if (failure) {
-                    report(continued(*failure));
+                    report(continued(failure->message));
                     return;
                 }
                 out << listed(source) << " -> " << listed(destination) << " (" << *bytes
@@ -199,7 +235,9 @@ int extract(const Options& options, std::ostream& out, std::ostream& err) {
                     err << Prefix << "warning: " << shown(source)
                         << " holds nothing behind its 64-byte header; " << shown(destination)
                         << " is empty.\n";
-            });
+            },
+            options.force ? sheetcore::WriteGroup::Existing::Replace
+                          : sheetcore::WriteGroup::Existing::Keep);
         if (copied)
             written.insert(key);
     }

@@ -1,5 +1,7 @@
 // Both batch commands given what a hostile user would give them: devices, FIFOs, damaged
-// pictures, names that are not UTF-8 or hold a newline, protected files, a file-size limit.
+// pictures, names that are not UTF-8 or hold a newline, protected files, a file-size limit,
+// output folders that cannot be written, two runs into one folder at once, and temporaries left
+// by killed runs.
 
 #include "commands.h"
 #include "sheetcore/sheet.h"
@@ -13,10 +15,13 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -370,6 +375,335 @@ TEST_F(HostileBatch, PicturesDecodedAgainGiveTheSameSheets) {
               0);
     for (const auto& entry : fs::directory_iterator(dir / "one"))
         EXPECT_EQ(readBytes(entry.path()), readBytes(dir / "kept" / entry.path().filename()));
+}
+
+// The built program, run apart with its output in files.
+class RealProgram {
+  public:
+    // Starts ombatch with `args`; as the ordinary user when asked (and running as root).
+    RealProgram(const std::vector<std::string>& args, const fs::path& place,
+                bool ordinaryUser = false)
+        : outFile_(place.string() + ".out"), errFile_(place.string() + ".err") {
+        pid_ = ::fork();
+        if (pid_ != 0)
+            return;
+        const int out = ::open(outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int err = ::open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
+            ::_exit(120);
+        if (ordinaryUser && !becomeOrdinaryUser())
+            ::_exit(121);
+        std::vector<char*> argv;
+        std::string program = OMBATCH_PATH;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = args;
+        for (std::string& arg : copies)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(122);
+    }
+
+    // Waits for the end: the exit status, or 128 + the signal that ended it.
+    int status() {
+        if (pid_ > 0) {
+            int wait = 0;
+            ::waitpid(pid_, &wait, 0);
+            status_ = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+            pid_ = -1;
+        }
+        return status_;
+    }
+    pid_t pid() const { return pid_; }
+    std::string out() {
+        status();
+        return text(outFile_);
+    }
+    std::string err() {
+        status();
+        return text(errFile_);
+    }
+
+  private:
+    static std::string text(const fs::path& path) {
+        const Bytes bytes = readBytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    fs::path outFile_;
+    fs::path errFile_;
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> temporariesIn(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".omb-", 0) == 0)
+            found.push_back(name);
+    }
+    return found;
+}
+
+// Two runs that extract different files of the same names into one folder at once: each file
+// is the one of the run that lists it, never replaced by the other run, and every file a run
+// does not list it reports as already there, with a failing status.
+TEST_F(HostileBatch, RunsIntoOneFolderAtOnceNeverReplaceEachOthersFiles) {
+    constexpr int Files = 60;
+    auto body = [](char run, int i) {
+        Bytes bytes(64 + 2000 + static_cast<std::size_t>(i), static_cast<std::uint8_t>(run));
+        bytes[70] = static_cast<std::uint8_t>(i);
+        return bytes;
+    };
+    auto name = [](int i) {
+        std::string digits = std::to_string(i);
+        return "I" + std::string(7 - digits.size(), '0') + digits;
+    };
+    for (const char run : {'a', 'b'}) {
+        fs::create_directory(dir / std::string(1, run));
+        for (int i = 0; i < Files; ++i)
+            writeBytes(dir / std::string(1, run) / (name(i) + ".DTX"), body(run, i));
+    }
+    for (int round = 0; round < 4; ++round) {
+        const fs::path out = dir / ("out" + std::to_string(round));
+        fs::create_directory(out);
+        RealProgram a({"extract", "-o", out.string(), p("a")}, dir / "a-run");
+        RealProgram b({"extract", "-o", out.string(), p("b")}, dir / "b-run");
+        std::map<std::string, std::vector<char>> listedBy;
+        for (auto [run, program] : {std::pair{'a', &a}, std::pair{'b', &b}}) {
+            const std::vector<std::string> listed = linesOf(program->out());
+            const std::string errors = program->err();
+            for (const std::string& line : listed) {
+                const auto arrow = line.find(" -> ");
+                ASSERT_NE(arrow, std::string::npos) << line;
+                const std::string written =
+                    fs::path(line.substr(arrow + 4, line.find(" (") - arrow - 4))
+                        .filename()
+                        .string();
+                listedBy[written].push_back(run);
+            }
+            EXPECT_EQ(program->status(), listed.size() == Files ? 0 : 1) << errors;
+            EXPECT_EQ(linesOf(errors).size(), Files - listed.size()) << errors;
+            for (const std::string& line : linesOf(errors))
+                EXPECT_NE(line.find("already exists; --force replaces it. Not extracted:"),
+                          std::string::npos)
+                    << line;
+        }
+        ASSERT_EQ(listedBy.size(), static_cast<std::size_t>(Files));
+        for (int i = 0; i < Files; ++i) {
+            const std::vector<char>& runs = listedBy[name(i) + ".bmp"];
+            ASSERT_EQ(runs.size(), 1u) << name(i) << " listed by both runs";
+            const Bytes expected = body(runs.front(), i);
+            EXPECT_EQ(readBytes(out / (name(i) + ".bmp")),
+                      Bytes(expected.begin() + 64, expected.end()))
+                << name(i);
+        }
+        EXPECT_EQ(temporariesIn(out), std::vector<std::string>{});
+    }
+}
+
+// Whether the process has a file open in `folder`: a temporary, named or not, of a file it is
+// writing there.
+bool writesInto(pid_t pid, const fs::path& folder) {
+    std::error_code ec;
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (fs::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code linkError;
+        const std::string target = fs::read_symlink(it->path(), linkError).string();
+        if (!linkError && target.rfind(folder.string() + "/", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether the process is still there to be waited for (not yet a zombie).
+bool running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto state = line.rfind(") ");
+    return state != std::string::npos && line[state + 2] != 'Z';
+}
+
+// A run stopped after it has checked its first output name and begun that file; another run
+// writes every name meanwhile. The first run, let go, replaces none of them and says so.
+struct Overtaken {
+    const char* name;
+    std::vector<std::string> first;  // "@" stands for the test folder
+    std::vector<std::string> second; // run to its end while the first is stopped
+    const char* told;
+};
+
+void PrintTo(const Overtaken& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class OvertakenRun : public HostileBatch, public ::testing::WithParamInterface<Overtaken> {};
+
+TEST_P(OvertakenRun, ReplacesNothingTheOtherRunWrote) {
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    fs::create_directories(dir / "out");
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "I00001" + std::to_string(10 + i) + ".DTX";
+        writeBytes(dir / "a" / name, Bytes(64 + 300000, 'a'));
+        writeBytes(dir / "b" / name, Bytes(64 + 1000, 'b'));
+    }
+    writeBytes(dir / "a" / "hero.png", encoded(character(640, 1024, 1), "PNG"));
+    writeBytes(dir / "b" / "hero.png", encoded(character(640, 1024, 2), "PNG"));
+    auto withDir = [&](const std::vector<std::string>& given) {
+        std::vector<std::string> args;
+        for (std::string arg : given)
+            args.push_back(arg.rfind('@', 0) == 0 ? p(arg.substr(1)) : arg);
+        return args;
+    };
+
+    RealProgram first(withDir(GetParam().first), dir / "first");
+    bool caught = false;
+    while (!caught && running(first.pid())) {
+        caught = writesInto(first.pid(), dir / "out");
+        if (caught)
+            ::kill(first.pid(), SIGSTOP);
+        else
+            ::usleep(200);
+    }
+    ASSERT_TRUE(caught) << "the first run ended before it wrote: " << first.err();
+    RealProgram second(withDir(GetParam().second), dir / "second");
+    EXPECT_EQ(second.status(), 0) << second.err();
+    std::map<fs::path, Bytes> written;
+    for (const auto& entry : fs::directory_iterator(dir / "out"))
+        written[entry.path()] = readBytes(entry.path());
+    ASSERT_FALSE(written.empty());
+    ::kill(first.pid(), SIGCONT);
+
+    const std::string errors = first.err();
+    EXPECT_EQ(first.status(), 1) << errors;
+    EXPECT_NE(errors.find(GetParam().told), std::string::npos) << errors;
+    for (const auto& [path, bytes] : written)
+        EXPECT_EQ(readBytes(path), bytes) << path << " was replaced";
+    EXPECT_EQ(temporariesIn(dir / "out"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OvertakenRun,
+    ::testing::Values(Overtaken{"Extract",
+                                {"extract", "-o", "@out", "@a"},
+                                {"extract", "-o", "@out", "@b"},
+                                "already exists; --force replaces it. Not extracted: "},
+                      Overtaken{
+                          "Convert",
+                          {"convert", "-t", "@base.bmp", "--all", "-o", "@out", "@a/hero.png"},
+                          {"convert", "-t", "@base.bmp", "--all", "-o", "@out", "@b/hero.png"},
+                          "already exists; another program made it"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Output folders where no file can be made are found before a picture is decoded: the damaged
+// picture given would otherwise be reported first.
+struct UnwritableOutput {
+    const char* name;
+    std::vector<std::string> args; // "@" stands for the test folder
+    const char* message;
+    bool ordinaryUser = false;
+};
+
+void PrintTo(const UnwritableOutput& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class UnwritableOutputFolder : public HostileBatch,
+                               public ::testing::WithParamInterface<UnwritableOutput> {};
+
+TEST_P(UnwritableOutputFolder, IsFoundBeforeAnyDecoding) {
+    writeBytes(dir / "hero.png", half(encoded(character(), "PNG")));
+    writeBytes(dir / "I0000001.DTX", dtx(100));
+    writeBytes(dir / "file", {'f'});
+    fs::create_directory(dir / "locked");
+    ::chmod(dir.c_str(), 0755);
+    ::chmod((dir / "locked").c_str(), 0555);
+    ::chmod((dir / "hero.png").c_str(), 0644);
+    ::chmod((dir / "I0000001.DTX").c_str(), 0644);
+    ::chmod((dir / "base.bmp").c_str(), 0644);
+    std::vector<std::string> args;
+    for (std::string arg : GetParam().args) {
+        if (arg.rfind('@', 0) == 0)
+            arg = p(arg.substr(1));
+        args.push_back(arg);
+    }
+    const auto before = tree();
+    RealProgram program(args,
+                        fs::temp_directory_path() / (fs::path(dir).filename().string() + "-run"),
+                        GetParam().ordinaryUser);
+    const std::string errors = program.err();
+    EXPECT_EQ(program.status(), 1) << errors;
+    EXPECT_NE(errors.find(GetParam().message), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("hero.png"), std::string::npos) << errors;
+    EXPECT_EQ(linesOf(errors).size(), 1u) << errors;
+    EXPECT_EQ(program.out(), "");
+    EXPECT_EQ(tree(), before);
+    fs::remove(fs::temp_directory_path() / (fs::path(dir).filename().string() + "-run.out"));
+    fs::remove(fs::temp_directory_path() / (fs::path(dir).filename().string() + "-run.err"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnwritableOutputFolder,
+    ::testing::Values(
+        UnwritableOutput{"ConvertIntoProc",
+                         {"convert", "-t", "@base.bmp", "--all", "-o", "/proc/nope/", "@hero.png"},
+                         "cannot make the folder \"/proc/nope/\": No such file or directory"},
+        UnwritableOutput{"ConvertBelowAFile",
+                         {"convert", "-t", "@base.bmp", "--all", "-o", "@file/sub/", "@hero.png"},
+                         "Not a directory"},
+        UnwritableOutput{"ConvertIntoProcFolder",
+                         {"convert", "-t", "@base.bmp", "--all", "-o", "/proc/self/", "@hero.png"},
+                         "cannot write \"/proc/self/hero_c0_r0.bmp\""},
+        UnwritableOutput{"ConvertToAFileInProc",
+                         {"convert", "-t", "@base.bmp", "-o", "/proc/self/hero.bmp", "@hero.png"},
+                         "cannot write \"/proc/self/hero.bmp\""},
+        UnwritableOutput{"ConvertIntoLockedFolder",
+                         {"convert", "-t", "@base.bmp", "--all", "-o", "@locked", "@hero.png"},
+                         "locked/hero_c0_r0.bmp\"",
+                         true},
+        UnwritableOutput{"ConvertToAFileInLockedFolder",
+                         {"convert", "-t", "@base.bmp", "-o", "@locked/x.bmp", "@hero.png"},
+                         "locked/x.bmp\"",
+                         true},
+        UnwritableOutput{"ExtractIntoProcFolder",
+                         {"extract", "-o", "/proc/self", "@I0000001.DTX"},
+                         "cannot write \"/proc/self/I0000001.bmp\""},
+        UnwritableOutput{"ExtractIntoLockedFolder",
+                         {"extract", "-o", "@locked", "@I0000001.DTX"},
+                         "locked/I0000001.bmp\"",
+                         true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run killed at the wrong moment leaves a named temporary; the next run into that folder
+// removes it once it is old, and nothing else.
+TEST_F(HostileBatch, TheNextRunRemovesStaleTemporariesOnly) {
+    writeBytes(dir / "I0000001.DTX", dtx(100));
+    fs::create_directory(dir / "out");
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const char* name : {".omb-abcdefghij.tmp", ".omb-klmnopqrst.tmp", "notes.tmp"}) {
+        writeBytes(dir / "out" / name, {'x'});
+        if (std::string(name) != ".omb-klmnopqrst.tmp")
+            ::utimensat(AT_FDCWD, (dir / "out" / name).c_str(), anHourAgo, 0);
+    }
+    RealProgram program({"extract", "-o", p("out"), p("I0000001.DTX")}, dir / "run");
+    EXPECT_EQ(program.status(), 0) << program.err();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir / "out"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{".omb-klmnopqrst.tmp", "I0000001.bmp", "notes.tmp"}));
 }
 
 } // namespace

@@ -7,12 +7,18 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +129,19 @@ bool canNameUnnamedFiles() {
 }
 
 // A hidden name of fixed length, whatever the target's name: ".omb-" and ten random letters.
+constexpr std::string_view TemporaryPrefix = ".omb-";
+constexpr std::string_view TemporarySuffix = ".tmp";
+constexpr std::string_view TemporaryLetters = "abcdefghijklmnopqrstuvwxyz012345";
+constexpr std::size_t TemporaryLetterCount = 10;
+
+bool isTemporaryName(std::string_view name) {
+    if (name.size() != TemporaryPrefix.size() + TemporaryLetterCount + TemporarySuffix.size() ||
+        !name.starts_with(TemporaryPrefix) || !name.ends_with(TemporarySuffix))
+        return false;
+    const std::string_view letters = name.substr(TemporaryPrefix.size(), TemporaryLetterCount);
+    return letters.find_first_not_of(TemporaryLetters) == std::string_view::npos;
+}
+
 std::filesystem::path temporaryName(const std::filesystem::path& folder) {
     static std::atomic<std::uint64_t> counter{0};
     timespec now{};
@@ -131,16 +150,39 @@ std::filesystem::path temporaryName(const std::filesystem::path& folder) {
                          (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
                          (static_cast<std::uint64_t>(::getpid()) << 40) ^
                          (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-    constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz012345";
-    std::string name = ".omb-";
-    for (int i = 0; i < 10; ++i) {
+    std::string name(TemporaryPrefix);
+    for (std::size_t i = 0; i < TemporaryLetterCount; ++i) {
         seed ^= seed >> 31;
         seed *= 0xBF58476D1CE4E5B9ull;
         seed ^= seed >> 29;
-        name += letters[seed & 31];
+        name += TemporaryLetters[seed & 31];
     }
-    name += ".tmp";
+    name += TemporarySuffix;
     return folder / name;
+}
+
+// A folder is swept by the first writer into it and then at most once per StaleTemporaryAge, so
+// that a batch of many files into one folder reads the folder once, not once per file.
+void removeStaleTemporariesNowAndThen(const std::filesystem::path& folder) {
+    static std::mutex mutex;
+    static std::map<std::string, std::time_t> lastSwept;
+    constexpr std::size_t MostRemembered = 1024;
+    try {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (lastSwept.size() >= MostRemembered)
+                lastSwept.clear();
+            const auto [it, first] = lastSwept.try_emplace(folder.string(), now.tv_sec);
+            if (!first && now.tv_sec - it->second < StaleTemporaryAge.count())
+                return;
+            it->second = now.tv_sec;
+        }
+        removeStaleTemporaries(folder);
+    } catch (...) {
+        // Only tidying: the file being written does not depend on it.
+    }
 }
 
 constexpr int NameAttempts = 100;
@@ -152,14 +194,17 @@ void closeQuietly(int fd) {
 
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, Temporary temporary)
-    : given_(target), target_(target) {
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, Temporary temporary,
+                                   Existing onExisting)
+    : given_(target), target_(target), existing_(onExisting) {
     installSignalHandlers();
     if (target_.empty() || !target_.has_filename())
         throw Error(joined("Cannot write ", quoted(target), ": no file name given."));
-    // Writing through a link should replace the file it points at, not the link.
+    // Writing through a link should replace the file it points at, not the link. A writer that
+    // keeps whatever is there takes the name as it is: a link there is a file there.
     std::error_code ec;
-    if (std::filesystem::is_symlink(target_, ec) && std::filesystem::exists(target_, ec)) {
+    if (existing_ == Existing::Replace && std::filesystem::is_symlink(target_, ec) &&
+        std::filesystem::exists(target_, ec)) {
         target_ = std::filesystem::canonical(target_, ec);
         if (ec)
             target_ = target;
@@ -186,7 +231,22 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, Temporar
                         error);
         }
     }
+    makeTemporary(temporary);
+}
 
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, ProbeOnly)
+    : given_(target), target_(target) {
+    installSignalHandlers();
+    if (target_.empty() || !target_.has_filename())
+        throw Error(joined("Cannot write ", quoted(target), ": no file name given."));
+    makeTemporary(Temporary::Unnamed);
+}
+
+void AtomicFileWriter::probeFolder(const std::filesystem::path& target) {
+    const AtomicFileWriter probe(target, ProbeOnly{});
+}
+
+void AtomicFileWriter::makeTemporary(Temporary temporary) {
     const std::filesystem::path place = folder();
     if (temporary == Temporary::Unnamed && canNameUnnamedFiles()) {
         fd_ = ::open(place.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -210,13 +270,17 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, Temporar
     }
     if (fd_ < 0) {
         const std::string message =
-            joined("Cannot write ", quoted(target), ": cannot create a file in ", quoted(place),
+            joined("Cannot write ", quoted(given_), ": cannot create a file in ", quoted(place),
                    ": ", systemMessage(error), ".");
         // The file itself may well be writable; what stops the crash-safe write is its folder.
         if (error == EACCES || error == EPERM)
             throw Error(message, Reason::FolderWriteProtected);
         throw Error(message, error);
     }
+    // The lock marks the file as in use for removeStaleTemporaries of this and other programs,
+    // whether it is named now or only for a moment in publish(). Nobody else can hold it yet.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+    removeStaleTemporariesNowAndThen(place);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -235,6 +299,8 @@ void AtomicFileWriter::discard() {
         ::unlink(temp_.c_str());
         temp_.clear();
     }
+    closeQuietly(lockFd_);
+    lockFd_ = -1;
     unregisterTemporary(tempEntry_);
     tempEntry_ = nullptr;
 }
@@ -303,19 +369,30 @@ void AtomicFileWriter::publish() {
     if (!unnamed_) {
         const int fd = fd_;
         fd_ = -1;
+        // The lock belongs to the open file, not to this descriptor, so a copy keeps it.
+        lockFd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         // Some file systems report a failed write-back only here.
         if (::close(fd) != 0)
             fail("", errno);
-        if (::rename(temp_.c_str(), target_.c_str()) != 0)
+        if (existing_ == Existing::Keep)
+            placeWithoutReplacing();
+        else if (::rename(temp_.c_str(), target_.c_str()) != 0)
             fail("", errno);
         temp_.clear();
-        unregisterTemporary(tempEntry_);
-        tempEntry_ = nullptr;
+        discard();
         published_ = true;
         return;
     }
 
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (existing_ == Existing::Keep) {
+        // A link never replaces a name, and a name that is taken fails it.
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            failOnTakenName(errno);
+        discard();
+        published_ = true;
+        return;
+    }
     struct stat existing {};
     if (::lstat(target_.c_str(), &existing) != 0 && errno == ENOENT) {
         // Nothing to replace: the complete file simply gets its name.
@@ -352,6 +429,28 @@ void AtomicFileWriter::publish() {
     fail("", EEXIST);
 }
 
+void AtomicFileWriter::placeWithoutReplacing() {
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    int error = errno;
+    // A file system that cannot rename without replacing can still make a second name, which
+    // fails just the same on a taken one; a plain rename would replace it.
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
+        error = detail::linkInPlace(temp_, target_);
+    if (error != 0)
+        failOnTakenName(error);
+}
+
+void AtomicFileWriter::failOnTakenName(int error) {
+    if (error != EEXIST)
+        fail("", error);
+    discard();
+    throw TargetExists(joined("Cannot write ", quoted(given_),
+                              ": a file of that name was made while this one was being written; "
+                              "it was left as it is."),
+                       error);
+}
+
 void AtomicFileWriter::commit() {
     if (published_)
         return;
@@ -365,6 +464,60 @@ void writeFileAtomically(const std::filesystem::path& target, std::span<const st
     writer.write(bytes);
     writer.commit();
 }
+
+std::size_t removeStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds age) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return 0;
+    const int dirFd = ::dirfd(dir);
+    const uid_t user = ::geteuid();
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::size_t removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        struct stat named {};
+        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(named.st_mode) || named.st_uid != user || named.st_mtime > now.tv_sec ||
+            now.tv_sec - named.st_mtime < age.count())
+            continue;
+        // A writer holds its temporary locked for as long as it needs it, however long that is.
+        const int fd = ::openat(dirFd, entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            // One that cannot be opened to try the lock (a replaced file's permissions may
+            // forbid reading it) goes by its age alone.
+            if (errno != EACCES)
+                continue;
+        } else {
+            struct stat opened {};
+            const bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
+                              opened.st_ino == named.st_ino;
+            const bool inUse = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            if (!same || inUse) {
+                ::close(fd);
+                continue;
+            }
+        }
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+            ++removed;
+        closeQuietly(fd);
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+namespace detail {
+
+int linkInPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+} // namespace detail
 
 void syncFolder(const std::filesystem::path& folder) {
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -27,7 +27,7 @@ using detail::joined;
 using detail::quoted;
 using detail::systemMessage;
 
-std::optional<std::string> failureOf(const std::exception_ptr& thrown) {
+std::string failureOf(const std::exception_ptr& thrown) {
     try {
         std::rethrow_exception(thrown);
     } catch (const std::exception& error) {
@@ -146,17 +146,18 @@ WriteGroup::WriteGroup(std::size_t capacity, AtomicFileWriter::Temporary tempora
 
 WriteGroup::~WriteGroup() = default;
 
-bool WriteGroup::add(const std::filesystem::path& target, const Fill& fill, Done done) {
+bool WriteGroup::add(const std::filesystem::path& target, const Fill& fill, Done done,
+                     Existing existing) {
     if (entries_.size() >= capacity_)
         commit();
-    return add(prepare(target, fill), std::move(done));
+    return add(prepare(target, fill, existing), std::move(done));
 }
 
-WriteGroup::Prepared WriteGroup::prepare(const std::filesystem::path& target,
-                                         const Fill& fill) const {
+WriteGroup::Prepared WriteGroup::prepare(const std::filesystem::path& target, const Fill& fill,
+                                         Existing existing) const {
     Prepared file;
     try {
-        file.writer = std::make_unique<AtomicFileWriter>(target, temporary_);
+        file.writer = std::make_unique<AtomicFileWriter>(target, temporary_, existing);
         fill(*file.writer);
         // Starts the write-out now, so the disk works while the next file is made.
         file.writer->finish();
@@ -173,9 +174,10 @@ bool WriteGroup::add(Prepared file, Done done) {
     Entry entry;
     entry.done = std::move(done);
     entry.writer = std::move(file.writer);
-    entry.failure = std::move(file.failure);
+    if (file.failure)
+        entry.failure = Failure{std::move(*file.failure)};
     if (!entry.writer && !entry.failure)
-        entry.failure = "Cannot write the file: it was not made.";
+        entry.failure = Failure{"Cannot write the file: it was not made."};
     const bool filled = !entry.failure;
     entries_.push_back(std::move(entry));
     return filled;
@@ -214,7 +216,7 @@ void WriteGroup::commit() {
                 entry.writer->flush();
             } catch (...) {
                 entry.writer.reset();
-                entry.failure = failureOf(std::current_exception());
+                entry.failure = Failure{failureOf(std::current_exception())};
             }
             deviceOf[i] = static_cast<dev_t>(-1);
             continue;
@@ -236,9 +238,9 @@ void WriteGroup::commit() {
                 continue;
             const auto fileSystem = fileSystems.find(deviceOf[i]);
             if (fileSystem != fileSystems.end() && fileSystem->second.second) {
-                entry.failure =
+                entry.failure = Failure{
                     joined("Cannot write ", quoted(entry.writer->target()),
-                           ": the disk did not take the file: ", *fileSystem->second.second, ".");
+                           ": the disk did not take the file: ", *fileSystem->second.second, ".")};
                 entry.writer.reset();
                 continue;
             }
@@ -248,8 +250,10 @@ void WriteGroup::commit() {
                 entry.writer->publish();
                 placed = true;
                 folders.insert(entry.writer->folder());
+            } catch (const TargetExists& taken) {
+                entry.failure = Failure{taken.what(), true};
             } catch (...) {
-                entry.failure = failureOf(std::current_exception());
+                entry.failure = Failure{failureOf(std::current_exception())};
             }
             if (placed)
                 replaced.letGo(old);

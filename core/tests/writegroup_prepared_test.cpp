@@ -49,10 +49,11 @@ TEST(WriteGroupPrepared, FilesMadeOnOtherThreadsArePlacedAndToldInOrder) {
             },
             [&](std::size_t item, std::size_t slot) {
                 const int i = static_cast<int>(item);
-                const bool made = group.add(std::move(slots[slot]),
-                                            [&told, i](const std::optional<std::string>& failure) {
-                                                told.emplace_back(i, !failure);
-                                            });
+                const bool made =
+                    group.add(std::move(slots[slot]),
+                              [&told, i](const std::optional<WriteGroup::Failure>& failure) {
+                                  told.emplace_back(i, !failure);
+                              });
                 EXPECT_EQ(made, i != Broken) << i;
                 return true;
             },
@@ -89,8 +90,11 @@ TEST(WriteGroupPrepared, AnEmptyPreparationIsAFailureNotASuccess) {
     TempFolder folder("omb-prepared");
     WriteGroup group;
     std::optional<std::string> told;
-    EXPECT_FALSE(group.add(WriteGroup::Prepared{},
-                           [&](const std::optional<std::string>& failure) { told = failure; }));
+    EXPECT_FALSE(
+        group.add(WriteGroup::Prepared{}, [&](const std::optional<WriteGroup::Failure>& failure) {
+            if (failure)
+                told = failure->message;
+        }));
     group.commit();
     ASSERT_TRUE(told);
     EXPECT_NE(told->find("Cannot write"), std::string::npos);

@@ -49,8 +49,8 @@ std::string fileName(int i) {
 struct Reports {
     std::vector<std::pair<int, std::optional<std::string>>> calls;
     WriteGroup::Done forFile(int i) {
-        return [this, i](const std::optional<std::string>& failure) {
-            calls.emplace_back(i, failure);
+        return [this, i](const std::optional<WriteGroup::Failure>& failure) {
+            calls.emplace_back(i, failure ? std::optional(failure->message) : std::nullopt);
         };
     }
 };
@@ -147,8 +147,9 @@ TEST_P(WriteGroupTest, FewOpenFilesAllowedStillWritesEveryFile) {
         WriteGroup group(WriteGroup::DefaultCapacity, GetParam());
         int placed = 0;
         for (int i = 0; i < 100; ++i)
-            group.add(folder / fileName(i), writing(content('n', 10)),
-                      [&](const std::optional<std::string>& failure) { placed += !failure; });
+            group.add(
+                folder / fileName(i), writing(content('n', 10)),
+                [&](const std::optional<WriteGroup::Failure>& failure) { placed += !failure; });
         group.commit();
         return placed == 100;
     });
@@ -179,9 +180,10 @@ TEST_P(WriteGroupTest, ReplacingManyFilesPlacesEveryOneAndKeepsNoDescriptor) {
             {
                 WriteGroup group(WriteGroup::DefaultCapacity, GetParam());
                 for (int i = 0; i < 150; ++i)
-                    group.add(
-                        folder / fileName(i), writing(content('n', 3000)),
-                        [&](const std::optional<std::string>& failure) { placed += !failure; });
+                    group.add(folder / fileName(i), writing(content('n', 3000)),
+                              [&](const std::optional<WriteGroup::Failure>& failure) {
+                                  placed += !failure;
+                              });
                 group.commit();
             }
             bool allNew = true;
@@ -253,6 +255,46 @@ TEST_P(WriteGroupTest, FileThatCannotBePlacedFailsAlone) {
     EXPECT_FALSE(reports.calls[2].second);
     EXPECT_EQ(readBytes(folder / fileName(1) / "keep"), content('k', 3));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"f0.bin", "f1.bin", "f2.bin"}));
+}
+
+// Files that keep what is there: a name another writer takes between add() and commit() keeps
+// that writer's file, and only that file is told as already there.
+TEST_P(WriteGroupTest, NameTakenMeanwhileIsKeptAndToldAsAlreadyThere) {
+    WriteGroup group(WriteGroup::DefaultCapacity, GetParam());
+    std::vector<std::optional<WriteGroup::Failure>> told(3);
+    for (int i = 0; i < 3; ++i)
+        group.add(
+            folder / fileName(i), writing(content('n', 10)),
+            [&told, i](const std::optional<WriteGroup::Failure>& failure) {
+                told[static_cast<std::size_t>(i)] = failure;
+            },
+            WriteGroup::Existing::Keep);
+    writeFileAtomically(folder / fileName(1), content('t', 20));
+    group.commit();
+    EXPECT_FALSE(told[0]);
+    ASSERT_TRUE(told[1]);
+    EXPECT_TRUE(told[1]->alreadyThere);
+    EXPECT_NE(told[1]->message.find(fileName(1)), std::string::npos) << told[1]->message;
+    EXPECT_FALSE(told[2]);
+    EXPECT_EQ(readBytes(folder / fileName(0)), content('n', 10));
+    EXPECT_EQ(readBytes(folder / fileName(1)), content('t', 20));
+    EXPECT_EQ(readBytes(folder / fileName(2)), content('n', 10));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"f0.bin", "f1.bin", "f2.bin"}));
+}
+
+// Any other failure is not taken for a name already there.
+TEST_P(WriteGroupTest, OtherFailuresAreNotAlreadyThere) {
+    WriteGroup group(WriteGroup::DefaultCapacity, GetParam());
+    std::optional<WriteGroup::Failure> told;
+    group.add(
+        folder / fileName(0), writing(content('n', 10)),
+        [&told](const std::optional<WriteGroup::Failure>& failure) { told = failure; },
+        WriteGroup::Existing::Keep);
+    std::filesystem::remove_all(folder.path());
+    group.commit();
+    ASSERT_TRUE(told);
+    EXPECT_FALSE(told->alreadyThere) << told->message;
+    std::filesystem::create_directory(folder.path());
 }
 
 TEST_P(WriteGroupTest, GroupDroppedWithoutCommitLeavesEveryOldFileAndNoTemporary) {
@@ -380,13 +422,13 @@ TEST(FullDisk, HalfWayLeavesEveryOtherTargetOldAndNoTemporary) {
         bool toldWhy = true;
         for (int i = 0; i < Count; ++i) {
             group.add(disk / fileName(i), writing(content('n', Size)),
-                      [&](const std::optional<std::string>& failure) {
+                      [&](const std::optional<WriteGroup::Failure>& failure) {
                           if (!failure) {
                               ++placed;
                               return;
                           }
                           ++failed;
-                          toldWhy = toldWhy && failure->find("space") != std::string::npos;
+                          toldWhy = toldWhy && failure->message.find("space") != std::string::npos;
                       });
         }
         group.commit();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "sheetcore/error.h"
 #include "sheetcore/files.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -24,15 +26,24 @@ namespace sheetcore {
 // once for all of them: finish() each writer (which also starts the write-out), one flush (each
 // writer's flush(), or syncfs on the file system), publish() each, then syncFolder() once per
 // folder. A writer destroyed before publish() leaves nothing behind.
+//
+// A named temporary that a SIGKILL or a power cut left behind is removed by the next writer into
+// its folder once it is a few minutes old (removeStaleTemporaries).
 class AtomicFileWriter {
   public:
     enum class Temporary {
         Unnamed, // unnamed where the file system allows it, else named (the normal choice)
         Named,   // always a named temporary; for tests of that path
     };
+    // What publish() does when a file has the target's name by then.
+    enum class Existing {
+        Replace, // the new file takes its place
+        Keep,    // it stays as it is, and publish() throws TargetExists
+    };
 
     explicit AtomicFileWriter(const std::filesystem::path& target,
-                              Temporary temporary = Temporary::Unnamed);
+                              Temporary temporary = Temporary::Unnamed,
+                              Existing existing = Existing::Replace);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -46,7 +57,9 @@ class AtomicFileWriter {
     // Waits until the content is on the disk (finish() first if not yet done).
     void flush();
     // Puts the file in the target's place (finish() first if not yet done); the folder entry is
-    // not flushed. A failure leaves the old target whole and removes the temporary.
+    // not flushed. A failure leaves the old target whole and removes the temporary. With
+    // Existing::Keep, whether the name is free is decided by the same system call that gives it
+    // to the file, so a file another program made meanwhile is never replaced.
     void publish();
     // finish(), flush(), publish() and syncFolder() of the target's folder.
     void commit();
@@ -57,19 +70,60 @@ class AtomicFileWriter {
     // Whether the temporary has no name (for tests).
     bool unnamed() const { return unnamed_; }
 
+    // Makes the temporary that a writer of `target` would use and drops it again, so that a
+    // folder where the file cannot be made is found before any work for it is done. Throws the
+    // Error such a writer would; whatever is at the target itself is not looked at.
+    static void probeFolder(const std::filesystem::path& target);
+
   private:
+    struct ProbeOnly {};
+    AtomicFileWriter(const std::filesystem::path& target, ProbeOnly);
+
+    void makeTemporary(Temporary temporary);
     [[noreturn]] void fail(const char* what, int error);
     void discard();
+    void placeWithoutReplacing();
+    [[noreturn]] void failOnTakenName(int error);
 
     std::filesystem::path given_;
     std::filesystem::path target_;
     std::filesystem::path temp_; // the named temporary; empty while there is none
     void* tempEntry_ = nullptr;  // where the signal handlers find temp_
     int fd_ = -1;
+    // Holds the lock that tells removeStaleTemporaries the named temporary is in use, after fd_
+    // is closed for its last report and until the name is gone.
+    int lockFd_ = -1;
+    Existing existing_ = Existing::Replace;
     bool unnamed_ = false;
     bool finished_ = false;
     bool published_ = false;
 };
+
+// publish() with Existing::Keep found the target's name taken: a file of that name appeared
+// after the writer was made. It was left as it is.
+class TargetExists : public Error {
+  public:
+    using Error::Error;
+};
+
+// How old a temporary must be before another writer takes it for one left by a killed program.
+// Temporaries in use are also locked, which counts for more: this age only keeps a writer that
+// cannot take the lock from removing a temporary still being filled.
+inline constexpr std::chrono::seconds StaleTemporaryAge{5 * 60};
+
+// Removes the temporaries (".omb-XXXXXXXXXX.tmp") that writers killed without a chance to clean
+// up left in `folder`: regular files of this user, unlocked, and unchanged for at least `age`.
+// Symbolic links are never followed; anything else is left alone. Best effort: returns how many
+// were removed. Writers call it by themselves once in a while for each folder they write into.
+std::size_t removeStaleTemporaries(const std::filesystem::path& folder,
+                                   std::chrono::seconds age = StaleTemporaryAge);
+
+namespace detail {
+// How publish() keeps an existing target where the file system cannot rename without replacing:
+// a second name by link(), which fails on a taken name, then the first one removed. Returns 0 or
+// the error number.
+int linkInPlace(const std::filesystem::path& from, const std::filesystem::path& to);
+} // namespace detail
 
 void writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 

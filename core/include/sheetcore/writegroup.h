@@ -27,9 +27,16 @@ namespace sheetcore {
 // never more than a quarter of what the process may open).
 class WriteGroup {
   public:
+    // Why a file is not in its place.
+    struct Failure {
+        std::string message;
+        // Added with Existing::Keep, it found a file of its name made after it was added.
+        bool alreadyThere = false;
+    };
     // Told once per file, in the order the files were added, when the file is in its place
-    // (no failure) or could not be written (the message).
-    using Done = std::function<void(const std::optional<std::string>& failure)>;
+    // (no failure) or could not be written.
+    using Done = std::function<void(const std::optional<Failure>& failure)>;
+    using Existing = AtomicFileWriter::Existing;
     // Writes the file's content into its temporary. Throws Error (or any exception) to fail.
     using Fill = std::function<void(AtomicFileWriter&)>;
 
@@ -52,10 +59,13 @@ class WriteGroup {
 
     // Makes the temporary for `target` and fills it. Returns false when that failed: the file is
     // dropped at once, and `done` hears why in its turn at the next commit().
-    bool add(const std::filesystem::path& target, const Fill& fill, Done done);
+    // `existing` says what becomes of a file that has the target's name when it is placed.
+    bool add(const std::filesystem::path& target, const Fill& fill, Done done,
+             Existing existing = Existing::Replace);
     // The first half of add(), which touches nothing of the group: several threads may prepare
     // files at once, while the group adds them one by one in its own order.
-    Prepared prepare(const std::filesystem::path& target, const Fill& fill) const;
+    Prepared prepare(const std::filesystem::path& target, const Fill& fill,
+                     Existing existing = Existing::Replace) const;
     // The second half of add(), for a file prepared before.
     bool add(Prepared file, Done done);
     // Flushes, places and reports every file added since the last commit.
@@ -68,7 +78,7 @@ class WriteGroup {
   private:
     struct Entry {
         std::unique_ptr<AtomicFileWriter> writer;
-        std::optional<std::string> failure;
+        std::optional<Failure> failure;
         Done done;
     };
 
