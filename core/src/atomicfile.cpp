@@ -274,7 +274,7 @@ void AtomicFileWriter::makeTemporary(Temporary temporary) {
                    ": ", systemMessage(error), ".");
         // The file itself may well be writable; what stops the crash-safe write is its folder.
         if (error == EACCES || error == EPERM)
-            throw Error(message, Reason::FolderWriteProtected);
+            throw Error(message, Reason::FolderWriteProtected, error);
         throw Error(message, error);
     }
     // The lock marks the file as in use for removeStaleTemporaries of this and other programs,

@@ -50,6 +50,9 @@ class Error : public std::runtime_error {
     Error(const std::string& message, int systemError)
         : std::runtime_error(message), reason_(reasonOfSystemError(systemError)),
           systemError_(systemError) {}
+    // A failure of the system that means more here than its error number alone says.
+    Error(const std::string& message, Reason reason, int systemError)
+        : std::runtime_error(message), reason_(reason), systemError_(systemError) {}
 
     Reason reason() const noexcept { return reason_; }
     // The system's error number, 0 when the failure was not the system's.
