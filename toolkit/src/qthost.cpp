@@ -7,12 +7,19 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <dirent.h>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace toolkit {
 
@@ -54,6 +61,9 @@ constexpr const char* UnreadableNameTitle = "警告";
 constexpr const char* MissingFileText = "ファイルが見つかりません。";
 // Follows the file's name when a file Qt could not see would be replaced.
 constexpr const char* ReplaceText = " は既にあります。\n置き換えますか？";
+constexpr const char* RawNamesLabel = "読み取れない名前:";
+// Enough for any real folder of sheets; a folder made to be huge only gets a shorter list.
+constexpr std::size_t MaxRawNamesListed = 1000;
 
 bool exists(const std::string& path) {
     struct stat status {};
@@ -85,6 +95,126 @@ std::optional<std::string> entryReadingAs(const std::string& folder, const QStri
     }
     return found;
 }
+
+// Length of the well-formed UTF-8 sequence at `at`, or 0 when its first byte starts none.
+// Overlong forms, surrogates and values past U+10FFFF are not well-formed, as for Qt.
+std::size_t utf8SequenceAt(const std::string& bytes, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf; // allowed range of the second byte
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0)
+            low = 0xa0;
+        if (lead == 0xed)
+            high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0)
+            low = 0x90;
+        if (lead == 0xf4)
+            high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size() || byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((byte(at + i) & 0xc0) != 0x80)
+            return 0;
+    return length;
+}
+
+} // namespace
+
+QString nameWithRawBytesShown(const std::string& bytes) {
+    QString shown;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = utf8SequenceAt(bytes, at);
+        if (length == 0) {
+            shown += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(bytes[at]), 2, 16,
+                                                 QLatin1Char('0'));
+            ++at;
+        } else {
+            shown += QString::fromUtf8(bytes.data() + at, static_cast<qsizetype>(length));
+            at += length;
+        }
+    }
+    return shown;
+}
+
+std::vector<std::string> unreadableFiles(const std::string& folder, const QStringList& patterns,
+                                         std::size_t limit) {
+    std::vector<QRegularExpression> matchers;
+    for (const QString& pattern : patterns)
+        matchers.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern),
+                              QRegularExpression::CaseInsensitiveOption);
+    std::vector<std::string> found;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return found;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        bool readable = true;
+        for (std::size_t at = 0; readable && at < name.size();) {
+            const std::size_t length = utf8SequenceAt(name, at);
+            readable = length != 0;
+            at += length;
+        }
+        if (readable)
+            continue;
+        const QString decodedName = decoded(name);
+        if (!matchers.empty() && std::none_of(matchers.begin(), matchers.end(), [&](const auto& m) {
+                return m.match(decodedName).hasMatch();
+            }))
+            continue;
+        // The status only: a pipe or device is never opened, and a link counts as what it
+        // leads to, as in the dialog's own list.
+        struct stat status {};
+        if (::fstatat(::dirfd(dir.get()), name.c_str(), &status, 0) != 0 ||
+            !S_ISREG(status.st_mode))
+            continue;
+        found.push_back(name);
+        if (found.size() >= limit)
+            break;
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+namespace {
+
+// The patterns of the filter the dialog shows, as "description (p1 p2)" gives them.
+QStringList patternsOf(const QString& qtFilter) {
+    const qsizetype open = qtFilter.lastIndexOf(QLatin1Char('('));
+    if (open < 0 || !qtFilter.endsWith(QLatin1Char(')')))
+        return {};
+    return qtFilter.mid(open + 1, qtFilter.size() - open - 2)
+        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// Return picks the current entry here instead of reaching the dialog's default button, which
+// would take the name in the edit line.
+class RawNameList : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+    std::function<void(QListWidgetItem*)> picked;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+            event->accept();
+            picked(currentItem());
+            return;
+        }
+        QListWidget::keyPressEvent(event);
+    }
+};
 
 } // namespace
 
@@ -164,6 +294,9 @@ MessageAnswer QtHost::message(const std::string& text, const std::string& title,
 }
 
 std::optional<FileChoice> QtHost::fileDialog(const FileDialogRequest& request) {
+    // Outlive the dialog, whose signals reach them.
+    std::string shownFolder;            // the bytes of the folder the dialog shows
+    std::optional<std::string> rawPick; // an entry picked from the names Qt does not list
     QFileDialog dialog(dialogParent(), QString::fromStdString(request.title));
     // Qt's own dialog behaves the same on every desktop, and the filters below depend on it.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -195,14 +328,61 @@ std::optional<FileChoice> QtHost::fileDialog(const FileDialogRequest& request) {
     if (!request.initialName.empty())
         dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.initialName)));
 
+    // Qt's dialog never lists a name that is not UTF-8; a row of its own lists them, and stays
+    // hidden where there are none.
+    auto* rawLabel = new QLabel(QString::fromUtf8(RawNamesLabel), &dialog);
+    auto* rawList = new RawNameList(&dialog);
+    rawList->setObjectName(QStringLiteral("unreadableNameList"));
+    rawLabel->setBuddy(rawList);
+    rawList->setMaximumHeight(rawList->fontMetrics().lineSpacing() * 4 + 2 * rawList->frameWidth() +
+                              4);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(rawLabel, row, 0);
+        grid->addWidget(rawList, row, 1, 1, grid->columnCount() - 1);
+    }
+    const auto listRawNames = [&] {
+        rawList->clear();
+        const QString folder = dialog.directory().absolutePath();
+        shownFolder = QFile::encodeName(folder).toStdString();
+        if (folder.contains(QChar::ReplacementCharacter)) {
+            const std::string offered = withoutTrailingSeparator(
+                std::filesystem::absolute(request.initialFolder).lexically_normal().string());
+            shownFolder = !request.initialFolder.empty() &&
+                                  QFileInfo(decoded(offered)).absoluteFilePath() == folder
+                              ? offered
+                              : std::string();
+        }
+        if (!shownFolder.empty())
+            for (const std::string& name : unreadableFiles(
+                     shownFolder, patternsOf(dialog.selectedNameFilter()), MaxRawNamesListed)) {
+                auto* item = new QListWidgetItem(nameWithRawBytesShown(name), rawList);
+                item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+            }
+        rawLabel->setVisible(rawList->count() > 0);
+        rawList->setVisible(rawList->count() > 0);
+    };
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, rawList, listRawNames);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, rawList, listRawNames);
+    rawList->picked = [&](QListWidgetItem* item) {
+        rawPick = withTrailingSeparator(shownFolder) +
+                  item->data(Qt::UserRole).toByteArray().toStdString();
+        // Not accept(), which would take the edit line instead.
+        static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+    };
+    QObject::connect(rawList, &QListWidget::itemDoubleClicked, rawList, rawList->picked);
+
     for (;;) {
+        rawPick.reset();
+        listRawNames();
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         const QStringList chosen = dialog.selectedFiles();
-        if (chosen.isEmpty())
+        if (!rawPick && chosen.isEmpty())
             return std::nullopt;
         // Paths travel as the file system's bytes, not as UTF-8 by assumption.
-        const std::optional<std::string> path = fileSystemPath(chosen.front(), request);
+        const std::optional<std::string> path =
+            rawPick ? rawPick : fileSystemPath(chosen.front(), request);
         if (!path) {
             message(UnreadableNameText, UnreadableNameTitle, MessageIcon::Exclamation,
                     MessageButtons::Ok);
@@ -216,6 +396,7 @@ std::optional<FileChoice> QtHost::fileDialog(const FileDialogRequest& request) {
         // Qt does not see a file whose name it cannot read, so it asked nothing before
         // replacing it.
         const bool unseen =
+            rawPick || chosen.isEmpty() ||
             *path != QFile::encodeName(QFileInfo(chosen.front()).absoluteFilePath()).toStdString();
         if (save && request.confirmOverwrite && unseen && exists(*path) &&
             message(decoded(name).toStdString() + ReplaceText, request.title,

@@ -7,19 +7,24 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -259,6 +264,11 @@ TEST_P(QtHostSaveTest, SaveDialogAsksBeforeReplacingOnlyWhenTold) {
 INSTANTIATE_TEST_SUITE_P(Confirmation, QtHostSaveTest,
                          testing::Values(SaveCase{true, true}, SaveCase{false, false}));
 
+void removeAll(const std::string& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 // A folder holding names that are not UTF-8, as an archive of another encoding leaves them.
 class RawNameFolder {
   public:
@@ -269,6 +279,10 @@ class RawNameFolder {
         ::mkdir((base_ + "/d_\xe9").c_str(), 0755);
         touch(base_ + "/d_\xe9/s.bmp");
     }
+    // QTemporaryDir cannot see names that are not UTF-8 either.
+    ~RawNameFolder() { removeAll(base_); }
+    RawNameFolder(const RawNameFolder&) = delete;
+    RawNameFolder& operator=(const RawNameFolder&) = delete;
     const std::string& base() const { return base_; }
     static void touch(const std::string& path) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
@@ -388,6 +402,188 @@ TEST_F(QtHostDialogTest, ANameThatCannotBeToldIsRefusedWithAMessage) {
     EXPECT_EQ(said, QString::fromUtf8("このファイル名には読み取れない文字が含まれています。"
                                       "別の名前を指定してください。"));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("sheet.bmp")});
+}
+
+struct ShownNameCase {
+    const char* name;
+    const char* bytes;
+    const char* shown; // UTF-8
+};
+
+class ShownNameTest : public testing::TestWithParam<ShownNameCase> {};
+
+TEST_P(ShownNameTest, ShowsBytesThatAreNotUtf8AsHex) {
+    EXPECT_EQ(toolkit::nameWithRawBytesShown(GetParam().bytes),
+              QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ShownNameTest,
+    testing::Values(ShownNameCase{"Latin1", "e_\xe9.bmp", "e_\\xe9.bmp"},
+                    ShownNameCase{"ShiftJis", "\x8a\xbf\x8e\x9a.bmp", "\\x8a\\xbf\\x8e\\x9a.bmp"},
+                    ShownNameCase{"Utf8", "漢字_\xef\xbf\xbd.bmp", "漢字_\xef\xbf\xbd.bmp"},
+                    ShownNameCase{"Overlong", "\xc0\xaf\xe0\x80\xaf", "\\xc0\\xaf\\xe0\\x80\\xaf"},
+                    ShownNameCase{"Surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+                    ShownNameCase{"PastUnicode", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+                    ShownNameCase{"CutShort", "a\xe3\x81", "a\\xe3\\x81"},
+                    ShownNameCase{"FourBytes", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Names a folder may hold beside the ones Qt lists: other cases, other kinds of entry.
+class UnreadableFolder {
+  public:
+    UnreadableFolder() {
+        base_ = dir_.path().toStdString() + "/";
+        for (const char* name : {"e_\xe9.bmp", "A_\xe8.BMP", "x_\xe9.png", "ok.bmp"})
+            RawNameFolder::touch(base_ + name);
+        ::mkfifo((base_ + "p_\xe9.bmp").c_str(), 0644);
+        ::mkdir((base_ + "d_\xe9.bmp").c_str(), 0755);
+        ::symlink("e_\xe9.bmp", (base_ + "l_\xe9.bmp").c_str());
+        ::symlink("gone", (base_ + "b_\xe9.bmp").c_str());
+        ::symlink("d_\xe9.bmp", (base_ + "k_\xe9.bmp").c_str());
+    }
+    ~UnreadableFolder() { removeAll(base_); }
+    UnreadableFolder(const UnreadableFolder&) = delete;
+    UnreadableFolder& operator=(const UnreadableFolder&) = delete;
+    const std::string& base() const { return base_; }
+
+  private:
+    QTemporaryDir dir_;
+    std::string base_;
+};
+
+struct UnreadableCase {
+    const char* name;
+    QStringList patterns;
+    std::size_t limit;
+    std::vector<std::string> expected;
+};
+
+class UnreadableFilesTest : public testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableFilesTest, ListsOnlyRegularFilesThatMatch) {
+    const UnreadableFolder folder;
+    const UnreadableCase& c = GetParam();
+    EXPECT_EQ(toolkit::unreadableFiles(folder.base(), c.patterns, c.limit), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnreadableFilesTest,
+    testing::Values(UnreadableCase{"Sheets",
+                                   patternsOf(qtNameFilters(SheetFilter)[0]),
+                                   100,
+                                   {"A_\xe8.BMP", "e_\xe9.bmp", "l_\xe9.bmp"}},
+                    UnreadableCase{"Everything",
+                                   patternsOf(qtNameFilters(SheetFilter)[1]),
+                                   100,
+                                   {"A_\xe8.BMP", "e_\xe9.bmp", "l_\xe9.bmp", "x_\xe9.png"}},
+                    UnreadableCase{"NoFilter",
+                                   {},
+                                   100,
+                                   {"A_\xe8.BMP", "e_\xe9.bmp", "l_\xe9.bmp", "x_\xe9.png"}},
+                    UnreadableCase{"OtherPattern", {QStringLiteral("*.gif")}, 100, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnreadableFilesCapTest, StopsAtTheLimit) {
+    const UnreadableFolder folder;
+    EXPECT_EQ(toolkit::unreadableFiles(folder.base(), {QStringLiteral("*")}, 2).size(), 2u);
+}
+
+TEST(UnreadableFilesCapTest, AMissingFolderListsNothing) {
+    EXPECT_TRUE(toolkit::unreadableFiles("/nonexistent/folder", {}, 100).empty());
+}
+
+// The dialog's row for names Qt does not list.
+QListWidget* rawNameList(QFileDialog* dialog) {
+    return dialog->findChild<QListWidget*>(QStringLiteral("unreadableNameList"));
+}
+
+QStringList itemTexts(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+class RawNameRowTest : public QtHostDialogTest {
+  protected:
+    void SetUp() override {
+        QtHostDialogTest::SetUp();
+        base_ = dir_.path().toStdString() + "/";
+        RawNameFolder::touch(base_ + "e_\xe9.bmp");
+        RawNameFolder::touch(base_ + "ok.bmp");
+    }
+    void TearDown() override { removeAll(base_); }
+    std::string base_;
+};
+
+TEST_F(RawNameRowTest, OpenDialogListsTheRawNameAndReturnPicksItsBytes) {
+    QStringList listed;
+    bool shown = false;
+    bool reachedByTab = false;
+    whenModal<QFileDialog>([&](QFileDialog* d) {
+        QListWidget* list = rawNameList(d);
+        ASSERT_NE(list, nullptr);
+        listed = itemTexts(list);
+        shown = list->isVisible();
+        // Tab from the name line reaches the list.
+        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        for (QWidget* w = edit->nextInFocusChain(); w != edit; w = w->nextInFocusChain())
+            if (w == list && (list->focusPolicy() & Qt::TabFocus))
+                reachedByTab = true;
+        list->setFocus();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    const auto choice = host_.fileDialog(request(FileDialogRequest::Kind::Open));
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->path, base_ + "e_\xe9.bmp");
+    EXPECT_EQ(choice->title, "e_\xe9.bmp");
+    EXPECT_EQ(listed, QStringList{QStringLiteral("e_\\xe9.bmp")});
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(reachedByTab);
+}
+
+TEST_F(RawNameRowTest, SaveDialogDoubleClickAsksBeforeReplacing) {
+    auto s = request(FileDialogRequest::Kind::Save);
+    s.confirmOverwrite = true;
+    QString question;
+    whenModal<QFileDialog>([&](QFileDialog* d) {
+        QListWidget* list = rawNameList(d);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 1);
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            question = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        // Qt's test double click lacks the press the list sees first in a real one.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    });
+    const auto choice = host_.fileDialog(s);
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->path, base_ + "e_\xe9.bmp");
+    EXPECT_EQ(question, QString::fromUtf8("e_\xef\xbf\xbd.bmp は既にあります。\n置き換えますか？"));
+}
+
+TEST_F(QtHostDialogTest, RawNameRowIsHiddenWhereThereAreNone) {
+    bool listHidden = false;
+    bool labelHidden = false;
+    whenModal<QFileDialog>([&](QFileDialog* d) {
+        QListWidget* list = rawNameList(d);
+        ASSERT_NE(list, nullptr);
+        listHidden = !list->isVisible() && list->count() == 0;
+        const QLabel* label = nullptr;
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (l->buddy() == list)
+                label = l;
+        labelHidden = label && !label->isVisible();
+        d->reject();
+    });
+    EXPECT_FALSE(host_.fileDialog(request(FileDialogRequest::Kind::Open)).has_value());
+    EXPECT_TRUE(listHidden);
+    EXPECT_TRUE(labelHidden);
 }
 
 TEST_F(QtHostDialogTest, CancelledDialogGivesNothing) {

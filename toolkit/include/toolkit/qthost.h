@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -21,6 +22,16 @@ QStringList qtNameFilters(const std::string& filter);
 // offered, or else the one entry of the folder that reads the same. Nothing when no name there
 // reads as `chosen`: writing under the name as Qt reads it would make a file nobody asked for.
 std::optional<std::string> fileSystemPath(const QString& chosen, const FileDialogRequest& request);
+
+// A name as the file dialogs show it: bytes that are not UTF-8 as \xNN, so that names differing
+// only there stay apart.
+QString nameWithRawBytesShown(const std::string& bytes);
+
+// The regular files of `folder` (links followed) whose names are not UTF-8 and match one of the
+// Qt wildcard `patterns` in either case, sorted by their bytes, at most `limit`. Qt's own folder
+// listing leaves such names out.
+std::vector<std::string> unreadableFiles(const std::string& folder, const QStringList& patterns,
+                                         std::size_t limit);
 
 class QtHost : public Host {
   public:
