@@ -24,6 +24,11 @@ namespace sheetcore {
 // once for all of them: finish() each writer (which also starts the write-out), one flush (each
 // writer's flush(), or syncfs on the file system), publish() each, then syncFolder() once per
 // folder. A writer destroyed before publish() leaves nothing behind.
+// Removes the named temporaries of the writers still at work. Safe in a signal handler: for a
+// program that takes the ending signals (or the faults) itself, where the writers' own cleanup
+// is then not installed.
+void removeTemporariesNow() noexcept;
+
 class AtomicFileWriter {
   public:
     enum class Temporary {

@@ -33,10 +33,13 @@ enum class Reason {
     InputOutput,
     TooManyOpenFiles,
     Busy,
+    // The folder is there, but the system will not have a file made in it (a folder of the
+    // kernel's, like /proc, or a file system that refuses) for a reason no other value names.
+    WriteRefused,
 };
 
 // The last of the reasons, so that a table can walk every one.
-inline constexpr Reason LastReason = Reason::Busy;
+inline constexpr Reason LastReason = Reason::WriteRefused;
 
 // The reason a system error number stands for.
 Reason reasonOfSystemError(int systemError);
@@ -50,6 +53,9 @@ class Error : public std::runtime_error {
     Error(const std::string& message, int systemError)
         : std::runtime_error(message), reason_(reasonOfSystemError(systemError)),
           systemError_(systemError) {}
+    // A failure of the system that the caller knows better than its error number says.
+    Error(const std::string& message, Reason reason, int systemError)
+        : std::runtime_error(message), reason_(reason), systemError_(systemError) {}
 
     Reason reason() const noexcept { return reason_; }
     // The system's error number, 0 when the failure was not the system's.
