@@ -71,12 +71,20 @@ void unregisterTemporary(void* entry) {
         static_cast<TempEntry*>(entry)->state.store(Free, std::memory_order_release);
 }
 
-extern "C" void removeTemporariesAndDie(int signal) {
-    const int savedErrno = errno;
+} // namespace
+
+void removeTemporariesNow() noexcept {
     for (TempEntry* e = tempEntries.load(std::memory_order_acquire); e != nullptr; e = e->next) {
         if (e->state.load(std::memory_order_acquire) == Live)
             ::unlink(e->path);
     }
+}
+
+namespace {
+
+extern "C" void removeTemporariesAndDie(int signal) {
+    const int savedErrno = errno;
+    removeTemporariesNow();
     // Die of the same signal, as the program would have without this handler.
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
@@ -275,6 +283,14 @@ void AtomicFileWriter::makeTemporary(Temporary temporary) {
         // The file itself may well be writable; what stops the crash-safe write is its folder.
         if (error == EACCES || error == EPERM)
             throw Error(message, Reason::FolderWriteProtected, error);
+        // "No such file" for a file being made, in a folder that is there, is the system
+        // refusing it, as is any error that names nothing a user knows.
+        const Reason reason = reasonOfSystemError(error);
+        struct stat placeStatus {};
+        const bool placeIsFolder =
+            ::stat(place.c_str(), &placeStatus) == 0 && S_ISDIR(placeStatus.st_mode);
+        if (placeIsFolder && (reason == Reason::NoSuchFile || reason == Reason::Other))
+            throw Error(message, Reason::WriteRefused, error);
         throw Error(message, error);
     }
     // The lock marks the file as in use for removeStaleTemporaries of this and other programs,

@@ -67,10 +67,13 @@ start_in_background morvand "$work/app/morvand"
 mpid=$started
 main='ＲＰＧツクール→ＯＭＢＲＥＬＴ'
 wait_window "^モード選択\$" >/dev/null
+# Its frame, not its drawing area, stands in the middle of the screen; the main window's too.
+expect_frame_centred "^モード選択\$"
 doc_shot "モード選択" morvand-mode.png
 # The option has the focus: Tab to 戻る and back skips the explanation; Return takes the mode.
 keys "モード選択" Tab shift+Tab Return
 wait_gone "^モード選択\$"
+expect_frame_centred "^$main\$"
 
 # 原画読込 has the focus. A file that is not a picture is refused with a reason.
 keys "$main" Return

@@ -169,6 +169,31 @@ wait_window() {
     fail "no window '$pattern' appeared"
 }
 
+# Fails unless the window's frame (the drawing area with what the window manager adds round it)
+# stands in the middle of the screen, to the pixel. A program centres a window again once the
+# manager has framed it, so the check waits a little for that.
+expect_frame_centred() {
+    local pattern=$1 id info x y w h l r t b screen_w screen_h dx=? dy=?
+    need xwininfo xdpyinfo xprop
+    id=$(wait_window "$pattern")
+    read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { split($2, a, "x"); print a[1], a[2] }')
+    for _ in $(seq 1 50); do
+        info=$(xwininfo -id "$id")
+        x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+        y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+        w=$(sed -n 's/.*Width: *//p' <<<"$info")
+        h=$(sed -n 's/.*Height: *//p' <<<"$info")
+        read -r l r t b < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d , || true)
+        if [[ -n ${b:-} ]]; then
+            dx=$((x - l - (screen_w - w - l - r) / 2))
+            dy=$((y - t - (screen_h - h - t - b) / 2))
+            ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)) && return 0
+        fi
+        sleep 0.1
+    done
+    fail "the frame of '$pattern' is off the middle of the screen by ($dx, $dy)"
+}
+
 wait_gone() {
     local pattern=$1
     for _ in $(seq 1 300); do

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <functional>
+#include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +78,43 @@ killWhenReady(int signal,
 [[noreturn]] inline void waitForTheSignal() {
     for (;;)
         ::pause();
+}
+
+// What a child left: its wait status and everything it wrote on stderr.
+struct Ended {
+    int status = 0;
+    std::string stderrText;
+};
+
+// As inChild, with the child's stderr caught: for what a program says as it ends.
+inline Ended inChildCatchingStderr(const std::function<bool()>& child) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        ::close(pipeEnds[1]);
+        int code = ChildThrew;
+        try {
+            code = child() ? ChildTrue : ChildFalse;
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    ::close(pipeEnds[1]);
+    Ended ended;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        ended.stderrText.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeEnds[0]);
+    ::waitpid(pid, &ended.status, 0);
+    return ended;
 }
 
 } // namespace testsupport

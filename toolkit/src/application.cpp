@@ -1,6 +1,7 @@
 #include "toolkit/application.h"
 
 #include "toolkit/fonts.h"
+#include "toolkit/silentend.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -138,6 +139,7 @@ bool installJapaneseTranslations(QApplication& application) {
 }
 
 void prepareApplication(QApplication& application) {
+    watchForSilentEnds({});
     // Without the translations the programs still work, with Qt's English in its dialogs.
     installJapaneseTranslations(application);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));

@@ -7,11 +7,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -53,6 +57,58 @@ QMessageBox::Icon messageBoxIcon(MessageIcon icon) {
     }
     return QMessageBox::NoIcon;
 }
+
+// The file dialog's columns in Japanese whatever the process locale: Qt writes sizes and dates
+// in the system's locale and takes its type texts from translations and descriptions that may
+// lack Japanese.
+class JapaneseFileColumns : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || files == nullptr || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo file = files->fileInfo(mapToSource(index));
+        switch (index.column()) {
+        case SizeColumn:
+            if (file.isDir())
+                return QString();
+            return QLocale().formattedDataSize(file.size());
+        case TypeColumn:
+            return typeText(file);
+        case DateColumn:
+            return QLocale().toString(file.lastModified(), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+    static QString typeText(const QFileInfo& file) {
+        if (file.isRoot())
+            return QStringLiteral("ドライブ");
+        if (file.isDir())
+            return QStringLiteral("フォルダー");
+        // The type's own description where the system has it in Japanese (by the name alone,
+        // as Qt looks it up, so that listing a folder reads no file).
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension);
+        const QString description = type.isDefault() ? QString() : type.comment();
+        const bool japanese = std::any_of(description.begin(), description.end(),
+                                          [](QChar c) { return c.unicode() >= 0x3000; });
+        if (japanese)
+            return description;
+        const QString suffix = file.suffix();
+        if (suffix.isEmpty())
+            return QStringLiteral("ファイル");
+        return suffix + QStringLiteral(" ファイル");
+    }
+
+  private:
+    // QFileSystemModel's columns.
+    static constexpr int SizeColumn = 1;
+    static constexpr int TypeColumn = 2;
+    static constexpr int DateColumn = 3;
+};
 
 // Said when the dialog gives back a name whose bytes cannot be told.
 constexpr const char* UnreadableNameText =
@@ -302,6 +358,7 @@ std::optional<FileChoice> QtHost::fileDialog(const FileDialogRequest& request) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The descriptions already name their patterns as the programs want them read.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setProxyModel(new JapaneseFileColumns(&dialog));
     const bool save = request.kind == FileDialogRequest::Kind::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Qt looks for an existing file by the name as it reads it, and would call a file whose name

@@ -1,12 +1,14 @@
 #include "toolkit/windowglue.h"
 
 #include "toolkit/fonts.h"
+#include "toolkit/reasons.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace toolkit {
@@ -25,7 +27,7 @@ class CloseFilter : public QObject {
         if (event->type() != QEvent::Close || watched != parent())
             return false;
         if (handler_) {
-            handler_();
+            runHandler(handler_);
             event->accept();
         } else if (event->spontaneous()) {
             event->ignore();
@@ -85,7 +87,32 @@ QWidget* makeControl(QWidget* parent, const ControlRow& row) {
     throw std::logic_error("unknown control kind");
 }
 
+constexpr const char* FailureTitle = "エラー";
+
+void showFailure(const std::string& text) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setIcon(QMessageBox::Critical);
+    box.setWindowTitle(QString::fromUtf8(FailureTitle));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(text));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+}
+
 } // namespace
+
+void runHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& failure) {
+        tellOnStderr(std::string("a command failed and was abandoned: ") + failure.what());
+        showFailure(japaneseReason(failure));
+    } catch (...) {
+        tellOnStderr("a command failed and was abandoned: an exception of unknown type");
+        showFailure(japaneseReasonText(sheetcore::Reason::Other));
+    }
+}
 
 void frameWindow(QWidget* window, const WindowFrame& frame) {
     window->setObjectName(frame.name);
@@ -117,8 +144,8 @@ void EventGlue::onChosen(QAbstractButton* option, std::function<void()> handler)
                      [sync = sync_, handler = std::move(handler)](bool checked) {
                          if (!checked)
                              return;
-                         handler();
-                         sync();
+                         runHandler(handler);
+                         runHandler(sync);
                      });
 }
 
@@ -142,8 +169,8 @@ void EventGlue::onKeyDown(SurfaceView* view, std::function<void(int, int)> handl
 
 void EventGlue::onClose(QWidget* window, std::function<void()> handler) const {
     installCloseFilter(window, [sync = sync_, handler = std::move(handler)] {
-        handler();
-        sync();
+        runHandler(handler);
+        runHandler(sync);
     });
 }
 

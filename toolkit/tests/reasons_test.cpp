@@ -1,5 +1,8 @@
 #include "toolkit/reasons.h"
 
+#include "sheetcore/atomicfile.h"
+#include "temp_folder.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -158,5 +161,57 @@ TEST(FailureMessage, SaysWhatWhereAndWhy) {
                                       sheetcore::Error("x", Reason::CutShort)),
               "読めません。\n/tmp/a.bmp\n\nファイルが途中で切れています。");
 }
+
+// A file the system will not have made says that it cannot be written, and why where the
+// error number adds something; a folder that is missing still says so.
+struct RefusedWriteCase {
+    const char* name;
+    std::function<sheetcore::Error()> failure;
+    Reason reason;
+    const char* japanese;
+};
+
+sheetcore::Error failureOfWriting(const std::filesystem::path& target) {
+    try {
+        sheetcore::AtomicFileWriter writer(target);
+    } catch (const sheetcore::Error& error) {
+        return error;
+    }
+    return sheetcore::Error("written");
+}
+
+class RefusedWrite : public testing::TestWithParam<RefusedWriteCase> {};
+
+TEST_P(RefusedWrite, SaysTheFileCannotBeWritten) {
+    const sheetcore::Error error = GetParam().failure();
+    EXPECT_EQ(error.reason(), GetParam().reason) << error.what();
+    EXPECT_EQ(toolkit::failureMessage("ファイルを保存できませんでした。", "x.bmp", error),
+              std::string("ファイルを保存できませんでした。\nx.bmp\n\n") + GetParam().japanese);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedWrite,
+    testing::Values(
+        RefusedWriteCase{
+            "KernelFolder", [] { return failureOfWriting("/proc/x.bmp"); }, Reason::WriteRefused,
+            "この場所にはファイルを書き込めません。システムが書き込みを拒否しました。"},
+        RefusedWriteCase{"MissingFolder",
+                         [] {
+                             const testsupport::TempFolder folder;
+                             return failureOfWriting(folder / "missing/x.bmp");
+                         },
+                         Reason::NoSuchFile, "ファイルが見つかりません。"},
+        RefusedWriteCase{
+            "RefusedWithANumber",
+            [] { return sheetcore::Error("Cannot write.", Reason::WriteRefused, EOPNOTSUPP); },
+            Reason::WriteRefused,
+            "この場所にはファイルを書き込めません。システムが書き込みを拒否しました"
+            "（システムのエラー番号 95）。"},
+        RefusedWriteCase{
+            "RefusedAsMissing",
+            [] { return sheetcore::Error("Cannot write.", Reason::WriteRefused, ENOENT); },
+            Reason::WriteRefused,
+            "この場所にはファイルを書き込めません。システムが書き込みを拒否しました。"}),
+    [](const testing::TestParamInfo<RefusedWriteCase>& info) { return info.param.name; });
 
 } // namespace

@@ -29,6 +29,12 @@ namespace sheetcore {
 //
 // A named temporary that a SIGKILL or a power cut left behind is removed by the next writer into
 // its folder once it is a few minutes old (removeStaleTemporaries).
+
+// Removes the named temporaries of the writers still at work. Safe in a signal handler: for a
+// program that takes the ending signals (or the faults) itself, where the writers' own cleanup
+// is then not installed.
+void removeTemporariesNow() noexcept;
+
 class AtomicFileWriter {
   public:
     enum class Temporary {

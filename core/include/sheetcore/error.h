@@ -33,10 +33,13 @@ enum class Reason {
     InputOutput,
     TooManyOpenFiles,
     Busy,
+    // The folder is there, but the system will not have a file made in it (a folder of the
+    // kernel's, like /proc, or a file system that refuses) for a reason no other value names.
+    WriteRefused,
 };
 
 // The last of the reasons, so that a table can walk every one.
-inline constexpr Reason LastReason = Reason::Busy;
+inline constexpr Reason LastReason = Reason::WriteRefused;
 
 // The reason a system error number stands for.
 Reason reasonOfSystemError(int systemError);

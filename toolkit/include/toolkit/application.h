@@ -8,7 +8,9 @@
 //   no font of its own;
 // - Return, like Space, presses the button that has the focus, and the focus frame shows from
 //   the moment a window appears, so every window can be used from the keyboard alone;
-// - the style's own pictures read without waking every picture-format plugin.
+// - the style's own pictures read without waking every picture-format plugin;
+// - no silent end: whatever ends the program other than its own way out says why on stderr
+//   (watchForSilentEnds, under the application's name unless the program named itself).
 
 class QApplication;
 class QString;

@@ -6,6 +6,7 @@
 
 #include "sheetcore/error.h"
 
+#include <cerrno>
 #include <exception>
 #include <new>
 #include <string>
@@ -27,6 +28,10 @@ inline sheetcore::Reason reasonOf(const std::exception& failure) {
     }
     return sheetcore::Reason::Other;
 }
+
+// Without its full stop, for the error number to follow.
+inline constexpr const char* WriteRefusedText =
+    "この場所にはファイルを書き込めません。システムが書き込みを拒否しました";
 
 // The Japanese text of a reason; Other has a general one.
 inline std::string japaneseReasonText(sheetcore::Reason reason) {
@@ -71,6 +76,8 @@ inline std::string japaneseReasonText(sheetcore::Reason reason) {
         return "開いているファイルが多すぎます。";
     case sheetcore::Reason::Busy:
         return "ファイルが使用中です。";
+    case sheetcore::Reason::WriteRefused:
+        return WriteRefusedText + std::string("。");
     case sheetcore::Reason::Other:
         break;
     }
@@ -83,6 +90,12 @@ inline std::string japaneseReason(const std::exception& failure) {
     if (reason == sheetcore::Reason::Other && error != nullptr && error->systemError() != 0)
         // The number lets whoever helps the user look the failure up.
         return "予期しないエラーが発生しました（システムのエラー番号 " +
+               std::to_string(error->systemError()) + "）。";
+    // "No such file" would add nothing the text does not say.
+    if (reason == sheetcore::Reason::WriteRefused && error != nullptr &&
+        error->systemError() != 0 && error->systemError() != ENOENT &&
+        error->systemError() != ENOTDIR)
+        return WriteRefusedText + std::string("（システムのエラー番号 ") +
                std::to_string(error->systemError()) + "）。";
     return japaneseReasonText(reason);
 }

@@ -51,6 +51,7 @@
 
 #include "sheetcore/surface.h"
 #include "toolkit/focus.h"
+#include "toolkit/silentend.h"
 #include "toolkit/surfaceview.h"
 
 #include <QObject>
@@ -146,6 +147,10 @@ template <typename T> T* control(const QWidget* window, const QString& name) {
 
 // ---- Events ---------------------------------------------------------------------------------
 
+// Runs one handler. An exception that leaves it would otherwise cross Qt's event loop and end
+// the program; instead it is written to stderr and shown in an error box, and the program goes on.
+void runHandler(const std::function<void()>& handler);
+
 // Forwards each event to its one handler and then syncs the windows from the state. Wire
 // every event of every window through one glue object.
 class EventGlue {
@@ -153,8 +158,8 @@ class EventGlue {
     explicit EventGlue(std::function<void()> sync) : sync_(std::move(sync)) {}
 
     void forward(const std::function<void()>& handler) const {
-        handler();
-        sync_();
+        runHandler(handler);
+        runHandler(sync_);
     }
 
     void onClick(QAbstractButton* button, std::function<void()> handler) const;
@@ -164,8 +169,8 @@ class EventGlue {
     template <typename Sender, typename Signal>
     void onSignal(Sender* sender, Signal signal, std::function<void()> handler) const {
         QObject::connect(sender, signal, sender, [sync = sync_, handler = std::move(handler)] {
-            handler();
-            sync();
+            runHandler(handler);
+            runHandler(sync);
         });
     }
     void onMouseDown(SurfaceView* view, std::function<void(const MouseEvent&)> handler) const;
@@ -180,8 +185,8 @@ class EventGlue {
     template <typename... Args>
     std::function<void(Args...)> wrap(std::function<void(Args...)> handler) const {
         return [sync = sync_, handler = std::move(handler)](Args... args) {
-            handler(args...);
-            sync();
+            runHandler([&] { handler(args...); });
+            runHandler(sync);
         };
     }
 
@@ -207,6 +212,7 @@ class ProgramEnd {
         if (!ended || reported_)
             return false;
         reported_ = true;
+        noteProgramEnding();
         return true;
     }
 
