@@ -6,8 +6,10 @@
 namespace zelkin {
 
 BandCells bandEndCells(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-    return {static_cast<std::int16_t>(x1 / 6), static_cast<std::int16_t>(y1 / 6),
-            static_cast<std::int16_t>(x2 / 6), static_cast<std::int16_t>(y2 / 6)};
+    auto cell = [](std::int16_t v) {
+        return static_cast<std::int16_t>(CanvasGeometry::cellOfPixel(v));
+    };
+    return {cell(x1), cell(y1), cell(x2), cell(y2)};
 }
 
 namespace {
@@ -23,10 +25,10 @@ std::vector<CellPoint> lineCells(const BandCells& band) {
     const int sx = stepFrom(band.c1, band.c2);
     const int sy = stepFrom(band.r1, band.r2);
     if (band.c1 == band.c2) {
-        if (band.c1 < 0 || band.c1 >= CellPixels)
+        if (band.c1 < 0 || band.c1 >= CanvasGeometry::Cells)
             return cells;
         for (int r = band.r1;; r += sy) {
-            if (r >= 0 && r < CellPixels)
+            if (r >= 0 && r < CanvasGeometry::Cells)
                 cells.push_back({band.c1, static_cast<std::int16_t>(r)});
             if (r == band.r2)
                 break;
@@ -36,12 +38,12 @@ std::vector<CellPoint> lineCells(const BandCells& band) {
     const float slope = static_cast<float>(static_cast<double>(band.r2 - band.r1) /
                                            static_cast<double>(band.c2 - band.c1));
     for (int c = band.c1;; c += sx) {
-        if (c >= 0 && c < CellPixels) {
+        if (c >= 0 && c < CanvasGeometry::Cells) {
             // nearbyint rounds ties to even in the default rounding mode.
             const double offset =
                 std::nearbyint(static_cast<double>(c - band.c1) * static_cast<double>(slope));
             const double r = band.r1 + offset;
-            if (r >= 0 && r < CellPixels)
+            if (r >= 0 && r < CanvasGeometry::Cells)
                 cells.push_back({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)});
         }
         if (c == band.c2)
@@ -55,9 +57,9 @@ std::vector<CellPoint> boxCells(const BandCells& band) {
     const int sx = stepFrom(band.c1, band.c2);
     const int sy = stepFrom(band.r1, band.r2);
     for (int c = band.c1;; c += sx) {
-        if (c >= 0 && c < CellPixels) {
+        if (c >= 0 && c < CanvasGeometry::Cells) {
             for (int r = band.r1;; r += sy) {
-                if (r >= 0 && r < CellPixels)
+                if (r >= 0 && r < CanvasGeometry::Cells)
                     cells.push_back({static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)});
                 if (r == band.r2)
                     break;
@@ -70,7 +72,7 @@ std::vector<CellPoint> boxCells(const BandCells& band) {
 }
 
 ClipRect clipRect(const BandCells& band) {
-    auto hold = [](int v) { return static_cast<std::int16_t>(std::clamp(v, 0, CellPixels - 1)); };
+    auto hold = [](int v) { return static_cast<std::int16_t>(CanvasGeometry::holdInside(v)); };
     std::int16_t c1 = hold(band.c1), c2 = hold(band.c2);
     std::int16_t r1 = hold(band.r1), r2 = hold(band.r2);
     if (c1 > c2)

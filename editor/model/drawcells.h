@@ -3,12 +3,12 @@
 // Which sheet pixels a band stroke touches and which clip a band cuts. Pure arithmetic on the
 // cell's 48 x 48 grid, so that every rule can be checked by a table without any surface.
 
+#include "canvasgeometry.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace zelkin {
-
-inline constexpr int CellPixels = 48;
 
 struct CellPoint {
     std::int16_t column = 0;
@@ -25,13 +25,9 @@ struct BandCells {
     friend constexpr bool operator==(const BandCells&, const BandCells&) = default;
 };
 
-// The band's ends are kept as canvas pixels 6c + 3; dividing by 6 toward zero gives the cells
-// back, and moves an end left of or above the canvas one cell toward it.
+// The band's ends are kept as block centres of the canvas; CanvasGeometry::cellOfPixel gives the
+// cells back, and moves an end left of or above the canvas one cell toward it.
 BandCells bandEndCells(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
-
-inline bool insideCell(int column, int row) {
-    return column >= 0 && column < CellPixels && row >= 0 && row < CellPixels;
-}
 
 // One pixel in every column the line crosses, in drawing order, only those inside the cell.
 // The slope is kept in single precision, which decides the rounding of some rows.

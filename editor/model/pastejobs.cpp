@@ -2,14 +2,6 @@
 
 namespace zelkin {
 
-ClipGrid mirrorClip(const ClipGrid& clip, int width, int height) {
-    ClipGrid mirrored = clip;
-    for (int x = 0; x < width; ++x)
-        for (int y = 0; y < height; ++y)
-            mirrored.at(x, y) = clip.at(width - 1 - x, y);
-    return mirrored;
-}
-
 namespace {
 
 void maskOut(const ClipGrid& source, int width, int height,
@@ -54,11 +46,11 @@ std::vector<PasteTarget> pasteTargets(int originX, int originY, int width, int h
     std::vector<PasteTarget> targets;
     for (int i = 0; i < width; ++i) {
         const int x = originX + i;
-        if (x < 0 || x >= 48)
+        if (x < 0 || x >= sheetcore::CellSize)
             continue;
         for (int j = 0; j < height; ++j) {
             const int y = originY + j;
-            if (y < 0 || y >= 48)
+            if (y < 0 || y >= sheetcore::CellSize)
                 continue;
             targets.push_back({static_cast<std::int16_t>(i), static_cast<std::int16_t>(j),
                                static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});

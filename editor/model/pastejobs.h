@@ -14,10 +14,7 @@ namespace zelkin {
 
 // The clip's index grid, addressed (x, y) like a cell; only the top-left w x h block counts.
 using ClipGrid = sheetcore::CellBuffer;
-using SeeThroughGrid = std::array<bool, 48 * 48>;
-
-// The clip mirrored left to right within its w x h block; the rest is copied unchanged.
-ClipGrid mirrorClip(const ClipGrid& clip, int width, int height);
+using SeeThroughGrid = std::array<bool, sheetcore::CellSize * sheetcore::CellSize>;
 
 struct PasteJobs {
     ClipGrid job1;  // unmirrored, see-through pixels replaced by the black index
@@ -32,7 +29,7 @@ struct PasteJobs {
 };
 
 inline std::size_t gridIndex(int x, int y) {
-    return static_cast<std::size_t>(y * 48 + x);
+    return static_cast<std::size_t>(y * sheetcore::CellSize + x);
 }
 
 // Fills the top-left w x h blocks of every grid; outside them the grids keep what they held.

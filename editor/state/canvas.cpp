@@ -7,12 +7,12 @@ using sheetcore::LineShape;
 
 void EditorState::paintPixel(Side s, int c, int r, std::uint8_t index) {
     CanvasSide& target = side(s);
-    const sheetcore::PackedColour colour =
-        sheetcore::packColour(sheetcore::paletteColour(model().palette, index));
+    const sheetcore::PackedColour colour = entryColour(index);
     // A block is always painted with the copy pen, whatever mode a band left the canvas in.
     const int mode = target.canvas.DrawMode;
     target.canvas.DrawMode = sheetcore::DrawModeCopyPen;
-    target.canvas.Line(blockLeft(c), blockLeft(r), blockRight(c), blockRight(r), colour,
+    using G = CanvasGeometry;
+    target.canvas.Line(G::blockLeft(c), G::blockLeft(r), G::blockRight(c), G::blockRight(r), colour,
                        LineShape::FilledBox);
     target.canvas.DrawMode = mode;
     target.preview.PSet(c, r, colour);
@@ -22,15 +22,24 @@ void EditorState::paintPixel(Side s, int c, int r, std::uint8_t index) {
 void EditorState::drawGrid(sheetcore::Surface& canvas, sheetcore::PackedColour colour) {
     canvas.DrawStyle = sheetcore::DrawStyleSolid;
     canvas.DrawMode = sheetcore::DrawModeCopyPen;
-    for (int i = 0; i <= 48; ++i) {
-        canvas.Line(0, 6 * i, 289, 6 * i, colour);
-        canvas.Line(6 * i, 0, 6 * i, 289, colour);
+    using G = CanvasGeometry;
+    for (int i = 0; i <= G::Cells; ++i) {
+        canvas.Line(0, G::gridLine(i), G::Size, G::gridLine(i), colour);
+        canvas.Line(G::gridLine(i), 0, G::gridLine(i), G::Size, colour);
     }
+}
+
+void EditorState::stretchOntoCanvas(sheetcore::Surface& canvas, const sheetcore::Surface& source,
+                                    int sx, int sy) {
+    using G = CanvasGeometry;
+    sheetcore::StretchBlt(canvas, G::blockLeft(0), G::blockLeft(0), G::span(G::Cells),
+                          G::span(G::Cells), source, sx, sy, G::Cells, G::Cells,
+                          sheetcore::SRCCOPY);
 }
 
 void EditorState::refreshCanvas(Side s, const sheetcore::Surface& source) {
     sheetcore::Surface& canvas = side(s).canvas;
-    sheetcore::StretchBlt(canvas, 1, 1, 288, 288, source, 0, 0, 48, 48, sheetcore::SRCCOPY);
+    stretchOntoCanvas(canvas, source, 0, 0);
     drawGrid(canvas, sheetcore::BlackColour);
     canvas.Refresh();
 }

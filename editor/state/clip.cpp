@@ -5,20 +5,6 @@ namespace zelkin {
 
 using sheetcore::PackedColour;
 
-namespace {
-
-void fillBox(sheetcore::Surface& swatch, PackedColour colour) {
-    swatch.DrawMode = sheetcore::DrawModeCopyPen;
-    swatch.Line(0, 0, 16, 16, colour, sheetcore::LineShape::FilledBox);
-}
-
-} // namespace
-
-PackedColour EditorState::entryColour(int index) const {
-    return sheetcore::packColour(
-        sheetcore::paletteColour(model().palette, static_cast<std::int16_t>(index)));
-}
-
 void EditorState::openClipEditor() {
     if (clip.state == ClipState::NoClip) {
         focusActiveCanvas();
@@ -28,12 +14,14 @@ void EditorState::openClipEditor() {
     const int h = clip.height;
     sheetcore::Surface& view = clip.clipView;
     view.Cls();
-    sheetcore::StretchBlt(view, 1, 1, 6 * w, 6 * h, clip.picture, 0, 0, w, h, sheetcore::SRCCOPY);
+    using G = CanvasGeometry;
+    sheetcore::StretchBlt(view, G::blockLeft(0), G::blockLeft(0), G::span(w), G::span(h),
+                          clip.picture, 0, 0, w, h, sheetcore::SRCCOPY);
     drawGrid(view, sheetcore::BlackColour);
     view.Refresh();
     for (std::size_t i = 0; i < clip.clipSwatches.size(); ++i) {
         const std::int16_t entry = bar.slotIndex[i];
-        fillBox(clip.clipSwatches[i], entryColour(entry));
+        fillSwatch(clip.clipSwatches[i], entryColour(entry));
         clip.clipLabelYellow[i] = entry == bar.foreIndex;
         // Of several slots holding the drawing colour the last one becomes the pen.
         if (clip.clipLabelYellow[i]) {
@@ -59,15 +47,18 @@ void EditorState::clipSlotClick(int slot) {
 void EditorState::clipViewMouseDown(int button, int shift, int x, int y) {
     (void)button;
     (void)shift;
-    // Truncation toward zero puts x = 0 into column 0 as well.
-    const int cx = (x - 1) / 6;
-    const int cy = (y - 1) / 6;
-    if (cx < 0 || cx > 47 || cy < 0 || cy > 47)
+    // Truncation toward zero puts x = 0 into column 0 as well; unlike a canvas, a press on a
+    // grid line paints the block it rounds into.
+    using G = CanvasGeometry;
+    const PixelCell at = G::cellAt(x, y);
+    if (!G::inside(at.column, at.row))
         return;
+    const int cx = at.column;
+    const int cy = at.row;
     sheetcore::Surface& view = clip.clipView;
     view.DrawMode = sheetcore::DrawModeCopyPen;
-    view.Line(6 * cx + 1, 6 * cy + 1, 6 * cx + 5, 6 * cy + 5, clip.penColour,
-              sheetcore::LineShape::FilledBox);
+    view.Line(G::blockLeft(cx), G::blockLeft(cy), G::blockRight(cx), G::blockRight(cy),
+              clip.penColour, sheetcore::LineShape::FilledBox);
     clip.picture.PSet(cx, cy, clip.penColour);
     clip.indices.at(cx, cy) = static_cast<std::uint8_t>(clip.penIndex);
 }
@@ -110,7 +101,7 @@ void EditorState::preparePaste() {
         static_cast<std::uint8_t>(sheetcore::nearestPaletteIndex(model().palette, 255, 255, 255));
     const std::int16_t back = bar.backIndex;
     // The template's own background index counts only while the sheet still bears its name.
-    const bool templateName = document.currentFileName == "base.bmp";
+    const bool templateName = document.currentFileName == TemplateName;
     buildPasteJobs(
         clip.indices, w, h, [&](std::uint8_t v) { return v == back || (templateName && v == 63); },
         black, white, clip.jobs);

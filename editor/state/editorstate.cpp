@@ -70,9 +70,8 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
 
     const std::string templatePath = document.appFolder + TemplateName;
     try {
-        document.sheetView.setPicture(
-            toolkit::readTemplate(host, templatePath, model().sheet, model().palette));
-        document.outlineShown = false;
+        toolkit::readTemplate(host, templatePath, model().sheet, model().palette);
+        drawSheetView();
     } catch (const std::exception& e) {
         host.message(
             toolkit::failureMessage(std::string("テンプレートの ") + TemplateName +
@@ -90,8 +89,10 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
     showSelectionOutline();
 
     for (Side s : BothSides) {
-        side(s).preview.Line(0, 0, 47, 47, TransparentColour, LineShape::FilledBox);
-        side(s).canvas.Line(0, 0, 288, 288, TransparentColour, LineShape::FilledBox);
+        side(s).preview.Line(0, 0, sheetcore::CellSize - 1, sheetcore::CellSize - 1,
+                             TransparentColour, LineShape::FilledBox);
+        side(s).canvas.Line(0, 0, CanvasGeometry::Extent, CanvasGeometry::Extent, TransparentColour,
+                            LineShape::FilledBox);
         side(s).buffer->fill(UntouchedIndex);
     }
 

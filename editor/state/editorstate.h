@@ -18,6 +18,7 @@
 //   animation.cpp    the animation preview
 
 #include "animationpreview.h"
+#include "canvasgeometry.h"
 #include "drawcells.h"
 #include "geometry.h"
 #include "pastejobs.h"
@@ -114,38 +115,37 @@ enum class StrokeState : std::int16_t {
     UndoReady = 4,
 };
 
-// What a tool does, as data: the mouse handlers dispatch on this table instead of on the tool.
-enum class ToolPress { Paint, Fill, Band, Pick };
-enum class BandShape { None, Line, Box };
+// The picture on a tool's button.
+enum class ToolGlyph { Pencil, PaintPot, Line, Box, Dropper, DashedBox };
+// Whose colour a step paints with: the button of the press or of the event itself.
 enum class ColourButton { Pressed, Released };
-// What the release of a band leaves behind.
-enum class BandRelease { None, PaintLine, PaintBox, CutClip };
-struct ToolTraits {
-    CanvasTool tool;
-    ToolPress press;
-    BandShape band;
-    StrokeState dragState; // while the band is in progress
-    ColourButton colourFrom;
-    bool oneShot; // the previous tool comes back after one press
-    BandRelease release;
+// The rubber band shown while a press is held.
+enum class BandShape { None, Line, Box };
+
+class EditorState;
+
+// One mouse event on a canvas as a tool step sees it: where, and the button whose colour counts.
+struct ToolEvent {
+    Side side;
+    int button;
+    PixelCell at;
 };
-inline constexpr std::array<ToolTraits, ToolCount> Tools{{
-    {CanvasTool::PencilTool, ToolPress::Paint, BandShape::None, StrokeState::Idle,
-     ColourButton::Pressed, false, BandRelease::None},
-    {CanvasTool::FillTool, ToolPress::Fill, BandShape::None, StrokeState::Idle,
-     ColourButton::Pressed, false, BandRelease::None},
-    {CanvasTool::LineTool, ToolPress::Band, BandShape::Line, StrokeState::DraggingLine,
-     ColourButton::Released, false, BandRelease::PaintLine},
-    {CanvasTool::FilledBoxTool, ToolPress::Band, BandShape::Box, StrokeState::DraggingBox,
-     ColourButton::Released, false, BandRelease::PaintBox},
-    {CanvasTool::DropperTool, ToolPress::Pick, BandShape::None, StrokeState::Idle,
-     ColourButton::Pressed, true, BandRelease::None},
-    {CanvasTool::ClipSelectTool, ToolPress::Band, BandShape::Box, StrokeState::DraggingClip,
-     ColourButton::Pressed, false, BandRelease::CutClip},
-}};
-constexpr const ToolTraits& toolTraits(CanvasTool tool) {
-    return Tools[static_cast<std::size_t>(tool)];
-}
+using ToolStep = void (EditorState::*)(const ToolEvent&);
+
+// A tool as the program runs it: what its press, move and release do (no step: nothing),
+// whose colour counts, whether the tool before it comes back after one press, the band it
+// shows while held, and its button's picture. The rows stand in CanvasTool order.
+struct ToolRow {
+    ToolStep press;
+    ToolStep move;
+    ToolStep release;
+    ColourButton colourFrom;
+    bool oneShot;
+    StrokeState dragState; // while a band is held; Idle for tools without one
+    BandShape band;
+    ToolGlyph glyph;
+};
+const ToolRow& toolRow(CanvasTool tool);
 
 struct CanvasPoint {
     std::int16_t x = 0;
@@ -155,8 +155,8 @@ struct CanvasPoint {
 
 // Everything that differs between the two canvases, as data.
 struct CanvasSide {
-    sheetcore::Surface canvas{289, 289};
-    sheetcore::Surface preview{48, 48};
+    sheetcore::Surface canvas{CanvasGeometry::Size, CanvasGeometry::Size};
+    sheetcore::Surface preview{sheetcore::CellSize, sheetcore::CellSize};
     sheetcore::CellBuffer* buffer = nullptr;
     TransferKind fromSheet;
     TransferKind toSheet;
@@ -194,8 +194,9 @@ struct Canvases {
     StrokeState strokeState = StrokeState::Idle;
     CanvasPoint bandStart{};
     CanvasPoint bandEnd{};
+    int pressedButton = 0; // the button of the press a band is held with
     // The undo slot's picture; its indices are the document's UndoBuffer.
-    sheetcore::Surface undoPicture{48, 48};
+    sheetcore::Surface undoPicture{sheetcore::CellSize, sheetcore::CellSize};
 };
 
 // The ten slots, the two colour swatches and the colour picker.
@@ -224,19 +225,19 @@ struct ClipPaste {
     std::int16_t height = 0;
     sheetcore::CellBuffer indices{};
     CanvasPoint pasteOrigin{};
-    sheetcore::Surface picture{48, 48};
-    sheetcore::Surface maskedClip{48, 48};
-    sheetcore::Surface mirroredClip{48, 48};
-    sheetcore::Surface maskedMirror{48, 48};
-    sheetcore::Surface clipMask{48, 48};
-    sheetcore::Surface mirrorMask{48, 48};
-    sheetcore::Surface composed{48, 48};
+    sheetcore::Surface picture{sheetcore::CellSize, sheetcore::CellSize};
+    sheetcore::Surface maskedClip{sheetcore::CellSize, sheetcore::CellSize};
+    sheetcore::Surface mirroredClip{sheetcore::CellSize, sheetcore::CellSize};
+    sheetcore::Surface maskedMirror{sheetcore::CellSize, sheetcore::CellSize};
+    sheetcore::Surface clipMask{sheetcore::CellSize, sheetcore::CellSize};
+    sheetcore::Surface mirrorMask{sheetcore::CellSize, sheetcore::CellSize};
+    sheetcore::Surface composed{sheetcore::CellSize, sheetcore::CellSize};
     // The job and mask grids built by the last preparePaste.
     PasteJobs jobs{};
     // The four option buttons of the paste-mode dialog.
     PasteModeChoice mode{};
     // The clip editor: its enlarged view, its own bar and pen.
-    sheetcore::Surface clipView{289, 289, sheetcore::GreyColour};
+    sheetcore::Surface clipView{CanvasGeometry::Size, CanvasGeometry::Size, sheetcore::GreyColour};
     std::array<sheetcore::Surface, 10> clipSwatches;
     std::array<bool, 10> clipLabelYellow{};
     std::int16_t penSlot = 0;
@@ -285,9 +286,13 @@ class EditorState {
     // --- canvas.cpp ---
     // The one writer of canvas pixels: block, preview pixel and buffer entry change together.
     void paintPixel(Side s, int c, int r, std::uint8_t index);
-    // 49 horizontal and 49 vertical lines, each covering canvas pixels 0 to 288.
+    // The grid lines across the whole canvas, both ways.
     static void drawGrid(sheetcore::Surface& canvas, sheetcore::PackedColour colour);
-    // A 48 x 48 picture stretched onto the canvas under a black grid.
+    // The cell-sized part of the source from (sx, sy) stretched onto the canvas blocks; the grid
+    // lines are covered and must be drawn again.
+    static void stretchOntoCanvas(sheetcore::Surface& canvas, const sheetcore::Surface& source,
+                                  int sx, int sy);
+    // A cell-sized picture stretched onto the canvas under a black grid.
     void refreshCanvas(Side s, const sheetcore::Surface& source);
     void selectTool(int i);
     // The tool changes without a button press (dropper return, paste commit).
@@ -298,12 +303,20 @@ class EditorState {
     void canvasMouseDown(toolkit::Host& host, Side s, int button, int shift, double x, double y);
     void canvasMouseMove(toolkit::Host& host, Side s, int button, int shift, double x, double y);
     void canvasMouseUp(toolkit::Host& host, Side s, int button, int shift, double x, double y);
+    // A move or a release: the drag of a placed paste, or the step of the band held now.
+    void heldStep(Side s, int button, double x, double y, bool release);
     // foreIndex for the left button, backIndex for the right, index 0 for any other.
     std::uint8_t indexForButton(int button) const;
     void drawBand(Side s);
-    void fillAt(Side s, int button, PixelCell at);
-    void pickAt(int button, PixelCell at);
-    void cutClip(Side s, const ClipRect& rect);
+    // The steps of the tool table.
+    void pencilPress(const ToolEvent& e);
+    void fillPress(const ToolEvent& e);
+    void bandPress(const ToolEvent& e);
+    void bandMove(const ToolEvent& e);
+    void linePaint(const ToolEvent& e);
+    void boxPaint(const ToolEvent& e);
+    void clipCut(const ToolEvent& e);
+    void dropperPress(const ToolEvent& e);
 
     // --- keyboard.cpp ---
     void canvasKeyDown(toolkit::Host& host, Side s, int keyCode, int shift);
@@ -315,7 +328,6 @@ class EditorState {
     void undoLast(); // cmdUndo
 
     // --- clip.cpp ---
-    sheetcore::PackedColour entryColour(int index) const;
     void openClipEditor();
     void clipSlotClick(int slot);
     void clipViewMouseDown(int button, int shift, int x, int y);
@@ -339,6 +351,9 @@ class EditorState {
     void dropPlacedPaste();
 
     // --- sheetview.cpp ---
+    // The view drawn from the sheet and its palette, so that it shows what a save writes; the
+    // selection outline is off afterwards.
+    void drawSheetView();
     void sheetViewMouseDown(int button, int shift, int x, int y);
     void loadCell(toolkit::Host& host);
     void registerCell();
@@ -349,6 +364,12 @@ class EditorState {
     void hideSelectionOutline();
 
     // --- palette.cpp ---
+    // The colour of a palette entry, as surfaces take it.
+    sheetcore::PackedColour entryColour(int index) const;
+    // Swatches of the bar and of the clip editor are filled whole with one colour.
+    static void fillSwatch(sheetcore::Surface& swatch, sheetcore::PackedColour colour);
+    // The left button sets the drawing colour and its swatch, the right the background's.
+    void chooseColour(int button, std::int16_t index);
     void initPaletteBar();
     void paletteSlotMouseDown(int slot, int button, int shift);
     void pickerMouseDown(toolkit::Host& host, int button, int shift, int x, int y);
@@ -366,8 +387,8 @@ class EditorState {
     // What New and Load share once a sheet has been read in full: the sheet view shows it, the
     // sheet and palette are taken, the caption names it, the selected cell is outlined again
     // and the palette bar filled.
-    void showReadSheet(const sheetcore::Image& picture, const sheetcore::Sheet& sheet,
-                       const sheetcore::Palette& palette, const std::string& fileName);
+    void showReadSheet(const sheetcore::Sheet& sheet, const sheetcore::Palette& palette,
+                       const std::string& fileName);
     void overwriteSave(toolkit::Host& host);
     void saveAs(toolkit::Host& host);
     void exitProgram(toolkit::Host& host);

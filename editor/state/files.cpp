@@ -52,7 +52,6 @@ toolkit::FileDialogRequest sheetDialog(toolkit::FileDialogRequest::Kind kind, co
 // A sheet read in full beside the one being edited, so that a file that fails half-way leaves
 // the editor as it was.
 struct LoadedSheet {
-    sheetcore::Image picture;
     sheetcore::Sheet sheet;
     sheetcore::Palette palette{};
 };
@@ -60,7 +59,9 @@ struct LoadedSheet {
 LoadedSheet loadSheet(toolkit::Host& host, const std::string& path,
                       const sheetcore::Sheet& current) {
     LoadedSheet loaded;
-    loaded.picture = host.loadPicture(path);
+    // A file the picture loader refuses is refused with its reason, even where the sheet reader
+    // would take it; what the view shows is drawn from the sheet all the same.
+    host.loadPicture(path);
     // Pixels a small file does not reach keep what the sheet held.
     loaded.sheet = current;
     sheetcore::readSheetFile(path, loaded.sheet, loaded.palette);
@@ -85,7 +86,7 @@ void EditorState::newSheet(toolkit::Host& host) {
         focusActiveCanvas();
         return;
     }
-    showReadSheet(loaded.picture, loaded.sheet, loaded.palette, TemplateName);
+    showReadSheet(loaded.sheet, loaded.palette, TemplateName);
     focusActiveCanvas();
 }
 
@@ -115,16 +116,15 @@ void EditorState::loadSheetFile(toolkit::Host& host, const std::string& path,
         return;
     }
     document.currentFolder = toolkit::folderOf(path);
-    showReadSheet(loaded.picture, loaded.sheet, loaded.palette, title);
+    showReadSheet(loaded.sheet, loaded.palette, title);
     focusActiveCanvas();
 }
 
-void EditorState::showReadSheet(const sheetcore::Image& picture, const sheetcore::Sheet& sheet,
-                                const sheetcore::Palette& palette, const std::string& fileName) {
-    document.sheetView.setPicture(picture);
-    document.outlineShown = false;
+void EditorState::showReadSheet(const sheetcore::Sheet& sheet, const sheetcore::Palette& palette,
+                                const std::string& fileName) {
     model().sheet = sheet;
     model().palette = palette;
+    drawSheetView();
     document.currentFileName = fileName;
     setCaption();
     document.sheetView.DrawMode = sheetcore::DrawModeXorPen;

@@ -23,11 +23,7 @@ bool isArrow(int key) {
 // One step of the cursor along one axis, stopping at the edges.
 std::int16_t stepCursor(std::int16_t at, int delta) {
     const int next = at + delta;
-    if (next < 0)
-        return 0;
-    if (next > 47)
-        return 47;
-    return static_cast<std::int16_t>(next);
+    return static_cast<std::int16_t>(CanvasGeometry::holdInside(next));
 }
 
 } // namespace
@@ -61,8 +57,8 @@ void EditorState::canvasKeyDown(toolkit::Host& host, Side s, int keyCode, int sh
     case KeyF:
         paintCursorPixel(s, bar.foreIndex);
         break;
-    // The marker stands at (6 x cursorColumn + 3, 6 x cursorRow + 3) when the windows sync,
-    // so it stays put exactly when the cursor does.
+    // The marker stands at the centre of the cursor's block when the windows sync, so it stays
+    // put exactly when the cursor does.
     case KeyLeft:
         canvases.cursorColumn = stepCursor(canvases.cursorColumn, -1);
         break;

@@ -10,10 +10,6 @@ namespace {
 
 constexpr int ShiftOnly = 1;
 
-void fillSwatch(sheetcore::Surface& swatch, PackedColour colour) {
-    swatch.Line(0, 0, 16, 16, colour, LineShape::FilledBox);
-}
-
 bool isSpecialColour(sheetcore::Rgb c) {
     const PackedColour packed = sheetcore::packColour(c);
     return packed == sheetcore::BlackColour || packed == sheetcore::WhiteColour ||
@@ -60,6 +56,26 @@ void EditorState::initPaletteBar() {
     }
 }
 
+void EditorState::fillSwatch(sheetcore::Surface& swatch, PackedColour colour) {
+    swatch.DrawMode = sheetcore::DrawModeCopyPen;
+    swatch.Line(0, 0, 16, 16, colour, LineShape::FilledBox);
+}
+
+PackedColour EditorState::entryColour(int index) const {
+    return sheetcore::packColour(
+        sheetcore::paletteColour(model().palette, static_cast<std::int16_t>(index)));
+}
+
+void EditorState::chooseColour(int button, std::int16_t index) {
+    if (button == 1) {
+        bar.foreIndex = index;
+        fillSwatch(bar.foreSwatch, entryColour(index));
+    } else if (button == 2) {
+        bar.backIndex = index;
+        fillSwatch(bar.backSwatch, entryColour(index));
+    }
+}
+
 void EditorState::paletteSlotMouseDown(int slot, int button, int shift) {
     if (slot < 0 || slot > 9)
         return;
@@ -71,16 +87,7 @@ void EditorState::paletteSlotMouseDown(int slot, int button, int shift) {
         windows.requestFocus(names::cmdReturn);
         return;
     }
-    const std::int16_t index = bar.slotIndex[s];
-    const PackedColour colour =
-        sheetcore::packColour(sheetcore::paletteColour(model().palette, index));
-    if (button == 1) {
-        bar.foreIndex = index;
-        fillSwatch(bar.foreSwatch, colour);
-    } else if (button == 2) {
-        bar.backIndex = index;
-        fillSwatch(bar.backSwatch, colour);
-    }
+    chooseColour(button, bar.slotIndex[s]);
     focusActiveCanvas();
 }
 
@@ -91,30 +98,17 @@ void EditorState::pickerMouseDown(toolkit::Host& host, int button, int shift, in
         return;
     }
     const std::int16_t entry = *picked;
-    const PackedColour colour =
-        sheetcore::packColour(sheetcore::paletteColour(model().palette, entry));
     const auto slot = static_cast<std::size_t>(bar.pickerSlot);
     const std::int16_t old = bar.slotIndex[slot];
     bar.slotIndex[slot] = entry;
-    fillSwatch(bar.swatches[slot], colour);
+    fillSwatch(bar.swatches[slot], entryColour(entry));
     // An index held by the replaced slot moves with it, even if it was chosen from another slot.
-    if (old == bar.foreIndex) {
-        bar.foreIndex = entry;
-        fillSwatch(bar.foreSwatch, colour);
-    }
-    if (old == bar.backIndex) {
-        bar.backIndex = entry;
-        fillSwatch(bar.backSwatch, colour);
-    }
-    if (shift == ShiftOnly) {
-        if (button == 1) {
-            bar.foreIndex = entry;
-            fillSwatch(bar.foreSwatch, colour);
-        } else if (button == 2) {
-            bar.backIndex = entry;
-            fillSwatch(bar.backSwatch, colour);
-        }
-    }
+    if (old == bar.foreIndex)
+        chooseColour(1, entry);
+    if (old == bar.backIndex)
+        chooseColour(2, entry);
+    if (shift == ShiftOnly)
+        chooseColour(button, entry);
     windows.pickerVisible = false;
     focusActiveCanvas();
 }
@@ -127,22 +121,18 @@ void EditorState::closePicker() {
 void EditorState::takeColourIntoBar(int button, std::int16_t index) {
     if (button != 1 && button != 2)
         return;
-    std::int16_t& chosen = button == 1 ? bar.foreIndex : bar.backIndex;
-    sheetcore::Surface& swatch = button == 1 ? bar.foreSwatch : bar.backSwatch;
-    const PackedColour colour =
-        sheetcore::packColour(sheetcore::paletteColour(model().palette, index));
+    const std::int16_t chosen = button == 1 ? bar.foreIndex : bar.backIndex;
     // The lowest slot that holds the index takes the new one. When none does (both indices
     // were held by one slot and the other one moved it on), the bar stays as it is and only
     // the index and its swatch change.
     for (std::size_t slot = 0; slot < bar.slotIndex.size(); ++slot) {
         if (bar.slotIndex[slot] == chosen) {
             bar.slotIndex[slot] = index;
-            fillSwatch(bar.swatches[slot], colour);
+            fillSwatch(bar.swatches[slot], entryColour(index));
             break;
         }
     }
-    chosen = index;
-    fillSwatch(swatch, colour);
+    chooseColour(button, index);
 }
 
 } // namespace zelkin

@@ -32,8 +32,10 @@ void EditorState::drawPaste(Side s) {
     if (clip.mode.seeThrough)
         composePasteWork(s);
     sheetcore::Surface& canvas = side(s).canvas;
-    sheetcore::StretchBlt(canvas, 6 * clip.pasteOrigin.x + 1, 6 * clip.pasteOrigin.y + 1, 6 * w,
-                          6 * h, pastePicture(), 0, 0, w, h, sheetcore::SRCCOPY);
+    using G = CanvasGeometry;
+    sheetcore::StretchBlt(canvas, G::blockLeft(clip.pasteOrigin.x),
+                          G::blockLeft(clip.pasteOrigin.y), G::span(w), G::span(h), pastePicture(),
+                          0, 0, w, h, sheetcore::SRCCOPY);
 }
 
 void EditorState::outlinePaste(Side s) {
@@ -42,8 +44,9 @@ void EditorState::outlinePaste(Side s) {
     drawGrid(canvas, sheetcore::BlackColour);
     const int x = clip.pasteOrigin.x;
     const int y = clip.pasteOrigin.y;
-    canvas.Line(6 * x, 6 * y, 6 * (x + clip.width), 6 * (y + clip.height), sheetcore::WhiteColour,
-                sheetcore::LineShape::Box);
+    using G = CanvasGeometry;
+    canvas.Line(G::gridLine(x), G::gridLine(y), G::gridLine(x + clip.width),
+                G::gridLine(y + clip.height), sheetcore::WhiteColour, sheetcore::LineShape::Box);
 }
 
 void EditorState::pastePress(Side s, int button, PixelCell at) {
@@ -64,8 +67,7 @@ void EditorState::pastePress(Side s, int button, PixelCell at) {
 void EditorState::pasteDragStep(Side s, PixelCell at, bool release) {
     sheetcore::Surface& canvas = side(s).canvas;
     // The side as it was when the paste was placed, without grid.
-    sheetcore::StretchBlt(canvas, 1, 1, 288, 288, canvases.undoPicture, 0, 0, 48, 48,
-                          sheetcore::SRCCOPY);
+    stretchOntoCanvas(canvas, canvases.undoPicture, 0, 0);
     // Whole sheet pixels: the paste keeps its offset to the pointer.
     clip.pasteOrigin.x =
         static_cast<std::int16_t>(clip.pasteOrigin.x + at.column - canvases.bandStart.x);

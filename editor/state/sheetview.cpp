@@ -1,7 +1,13 @@
 #include "editorstate.h"
 #include "geometry.h"
+#include "sheetcore/sheetfile.h"
 
 namespace zelkin {
+
+void EditorState::drawSheetView() {
+    document.sheetView.setPicture(sheetcore::sheetPicture(model().sheet, model().palette));
+    document.outlineShown = false;
+}
 
 void EditorState::drawSelectionOutline() {
     const sheetcore::Cell cell = model().selectedCell;
@@ -48,10 +54,10 @@ void EditorState::loadCell(toolkit::Host& host) {
     const int x = cell.column * sheetcore::CellSize;
     const int y = cell.row * sheetcore::CellSize;
 
-    sheetcore::BitBlt(target.preview, 0, 0, 48, 48, document.sheetView, x, y, sheetcore::SRCCOPY);
+    sheetcore::BitBlt(target.preview, 0, 0, sheetcore::CellSize, sheetcore::CellSize,
+                      document.sheetView, x, y, sheetcore::SRCCOPY);
     target.preview.Refresh();
-    sheetcore::StretchBlt(target.canvas, 1, 1, 288, 288, document.sheetView, x, y, 48, 48,
-                          sheetcore::SRCCOPY);
+    stretchOntoCanvas(target.canvas, document.sheetView, x, y);
     drawGrid(target.canvas, sheetcore::BlackColour);
     drawGrid(side(otherSide(s)).canvas, sheetcore::WhiteColour);
     // Pixels come from the view and indices from the sheet, each taken on its own.
@@ -68,8 +74,8 @@ void EditorState::registerCell() {
     CanvasSide& source = side(s);
     const sheetcore::Cell cell = model().selectedCell;
     sheetcore::BitBlt(document.sheetView, cell.column * sheetcore::CellSize,
-                      cell.row * sheetcore::CellSize, 48, 48, source.preview, 0, 0,
-                      sheetcore::SRCCOPY);
+                      cell.row * sheetcore::CellSize, sheetcore::CellSize, sheetcore::CellSize,
+                      source.preview, 0, 0, sheetcore::SRCCOPY);
     transferCell(model(), source.toSheet);
     windows.requestFocus(source.canvasName);
     showSelectionOutline();

@@ -4,7 +4,8 @@ namespace zelkin {
 
 void EditorState::saveUndo() {
     const CanvasSide& active = side(activeSide());
-    sheetcore::BitBlt(canvases.undoPicture, 0, 0, 48, 48, active.preview, 0, 0, sheetcore::SRCCOPY);
+    sheetcore::BitBlt(canvases.undoPicture, 0, 0, sheetcore::CellSize, sheetcore::CellSize,
+                      active.preview, 0, 0, sheetcore::SRCCOPY);
     transferCell(model(), active.toUndo);
 }
 
@@ -20,11 +21,10 @@ void EditorState::undoLast() {
         return;
     }
     if (canvases.strokeState != StrokeState::Idle) {
-        sheetcore::BitBlt(active.preview, 0, 0, 48, 48, canvases.undoPicture, 0, 0,
-                          sheetcore::SRCCOPY);
+        sheetcore::BitBlt(active.preview, 0, 0, sheetcore::CellSize, sheetcore::CellSize,
+                          canvases.undoPicture, 0, 0, sheetcore::SRCCOPY);
         active.preview.Refresh();
-        sheetcore::StretchBlt(active.canvas, 1, 1, 288, 288, canvases.undoPicture, 0, 0, 48, 48,
-                              sheetcore::SRCCOPY);
+        stretchOntoCanvas(active.canvas, canvases.undoPicture, 0, 0);
         drawGrid(active.canvas, sheetcore::BlackColour);
         // The slot does not know its side: it goes to whichever canvas is active now.
         transferCell(model(), active.fromUndo);

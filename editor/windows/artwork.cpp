@@ -56,10 +56,10 @@ QPixmap arrowButton(bool up) {
     return pixmap;
 }
 
-void drawToolGlyph(QPainter& p, int tool) {
+void drawToolGlyph(QPainter& p, ToolGlyph glyph) {
     p.setRenderHint(QPainter::Antialiasing, false);
-    switch (tool) {
-    case 0: { // pencil
+    switch (glyph) {
+    case ToolGlyph::Pencil: {
         p.setPen(Dark);
         p.setBrush(QColor(240, 200, 40));
         QPolygon body;
@@ -71,7 +71,7 @@ void drawToolGlyph(QPainter& p, int tool) {
         p.drawPolygon(tip);
         break;
     }
-    case 1: { // paint pot pouring
+    case ToolGlyph::PaintPot: { // pouring
         p.setPen(Dark);
         p.setBrush(QColor(160, 160, 176));
         QPolygon pot;
@@ -82,16 +82,16 @@ void drawToolGlyph(QPainter& p, int tool) {
         p.drawRect(15, 19, 6, 2);
         break;
     }
-    case 2: // diagonal line
+    case ToolGlyph::Line: // diagonal
         p.setPen(QPen(Dark, 2));
         p.drawLine(5, 19, 19, 5);
         break;
-    case 3: // rectangle
+    case ToolGlyph::Box:
         p.setPen(Dark);
         p.setBrush(QColor(0, 96, 192));
         p.drawRect(5, 7, 14, 10);
         break;
-    case 4: { // dropper
+    case ToolGlyph::Dropper: {
         p.setPen(Dark);
         p.setBrush(QColor(90, 90, 90));
         p.drawEllipse(14, 3, 7, 7);
@@ -102,7 +102,7 @@ void drawToolGlyph(QPainter& p, int tool) {
         p.drawLine(6, 18, 4, 20);
         break;
     }
-    default: { // dashed rectangle
+    case ToolGlyph::DashedBox: {
         QPen pen(Dark);
         pen.setStyle(Qt::DashLine);
         p.setPen(pen);
@@ -138,7 +138,7 @@ QPixmap switchButton() {
     return pixmap;
 }
 
-QPixmap toolButton(int tool, bool pressed) {
+QPixmap toolButton(ToolGlyph glyph, bool pressed) {
     QPixmap pixmap = blank(25, 25, Face);
     QPainter p(&pixmap);
     if (pressed) {
@@ -154,7 +154,7 @@ QPixmap toolButton(int tool, bool pressed) {
     bevel(p, 25, 25, pressed);
     if (pressed)
         p.translate(1, 1);
-    drawToolGlyph(p, tool);
+    drawToolGlyph(p, glyph);
     return pixmap;
 }
 

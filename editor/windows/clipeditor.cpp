@@ -2,25 +2,13 @@
 
 #include "toolkit/fonts.h"
 #include "toolkit/surfaceview.h"
+#include "windowrows.h"
 
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 
 namespace zelkin {
-
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
-                    int h, double points, bool bold) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFont(toolkit::gothicFixedFont(points, bold));
-    b->setGeometry(x, y, w, h);
-    return b;
-}
-
-} // namespace
 
 ClipEditor::ClipEditor(EditorState& state)
     : SecondaryWindow(names::Form5, QStringLiteral("切抜圖編集"), 311, 385, SecondaryWindowPlace) {
@@ -42,7 +30,8 @@ ClipEditor::ClipEditor(EditorState& state)
         swatch->placeAt(7 + 31 * static_cast<int>(i), 320);
         swatches[i] = swatch;
     }
-    cmdExit = button(this, names::cmdExit, QStringLiteral("戻る"), 8, 344, 297, 33, 12, true);
+    cmdExit =
+        fixedFontButton(this, names::cmdExit, QStringLiteral("戻る"), 8, 344, 297, 33, 12, true);
 }
 
 void ClipEditor::showPen(const EditorState& state) {

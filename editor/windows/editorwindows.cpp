@@ -162,7 +162,8 @@ void EditorWindows::sync() {
     }
 
     // Both markers stand over the keyboard cursor; only the active canvas's one shows.
-    const QPoint markerAt(6 * s.canvases.cursorColumn + 3, 6 * s.canvases.cursorRow + 3);
+    const QPoint markerAt(CanvasGeometry::blockCentre(s.canvases.cursorColumn),
+                          CanvasGeometry::blockCentre(s.canvases.cursorRow));
     for (Side side : BothSides) {
         ImageButton* marker = mainWindow.marker[static_cast<std::size_t>(side)];
         marker->move(markerAt);

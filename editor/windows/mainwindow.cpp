@@ -50,12 +50,13 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
         const int x = i % 2 == 0 ? 305 : 330;
         const int y = 255 + 25 * (i / 2);
         const auto k = static_cast<std::size_t>(i);
-        imgToolD[k] =
-            addImage(indexed(names::imgToolD, i), artwork::toolButton(i, true), x, y, 25, 25, this);
+        const ToolGlyph glyph = toolRow(static_cast<CanvasTool>(i)).glyph;
+        imgToolD[k] = addImage(indexed(names::imgToolD, i), artwork::toolButton(glyph, true), x, y,
+                               25, 25, this);
         // The pressed picture takes no clicks; it stays enabled so that it is not drawn grey.
         imgToolD[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
-        imgToolU[k] = addImage(indexed(names::imgToolU, i), artwork::toolButton(i, false), x, y, 25,
-                               25, this);
+        imgToolU[k] = addImage(indexed(names::imgToolU, i), artwork::toolButton(glyph, false), x, y,
+                               25, 25, this);
     }
     imgChg = place(names::imgChg, new ImageButton(artwork::switchButton, this), 306, 392, 52, 52);
 

@@ -1,6 +1,7 @@
 #include "pastemodedialog.h"
 
 #include "toolkit/fonts.h"
+#include "windowrows.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -10,15 +11,6 @@
 namespace zelkin {
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
-                    int h, double points, bool bold) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFont(toolkit::gothicFixedFont(points, bold));
-    b->setGeometry(x, y, w, h);
-    return b;
-}
 
 QGroupBox* group(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* g = new QGroupBox(parent);
@@ -50,9 +42,9 @@ PasteModeDialog::PasteModeDialog()
                         QStringLiteral("切取図形を其の儘、貼り付ける"), 16, 16, 217, 41);
     optSideAlt = option(flipGroup, names::optSideAlt,
                         QStringLiteral("図形を左右反転し、貼り付ける"), 16, 48, 217, 41);
-    cmdOK = button(this, names::cmdOK, QStringLiteral("OK"), 8, 208, 113, 33, 12, false);
-    cmdCancel =
-        button(this, names::cmdCancel, QStringLiteral("CANCEL"), 136, 208, 113, 33, 12, false);
+    cmdOK = fixedFontButton(this, names::cmdOK, QStringLiteral("OK"), 8, 208, 113, 33, 12, false);
+    cmdCancel = fixedFontButton(this, names::cmdCancel, QStringLiteral("CANCEL"), 136, 208, 113, 33,
+                                12, false);
     // Each group keeps exactly one option selected.
     for (QGroupBox* g : {modeGroup, flipGroup}) {
         auto* buttons = new QButtonGroup(g);

@@ -45,7 +45,7 @@ TEST(PixelAt, ColumnAndRowUnderThePointer) {
         {5.5, 1, {0, 0}},     // 4.5 rounds to the even 4: still column 0
     };
     for (const PixelCase& c : cases)
-        EXPECT_EQ(pixelAt(c.x, c.y), c.cell) << c.x << "," << c.y;
+        EXPECT_EQ(CanvasGeometry::cellAt(c.x, c.y), c.cell) << c.x << "," << c.y;
 }
 
 struct GridCase {
@@ -62,14 +62,27 @@ TEST(OnGridOrEdge, GridLinesAndTheLeftAndTopEdgeOnly) {
         {6.5, 3, false},   {5.6, 3, true},                   // 4.6 rounds to 5: the grid column
     };
     for (const GridCase& c : cases)
-        EXPECT_EQ(onGridOrEdge(c.x, c.y), c.onGrid) << c.x << "," << c.y;
+        EXPECT_EQ(CanvasGeometry::onGridOrEdge(c.x, c.y), c.onGrid) << c.x << "," << c.y;
 }
 
 TEST(BlockOf, FiveByFiveInsideTheGrid) {
-    EXPECT_EQ(blockLeft(0), 1);
-    EXPECT_EQ(blockRight(0), 5);
-    EXPECT_EQ(blockLeft(47), 283);
-    EXPECT_EQ(blockRight(47), 287);
+    EXPECT_EQ(CanvasGeometry::blockLeft(0), 1);
+    EXPECT_EQ(CanvasGeometry::blockRight(0), 5);
+    EXPECT_EQ(CanvasGeometry::blockLeft(47), 283);
+    EXPECT_EQ(CanvasGeometry::blockRight(47), 287);
+}
+
+// The second answer: every pixel of a block, and its centre, lead back to the block's cell.
+TEST(CanvasGeometry, EveryBlockPixelAndCentreGiveItsCellBack) {
+    for (int c = 0; c < CanvasGeometry::Cells; ++c) {
+        for (int x = CanvasGeometry::blockLeft(c); x <= CanvasGeometry::blockRight(c); ++x) {
+            EXPECT_EQ(CanvasGeometry::cellAt(x, x), (PixelCell{c, c})) << x;
+            EXPECT_FALSE(CanvasGeometry::onGridOrEdge(x, x)) << x;
+        }
+        EXPECT_TRUE(CanvasGeometry::onGridOrEdge(CanvasGeometry::gridLine(c + 1), 3)) << c;
+        EXPECT_EQ(CanvasGeometry::cellOfPixel(CanvasGeometry::blockCentre(c)), c);
+    }
+    EXPECT_EQ(CanvasGeometry::gridLine(CanvasGeometry::Cells), CanvasGeometry::Size - 1);
 }
 
 struct SheetCellCase {

@@ -17,23 +17,32 @@ ClipGrid patterned() {
     return clip;
 }
 
+// The mirrored job of a clip, the grids around it starting as the clip itself.
+ClipGrid mirrored(const ClipGrid& clip, int w, int h) {
+    PasteJobs jobs;
+    jobs.job2 = clip;
+    buildPasteJobs(
+        clip, w, h, [](std::uint8_t) { return false; }, 0, 255, jobs);
+    return jobs.job2;
+}
+
 TEST(MirrorClip, MirroringTwiceGivesTheClipBack) {
     const ClipGrid clip = patterned();
     for (auto [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {3, 2}, {48, 48}, {7, 30}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        EXPECT_EQ(mirrorClip(mirrorClip(clip, w, h), w, h), clip);
+        EXPECT_EQ(mirrored(mirrored(clip, w, h), w, h), clip);
     }
 }
 
 TEST(MirrorClip, ThreeByTwoReadsEachRowBackwards) {
     const ClipGrid clip = patterned();
-    const ClipGrid mirrored = mirrorClip(clip, 3, 2);
+    const ClipGrid mirror = mirrored(clip, 3, 2);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(mirrored.at(x, y), clip.at(2 - x, y));
+            EXPECT_EQ(mirror.at(x, y), clip.at(2 - x, y));
     // Outside the clip's block nothing moves.
-    EXPECT_EQ(mirrored.at(3, 0), clip.at(3, 0));
-    EXPECT_EQ(mirrored.at(0, 2), clip.at(0, 2));
+    EXPECT_EQ(mirror.at(3, 0), clip.at(3, 0));
+    EXPECT_EQ(mirror.at(0, 2), clip.at(0, 2));
 }
 
 TEST(BuildPasteJobs, TwoByOneExampleWithBlackFirstAndWhiteLast) {

@@ -164,15 +164,4 @@ TEST_F(CanvasTest, APressOnAGridLineOrEdgeOnlyBeeps) {
     }
 }
 
-TEST(ToolTable, RowsStandInToolOrderAndBandToolsShareOnePath) {
-    for (int i = 0; i < ToolCount; ++i)
-        EXPECT_EQ(static_cast<int>(Tools[static_cast<std::size_t>(i)].tool), i);
-    for (CanvasTool t :
-         {CanvasTool::LineTool, CanvasTool::FilledBoxTool, CanvasTool::ClipSelectTool})
-        EXPECT_EQ(toolTraits(t).press, ToolPress::Band);
-    EXPECT_TRUE(toolTraits(CanvasTool::DropperTool).oneShot);
-    EXPECT_EQ(toolTraits(CanvasTool::LineTool).colourFrom, ColourButton::Released);
-    EXPECT_EQ(toolTraits(CanvasTool::PencilTool).colourFrom, ColourButton::Pressed);
-}
-
 } // namespace

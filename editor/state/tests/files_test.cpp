@@ -259,7 +259,7 @@ TEST_F(FilesTest, LoadIsAllOrNothingAndSaysWhyItFailed) {
 }
 
 TEST_F(FilesTest, LoadOfANarrowSheetKeepsTheColumnsItDoesNotReach) {
-    // A 320-wide sheet file replaces only x = 0 ... 319; the view shows the picture as loaded.
+    // A 320-wide sheet file replaces only x = 0 ... 319.
     auto bytes = sheetcore::encodeSheetFile(patternSheet(7), distinctPalette());
     std::vector<std::uint8_t> narrow(bytes.begin(), bytes.begin() + 1078);
     narrow[18] = 320 & 255;
@@ -277,6 +277,66 @@ TEST_F(FilesTest, LoadOfANarrowSheetKeepsTheColumnsItDoesNotReach) {
     EXPECT_EQ(state.model().sheet.at(319, 50), seven.at(319, 50));
     EXPECT_EQ(state.model().sheet.at(320, 50), sheet.at(320, 50));
     EXPECT_EQ(state.document.currentFileName, "narrow.bmp");
+}
+
+// Sheet files the picture loader reads otherwise than the sheet reader: after Load the view shows
+// the sheet, pixel for pixel the palette colour of its index, and Save-as writes exactly that.
+struct OddSheetFile {
+    const char* name;
+    void (*patch)(std::vector<std::uint8_t>& bytes);
+};
+
+void putField(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t value, int size) {
+    for (int i = 0; i < size; ++i)
+        bytes[offset + static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+}
+
+TEST_F(FilesTest, OddSheetFilesShowWhatSaveAsWrites) {
+    const OddSheetFile cases[] = {
+        {"320 x 48",
+         [](std::vector<std::uint8_t>& b) {
+             b.resize(1078 + 320 * 48);
+             putField(b, 18, 320, 4);
+             putField(b, 22, 48, 4);
+         }},
+        {"top-down", [](std::vector<std::uint8_t>& b) { putField(b, 22, -96, 4); }},
+        {"1-bit", [](std::vector<std::uint8_t>& b) { putField(b, 28, 1, 2); }},
+        {"4-bit", [](std::vector<std::uint8_t>& b) { putField(b, 28, 4, 2); }},
+        {"RLE8", [](std::vector<std::uint8_t>& b) { putField(b, 30, 1, 4); }},
+    };
+    std::vector<std::string> shown;
+    for (const OddSheetFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = sheetcore::encodeSheetFile(patternSheet(7), distinctPalette());
+        c.patch(bytes);
+        const fs::path path = folder / "odd.bmp";
+        writeBytes(path, bytes);
+        host.messages.clear();
+        state.openGivenFile(host, path.string());
+        if (!host.messages.empty())
+            continue; // refused as a whole: nothing shown, nothing to save
+        shown.push_back(c.name);
+        state.hideSelectionOutline();
+        const sheetcore::Surface& view = state.document.sheetView;
+        for (int y = 0; y < sheetcore::SheetHeight; ++y)
+            for (int x = 0; x < sheetcore::SheetWidth; ++x)
+                ASSERT_EQ(view.Point(x, y), sheetColour(x, y)) << x << "," << y;
+
+        const fs::path saved = folder / "saved.bmp";
+        host.answerDialog(saved.string());
+        state.saveAs(host);
+        sheetcore::Sheet written;
+        sheetcore::Palette writtenPalette{};
+        sheetcore::readSheetFile(saved, written, writtenPalette);
+        for (int y = 0; y < sheetcore::SheetHeight; ++y)
+            for (int x = 0; x < sheetcore::SheetWidth; ++x)
+                ASSERT_EQ(sheetcore::packColour(writtenPalette[written.at(x, y)]), view.Point(x, y))
+                    << x << "," << y;
+        state.showSelectionOutline();
+    }
+    // The picture loader takes every one of them, so each is shown and saved.
+    EXPECT_EQ(shown.size(), std::size(cases));
 }
 
 // --- Overwrite-save ---

@@ -40,6 +40,74 @@ TEST_F(StrokeTest, PencilPaintsOnePixelWithTheButtonsColourOnBothSides) {
     }
 }
 
+// What each tool leaves after a left press at (10, 10) and a right release at (12, 10).
+struct ToolOutcome {
+    CanvasTool tool;
+    std::vector<std::pair<int, int>> painted; // cells that take the colour that counts
+    int colour;                               // -1 foreIndex, -2 backIndex
+    bool picksColour;                         // the pressed pixel's index becomes foreIndex
+    bool cutsClip;                            // a 3 x 1 clip is held
+};
+
+// Every row of the tool table driven through the mouse handlers: its press, move and release
+// steps, whose colour counts, whether it hands back to the tool before it, and its band.
+TEST_F(StrokeTest, EveryToolRowRunsThroughTheHandlers) {
+    const ToolOutcome outcomes[] = {
+        {CanvasTool::PencilTool, {{10, 10}}, -1, false, false},
+        {CanvasTool::FillTool, {{10, 10}}, -1, false, false},
+        {CanvasTool::LineTool, {{10, 10}, {11, 10}, {12, 10}}, -2, false, false},
+        {CanvasTool::FilledBoxTool, {{10, 10}, {11, 10}, {12, 10}}, -2, false, false},
+        {CanvasTool::DropperTool, {}, 0, true, false},
+        {CanvasTool::ClipSelectTool, {}, 0, false, true},
+    };
+    ASSERT_EQ(std::size(outcomes), static_cast<std::size_t>(ToolCount));
+    for (const ToolOutcome& o : outcomes) {
+        const ToolRow& row = toolRow(o.tool);
+        const int t = static_cast<int>(o.tool);
+        SCOPED_TRACE(::testing::Message() << "tool " << t);
+        // The tool before it is another one, so that a one-shot return shows.
+        const int before = (t + 1) % ToolCount;
+        state.selectTool(before);
+        state.selectTool(t);
+        state.bar.foreIndex = 200;
+        state.bar.backIndex = 177;
+        const std::uint8_t pressedIndex = buffer().at(10, 10);
+        ASSERT_NE(pressedIndex, 200);
+        ASSERT_NE(pressedIndex, 177);
+
+        press(10, 10, 1);
+        EXPECT_EQ(state.canvases.currentTool,
+                  row.oneShot ? static_cast<CanvasTool>(before) : o.tool);
+        const StrokeState held = state.canvases.strokeState;
+        EXPECT_EQ(held == StrokeState::DraggingLine || held == StrokeState::DraggingBox ||
+                      held == StrokeState::DraggingClip,
+                  row.band != BandShape::None);
+        if (row.band != BandShape::None) {
+            EXPECT_EQ(held, row.dragState);
+        }
+        move(12, 10, 2);
+        release(12, 10, 2);
+        if (row.band != BandShape::None) {
+            EXPECT_NE(state.canvases.strokeState, row.dragState);
+        }
+
+        const int colour = o.colour == -1 ? 200 : 177;
+        for (auto [c, r] : o.painted)
+            EXPECT_EQ(buffer().at(c, r), colour) << c << "," << r;
+        if (o.picksColour) {
+            EXPECT_EQ(state.bar.foreIndex, pressedIndex);
+        }
+        EXPECT_EQ(state.clip.state == ClipState::ClipHeld, o.cutsClip);
+        if (o.cutsClip) {
+            EXPECT_EQ(state.clip.width, 3);
+            EXPECT_EQ(state.clip.height, 1);
+        }
+        EXPECT_TRUE(sideAgrees(state, active()));
+        state.clip.state = ClipState::NoClip;
+        state.undoLast();
+    }
+}
+
 TEST_F(StrokeTest, PressesOnGridLinesAndEdgesOnlyBeepWhateverTheTool) {
     for (int tool = 0; tool < ToolCount; ++tool) {
         state.selectTool(tool);
