@@ -313,6 +313,8 @@ class EditorState {
     void fillPress(const ToolEvent& e);
     void bandPress(const ToolEvent& e);
     void bandMove(const ToolEvent& e);
+    // A band released into the cells its shape gives, painted with the colour that counts.
+    void paintBand(const ToolEvent& e, std::vector<CellPoint> (*cells)(const BandCells&));
     void linePaint(const ToolEvent& e);
     void boxPaint(const ToolEvent& e);
     void clipCut(const ToolEvent& e);

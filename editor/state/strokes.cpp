@@ -172,23 +172,22 @@ BandCells endBand(EditorState& state, const ToolEvent& e) {
 
 } // namespace
 
-void EditorState::linePaint(const ToolEvent& e) {
+void EditorState::paintBand(const ToolEvent& e, std::vector<CellPoint> (*cells)(const BandCells&)) {
     const BandCells ends = endBand(*this, e);
     // The undo slot is filled only now, so an abandoned press leaves it as it was.
     saveUndo();
     const std::uint8_t index = indexForButton(e.button);
-    for (const CellPoint cell : lineCells(ends))
+    for (const CellPoint cell : cells(ends))
         paintPixel(e.side, cell.column, cell.row, index);
     canvases.strokeState = StrokeState::UndoReady;
 }
 
+void EditorState::linePaint(const ToolEvent& e) {
+    paintBand(e, lineCells);
+}
+
 void EditorState::boxPaint(const ToolEvent& e) {
-    const BandCells ends = endBand(*this, e);
-    saveUndo();
-    const std::uint8_t index = indexForButton(e.button);
-    for (const CellPoint cell : boxCells(ends))
-        paintPixel(e.side, cell.column, cell.row, index);
-    canvases.strokeState = StrokeState::UndoReady;
+    paintBand(e, boxCells);
 }
 
 void EditorState::clipCut(const ToolEvent& e) {
