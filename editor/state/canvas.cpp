@@ -55,8 +55,8 @@ void EditorState::selectTool(int i) {
     // The pressed picture follows currentTool when the windows sync.
     canvases.previousTool = canvases.currentTool;
     canvases.currentTool = tool;
-    if (canvases.pencilCursorOn == 1 && tool != CanvasTool::PencilTool)
-        canvases.pencilCursorOn = 0; // the marker hides with it
+    if (canvases.pencilMarkerShown && tool != CanvasTool::PencilTool)
+        canvases.pencilMarkerShown = false; // the marker hides with it
     focusActiveCanvas();
 }
 
@@ -73,7 +73,7 @@ void EditorState::switchCanvas() {
     // drawGrid also puts both canvases back to the solid copy pen.
     drawGrid(side(now).canvas, sheetcore::BlackColour);
     drawGrid(side(otherSide(now)).canvas, sheetcore::WhiteColour);
-    // Both markers sit over the cursor and only the active one shows (pencilCursorOn), so
+    // Both markers sit over the cursor and only the active one shows (pencilMarkerShown), so
     // moving and showing them is the windows' part of the sync.
     windows.requestFocus(side(now).canvasName);
 }

@@ -188,7 +188,7 @@ struct Canvases {
     std::array<CanvasSide, 2> sides;
     CanvasTool currentTool = CanvasTool::PencilTool;
     CanvasTool previousTool = CanvasTool::PencilTool;
-    std::int16_t pencilCursorOn = 0;
+    bool pencilMarkerShown = false;
     std::int16_t cursorColumn = 0;
     std::int16_t cursorRow = 0;
     StrokeState strokeState = StrokeState::Idle;

@@ -46,7 +46,7 @@ void EditorState::canvasKeyDown(toolkit::Host& host, Side s, int keyCode, int sh
     if (modified && isArrow(keyCode))
         paintCursorPixel(s, bar.foreIndex);
     if (modified && keyCode == KeyP)
-        canvases.pencilCursorOn = canvases.pencilCursorOn == 1 ? 0 : 1;
+        canvases.pencilMarkerShown = !canvases.pencilMarkerShown;
 
     switch (keyCode) {
     case KeyBackspace:

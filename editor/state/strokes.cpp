@@ -129,7 +129,7 @@ void EditorState::heldStep(Side s, int button, double x, double y, bool release)
 }
 
 void EditorState::pencilPress(const ToolEvent& e) {
-    if (canvases.pencilCursorOn == 1) {
+    if (canvases.pencilMarkerShown) {
         // The marker follows the cursor when the windows sync.
         canvases.cursorColumn = static_cast<std::int16_t>(e.at.column);
         canvases.cursorRow = static_cast<std::int16_t>(e.at.row);

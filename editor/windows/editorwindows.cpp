@@ -167,7 +167,7 @@ void EditorWindows::sync() {
     for (Side side : BothSides) {
         ImageButton* marker = mainWindow.marker[static_cast<std::size_t>(side)];
         marker->move(markerAt);
-        marker->setVisible(s.canvases.pencilCursorOn == 1 && s.side(side).canvas.Enabled);
+        marker->setVisible(s.canvases.pencilMarkerShown && s.side(side).canvas.Enabled);
     }
 
     if (s.windows.ended) {

@@ -99,16 +99,16 @@ TEST_F(CanvasTest, SelectToolKeepsThePreviousToolOnlyOnChange) {
 }
 
 TEST_F(CanvasTest, OnlyPencilKeepsTheMarkerAndReturningDoesNotShowItAgain) {
-    state.canvases.pencilCursorOn = 1;
+    state.canvases.pencilMarkerShown = true;
     state.selectTool(0);
-    EXPECT_EQ(state.canvases.pencilCursorOn, 1);
+    EXPECT_TRUE(state.canvases.pencilMarkerShown);
     for (int tool = 1; tool < ToolCount; ++tool) {
         state.selectTool(0);
-        state.canvases.pencilCursorOn = 1;
+        state.canvases.pencilMarkerShown = true;
         state.selectTool(tool);
-        EXPECT_EQ(state.canvases.pencilCursorOn, 0) << tool;
+        EXPECT_FALSE(state.canvases.pencilMarkerShown) << tool;
         state.selectTool(0);
-        EXPECT_EQ(state.canvases.pencilCursorOn, 0) << tool;
+        EXPECT_FALSE(state.canvases.pencilMarkerShown) << tool;
     }
 }
 

@@ -170,7 +170,7 @@ TEST_F(StartUpTest, LeavesTheLeftCanvasActiveWithTheFocus) {
     EXPECT_TRUE(state.windows.mainVisible);
     EXPECT_EQ(state.model().selectedCell, (sheetcore::Cell{0, 0}));
     EXPECT_EQ(state.canvases.currentTool, CanvasTool::PencilTool);
-    EXPECT_EQ(state.canvases.pencilCursorOn, 0);
+    EXPECT_FALSE(state.canvases.pencilMarkerShown);
 }
 
 TEST_F(StartUpTest, CaptionFoldersAndFileName) {

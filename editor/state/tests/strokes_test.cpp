@@ -130,7 +130,7 @@ TEST_F(StrokeTest, PressesOnGridLinesAndEdgesOnlyBeepWhateverTheTool) {
 }
 
 TEST_F(StrokeTest, WithTheMarkerOnAPencilPressMovesTheCursorAndPaintsNothing) {
-    state.canvases.pencilCursorOn = 1;
+    state.canvases.pencilMarkerShown = true;
     const Snapshot before = snapshot();
     press(13, 7);
     EXPECT_EQ(state.canvases.cursorColumn, 13);
@@ -368,7 +368,7 @@ TEST_F(StrokeTest, KeysAreIgnoredUnderAnyToolButThePencil) {
     }
     key(80, 1);
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(state.canvases.pencilCursorOn, 0);
+    EXPECT_FALSE(state.canvases.pencilMarkerShown);
     EXPECT_EQ(state.canvases.cursorColumn, 0);
 }
 
@@ -439,11 +439,11 @@ TEST_F(StrokeTest, PaintKeysAndSlotKeysOnBothKeyboards) {
 
 TEST_F(StrokeTest, ShiftPTogglesTheMarkerAndPAloneDoesNothing) {
     key(80);
-    EXPECT_EQ(state.canvases.pencilCursorOn, 0);
+    EXPECT_FALSE(state.canvases.pencilMarkerShown);
     key(80, 1);
-    EXPECT_EQ(state.canvases.pencilCursorOn, 1);
+    EXPECT_TRUE(state.canvases.pencilMarkerShown);
     key(80, 2);
-    EXPECT_EQ(state.canvases.pencilCursorOn, 0);
+    EXPECT_FALSE(state.canvases.pencilMarkerShown);
 }
 
 TEST_F(StrokeTest, UndoTakesBackKeysDrawnAfterAMouseStroke) {

@@ -144,7 +144,7 @@ class EditorWindowsTest : public QObject {
     }
 
     void theSwitchMovesActivityFocusAndMarker() {
-        state->canvases.pencilCursorOn = 1;
+        state->canvases.pencilMarkerShown = true;
         state->canvases.cursorColumn = 4;
         state->canvases.cursorRow = 7;
         windows->sync();
