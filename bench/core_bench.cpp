@@ -91,16 +91,16 @@ void BM_MatcherFilledCell(benchmark::State& state) {
 }
 BENCHMARK(BM_MatcherFilledCell)->Unit(benchmark::kMicrosecond);
 
-void BM_TransferCell(benchmark::State& state) {
-    SheetModel model;
-    model.selectedCell = {6, 1};
+void BM_CellCopy(benchmark::State& state) {
+    Sheet sheet;
+    CellBuffer buffer;
     for (auto _ : state) {
-        transferCell(model, SheetToEdit);
-        transferCell(model, EditToSheet);
+        copyCellToBuffer(sheet, {6, 1}, buffer);
+        copyBufferToCell(buffer, {6, 1}, sheet);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_TransferCell);
+BENCHMARK(BM_CellCopy);
 
 class BenchFolder {
   public:

@@ -43,7 +43,7 @@ struct Editor {
         sheetcore::writeSheetFile(folder / "base.bmp", sheet, palette);
         if (!state.startUp(host, false, folder.string()))
             std::abort();
-        state.imgEditClick(host);
+        state.loadCell(host);
         canvas = std::make_unique<toolkit::SurfaceView>(state.side(Side::Edit).canvas);
         preview = std::make_unique<toolkit::SurfaceView>(state.side(Side::Edit).preview);
         canvas->show();
@@ -142,7 +142,7 @@ void BM_PasteDragStep(benchmark::State& bench) {
     e.press(0, 0);
     e.release(23, 23);
     e.state.setPasteMode({true, true}); // see-through mirrored: the most work per step
-    e.state.cmdCopyClick();
+    e.state.openPasteMode();
     e.state.preparePaste();
     e.press(1, 1);
     int i = 0;
@@ -163,7 +163,7 @@ void BM_PasteCommit(benchmark::State& bench) {
     e.state.setPasteMode({true, true});
     for (auto _ : bench) {
         bench.PauseTiming();
-        e.state.cmdCopyClick();
+        e.state.openPasteMode();
         e.state.preparePaste();
         bench.ResumeTiming();
         e.press(5, 5, 2);

@@ -50,7 +50,7 @@ struct StartedEditor {
         sheetcore::writeSheetFile(folder / "base.bmp", sheet, palette);
         if (!state.startUp(host, false, folder.string()))
             throw std::runtime_error("the editor did not start");
-        state.picMainMouseDown(1, 0, 5 * 48 + 10, 48 + 10);
+        state.sheetViewMouseDown(1, 0, 5 * 48 + 10, 48 + 10);
     }
     ~StartedEditor() {
         std::error_code ignored;
@@ -65,7 +65,7 @@ struct StartedEditor {
 void BM_CellLoad(benchmark::State& bench) {
     StartedEditor editor;
     for (auto _ : bench) {
-        editor.state.imgEditClick(editor.host);
+        editor.state.loadCell(editor.host);
         benchmark::DoNotOptimize(editor.state.model().editBuffer.pixels.data());
     }
 }
@@ -73,9 +73,9 @@ BENCHMARK(BM_CellLoad)->Unit(benchmark::kMicrosecond);
 
 void BM_Register(benchmark::State& bench) {
     StartedEditor editor;
-    editor.state.imgEditClick(editor.host);
+    editor.state.loadCell(editor.host);
     for (auto _ : bench) {
-        editor.state.imgRegClick();
+        editor.state.registerCell();
         benchmark::DoNotOptimize(editor.state.model().sheet.pixels.data());
     }
 }
@@ -83,7 +83,7 @@ BENCHMARK(BM_Register)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeCanvasRepaint(benchmark::State& bench) {
     StartedEditor editor;
-    editor.state.imgEditClick(editor.host);
+    editor.state.loadCell(editor.host);
     const sheetcore::Surface& preview = editor.state.side(zelkin::Side::Edit).preview;
     for (auto _ : bench) {
         editor.state.refreshCanvas(zelkin::Side::Edit, preview);
@@ -96,7 +96,7 @@ void BM_InitPaletteBar(benchmark::State& bench) {
     StartedEditor editor;
     for (auto _ : bench) {
         editor.state.initPaletteBar();
-        benchmark::DoNotOptimize(editor.state.bar.PaletteBar.data());
+        benchmark::DoNotOptimize(editor.state.bar.slotIndex.data());
     }
 }
 BENCHMARK(BM_InitPaletteBar)->Unit(benchmark::kMicrosecond);

@@ -1,11 +1,11 @@
 #include "artwork.h"
 #include "editorstate.h"
+#include "editorwindows.h"
 #include "toolkit/application.h"
 #include "toolkit/fontwarmup.h"
 #include "toolkit/placement.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
-#include "windows.h"
 
 #include <QApplication>
 #include <memory>
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         return 1;
     windows.sync();
     // Once shown, the window has its frame, so the outer size is known.
-    toolkit::centreOnScreen(&windows.form1);
+    toolkit::centreOnScreen(&windows.mainWindow);
     // A file named on the command line opens as Load would open it.
     if (const auto file = toolkit::fileArgument(argc, argv)) {
         state.openGivenFile(host, *file);

@@ -92,10 +92,6 @@ std::int16_t nearestPaletteIndex(const Palette& palette, std::uint8_t red, std::
 
 namespace {
 
-void copyBuffer(const CellBuffer& from, CellBuffer& to) {
-    to.pixels = from.pixels;
-}
-
 bool cellOnSheet(Cell cell) {
     return cell.column >= 0 && cell.column < CellColumns && cell.row >= 0 && cell.row < CellRows;
 }
@@ -115,47 +111,16 @@ template <typename Visit> void forEachCellPixel(Cell cell, Visit visit) {
     }
 }
 
-void sheetToBuffer(const Sheet& sheet, Cell cell, CellBuffer& buffer) {
+} // namespace
+
+void copyCellToBuffer(const Sheet& sheet, Cell cell, CellBuffer& buffer) {
     forEachCellPixel(cell,
                      [&](int sx, int sy, int x, int y) { buffer.at(x, y) = sheet.at(sx, sy); });
 }
 
-void bufferToSheet(const CellBuffer& buffer, Cell cell, Sheet& sheet) {
+void copyBufferToCell(const CellBuffer& buffer, Cell cell, Sheet& sheet) {
     forEachCellPixel(cell,
                      [&](int sx, int sy, int x, int y) { sheet.at(sx, sy) = buffer.at(x, y); });
-}
-
-} // namespace
-
-void transferCell(SheetModel& model, std::int16_t kind) {
-    switch (kind) {
-    case SheetToEdit:
-        sheetToBuffer(model.sheet, model.selectedCell, model.editBuffer);
-        break;
-    case SheetToSub:
-        sheetToBuffer(model.sheet, model.selectedCell, model.subBuffer);
-        break;
-    case EditToSheet:
-        bufferToSheet(model.editBuffer, model.selectedCell, model.sheet);
-        break;
-    case SubToSheet:
-        bufferToSheet(model.subBuffer, model.selectedCell, model.sheet);
-        break;
-    case EditToUndo:
-        copyBuffer(model.editBuffer, model.undoBuffer);
-        break;
-    case SubToUndo:
-        copyBuffer(model.subBuffer, model.undoBuffer);
-        break;
-    case UndoToEdit:
-        copyBuffer(model.undoBuffer, model.editBuffer);
-        break;
-    case UndoToSub:
-        copyBuffer(model.undoBuffer, model.subBuffer);
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace sheetcore

@@ -64,28 +64,9 @@ class PaletteMatcher {
     alignas(16) std::array<std::uint8_t, 256> blues_{};
 };
 
-enum TransferKind : std::int16_t {
-    SheetToEdit = 1,
-    SheetToSub = 2,
-    EditToSheet = 3,
-    SubToSheet = 4,
-    EditToUndo = 5,
-    SubToUndo = 6,
-    UndoToEdit = 7,
-    UndoToSub = 8,
-};
-
-// The editor's document: everything the numbered transfers move indices between.
-struct SheetModel {
-    Sheet sheet;
-    Palette palette{};
-    Cell selectedCell;
-    CellBuffer editBuffer;
-    CellBuffer subBuffer;
-    CellBuffer undoBuffer;
-};
-
-// Copies one 48 x 48 block of indices as the kind names; any other kind copies nothing.
-void transferCell(SheetModel& model, std::int16_t kind);
+// Copies between one cell of the sheet and a buffer. A cell outside the 13 x 2 grid copies
+// nothing, so the 16 columns right of the last cell are never touched.
+void copyCellToBuffer(const Sheet& sheet, Cell cell, CellBuffer& buffer);
+void copyBufferToCell(const CellBuffer& buffer, Cell cell, Sheet& sheet);
 
 } // namespace sheetcore

@@ -1,0 +1,26 @@
+#include "editorstate.h"
+
+namespace zelkin {
+
+void EditorState::openAnimation() {
+    // The strip is taken without the selection outline; the sheet view gets it back at once.
+    drawSelectionOutline();
+    animation.open(document.sheetView);
+    drawSelectionOutline();
+    // The window is modal: the main window waits until "戻る" closes it.
+}
+
+void EditorState::animationStripMouseDown(int /*button*/, int /*shift*/, int x, int y) {
+    animation.chooseFrame(x, y);
+}
+
+void EditorState::animationStep() {
+    animation.step();
+}
+
+void EditorState::closeAnimation() {
+    animation.close();
+    focusActiveCanvas();
+}
+
+} // namespace zelkin

@@ -1,0 +1,114 @@
+#include "editorstate.h"
+
+#include "sheetcore/error.h"
+#include "sheetcore/sheetfile.h"
+#include "toolkit/paths.h"
+#include "toolkit/reasons.h"
+#include "toolkit/template.h"
+
+namespace zelkin {
+
+using sheetcore::LineShape;
+using sheetcore::TransparentColour;
+
+namespace {
+
+std::array<sheetcore::Surface, 10> makeSwatches() {
+    return {sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13},
+            sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13},
+            sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13},
+            sheetcore::Surface{13, 13}};
+}
+
+} // namespace
+
+EditorState::EditorState()
+    : canvases{.sides = {{
+                   {.buffer = &document.model.editBuffer,
+                    .fromSheet = SheetToEdit,
+                    .toSheet = EditToSheet,
+                    .toUndo = EditToUndo,
+                    .fromUndo = UndoToEdit,
+                    .canvasName = names::picEdit,
+                    .previewName = names::picReal,
+                    .markerName = names::imgPencilE},
+                   {.buffer = &document.model.subBuffer,
+                    .fromSheet = SheetToSub,
+                    .toSheet = SubToSheet,
+                    .toUndo = SubToUndo,
+                    .fromUndo = UndoToSub,
+                    .canvasName = names::picSubs,
+                    .previewName = names::picAuxs,
+                    .markerName = names::imgPencilS},
+               }}},
+      bar{.swatches = makeSwatches()}, clip{.clipSwatches = makeSwatches()} {}
+
+void EditorState::setCaption() {
+    document.caption = document.captionBase + "FILE : " + document.currentFileName;
+}
+
+void EditorState::focusActiveCanvas() {
+    windows.requestFocus(side(activeSide()).canvasName);
+}
+
+bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
+                          const std::string& programFolder) {
+    if (alreadyRunning) {
+        toolkit::tellAlreadyRunning(host);
+        return false;
+    }
+
+    document.appFolder = toolkit::withTrailingSeparator(programFolder);
+    document.currentFolder = document.appFolder;
+    document.captionBase = CaptionBaseText;
+    document.caption = document.captionBase;
+
+    // The windows themselves are created, sized and centred by the window layer before this.
+
+    model().selectedCell = {0, 0};
+    canvases.currentTool = CanvasTool::PencilTool;
+
+    const std::string templatePath = document.appFolder + TemplateName;
+    try {
+        toolkit::readTemplate(host, templatePath, model().sheet, model().palette);
+        drawSheetView();
+    } catch (const std::exception& e) {
+        host.message(
+            toolkit::failureMessage(std::string("テンプレートの ") + TemplateName +
+                                        " を読み込めませんでした。プログラムを終了します。",
+                                    templatePath, e),
+            "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
+        return false;
+    }
+
+    document.currentFileName = TemplateName;
+    setCaption();
+
+    // The selection outline is drawn and removed by drawing the same box in xor mode.
+    document.sheetView.DrawMode = sheetcore::DrawModeXorPen;
+    showSelectionOutline();
+
+    for (Side s : BothSides) {
+        side(s).preview.Line(0, 0, sheetcore::CellSize - 1, sheetcore::CellSize - 1,
+                             TransparentColour, LineShape::FilledBox);
+        side(s).canvas.Line(0, 0, CanvasGeometry::Extent, CanvasGeometry::Extent, TransparentColour,
+                            LineShape::FilledBox);
+        side(s).buffer->fill(UntouchedIndex);
+    }
+
+    // A black grid marks the active canvas, a white one the inactive.
+    drawGrid(side(Side::Edit).canvas, sheetcore::BlackColour);
+    drawGrid(side(Side::Sub).canvas, sheetcore::WhiteColour);
+
+    side(Side::Edit).canvas.Enabled = true;
+    side(Side::Sub).canvas.Enabled = false;
+
+    windows.mainVisible = true;
+
+    initPaletteBar();
+
+    focusActiveCanvas();
+    return true;
+}
+
+} // namespace zelkin

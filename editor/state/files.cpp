@@ -1,0 +1,187 @@
+#include "editorstate.h"
+
+#include "sheetcore/sheetfile.h"
+#include "toolkit/paths.h"
+#include "toolkit/reasons.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace zelkin {
+
+using toolkit::MessageAnswer;
+using toolkit::MessageButtons;
+using toolkit::MessageIcon;
+
+namespace {
+
+constexpr const char* DialogFilter = "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.*";
+constexpr const char* ProtectedText = "此のファイルは上書き出來ません！";
+constexpr const char* ProtectedTitle = "上書禁止";
+constexpr const char* ErrorTitle = "エラー";
+
+bool isProtectedName(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](char ch) {
+        return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    });
+    return name == TemplateName;
+}
+
+// The reason in Japanese where the failure is one a user meets, and the file it concerns.
+void showError(toolkit::Host& host, const std::string& what, const std::string& path,
+               const std::exception& e) {
+    host.message(toolkit::failureMessage(what, path, e), ErrorTitle, MessageIcon::Critical,
+                 MessageButtons::Ok);
+}
+
+toolkit::FileDialogRequest sheetDialog(toolkit::FileDialogRequest::Kind kind, const char* title,
+                                       const Document& document) {
+    toolkit::FileDialogRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.defaultExtension = ".bmp";
+    request.filter = DialogFilter;
+    request.filterIndex = 1;
+    request.initialFolder = document.currentFolder;
+    request.initialName = document.currentFileName;
+    request.fileMustExist = kind == toolkit::FileDialogRequest::Kind::Open;
+    request.confirmOverwrite = kind == toolkit::FileDialogRequest::Kind::Save;
+    return request;
+}
+
+// A sheet read in full beside the one being edited, so that a file that fails half-way leaves
+// the editor as it was.
+struct LoadedSheet {
+    sheetcore::Sheet sheet;
+    sheetcore::Palette palette{};
+};
+
+LoadedSheet loadSheet(toolkit::Host& host, const std::string& path,
+                      const sheetcore::Sheet& current) {
+    LoadedSheet loaded;
+    // A file the picture loader refuses is refused with its reason, even where the sheet reader
+    // would take it; what the view shows is drawn from the sheet all the same.
+    host.loadPicture(path);
+    // Pixels a small file does not reach keep what the sheet held.
+    loaded.sheet = current;
+    sheetcore::readSheetFile(path, loaded.sheet, loaded.palette);
+    return loaded;
+}
+
+} // namespace
+
+void EditorState::newSheet(toolkit::Host& host) {
+    if (host.message("ファイルを新規作成しますか？", "新規作成", MessageIcon::Question,
+                     MessageButtons::OkCancel) == MessageAnswer::Cancel) {
+        focusActiveCanvas();
+        return;
+    }
+    const std::string path = document.appFolder + TemplateName;
+    LoadedSheet loaded;
+    try {
+        loaded = loadSheet(host, path, model().sheet);
+    } catch (const std::exception& e) {
+        showError(host, std::string("テンプレートの ") + TemplateName + " を読み込めませんでした。",
+                  path, e);
+        focusActiveCanvas();
+        return;
+    }
+    showReadSheet(loaded.sheet, loaded.palette, TemplateName);
+    focusActiveCanvas();
+}
+
+void EditorState::openSheet(toolkit::Host& host) {
+    const std::optional<toolkit::FileChoice> choice = host.fileDialog(
+        sheetDialog(toolkit::FileDialogRequest::Kind::Open, "読込ファイルの指定", document));
+    if (!choice) {
+        focusActiveCanvas();
+        return;
+    }
+    loadSheetFile(host, choice->path, choice->title);
+}
+
+void EditorState::openGivenFile(toolkit::Host& host, const std::string& path) {
+    const auto separator = path.find_last_of('/');
+    loadSheetFile(host, path, separator == std::string::npos ? path : path.substr(separator + 1));
+}
+
+void EditorState::loadSheetFile(toolkit::Host& host, const std::string& path,
+                                const std::string& title) {
+    LoadedSheet loaded;
+    try {
+        loaded = loadSheet(host, path, model().sheet);
+    } catch (const std::exception& e) {
+        showError(host, "ファイルを読み込めませんでした。", path, e);
+        focusActiveCanvas();
+        return;
+    }
+    document.currentFolder = toolkit::folderOf(path);
+    showReadSheet(loaded.sheet, loaded.palette, title);
+    focusActiveCanvas();
+}
+
+void EditorState::showReadSheet(const sheetcore::Sheet& sheet, const sheetcore::Palette& palette,
+                                const std::string& fileName) {
+    model().sheet = sheet;
+    model().palette = palette;
+    drawSheetView();
+    document.currentFileName = fileName;
+    setCaption();
+    document.sheetView.DrawMode = sheetcore::DrawModeXorPen;
+    showSelectionOutline();
+    initPaletteBar();
+}
+
+void EditorState::overwriteSave(toolkit::Host& host) {
+    if (isProtectedName(document.currentFileName)) {
+        host.message(ProtectedText, ProtectedTitle, MessageIcon::Critical, MessageButtons::Ok);
+        return;
+    }
+    if (host.message("ファイルを上書きしますか？", "上書保存", MessageIcon::Question,
+                     MessageButtons::OkCancel) == MessageAnswer::Ok) {
+        const std::string path = document.currentFolder + document.currentFileName;
+        try {
+            const toolkit::BusyPointer busy(host);
+            sheetcore::writeSheetFile(path, model().sheet, model().palette);
+        } catch (const std::exception& e) {
+            showError(host, "ファイルを保存できませんでした。", path, e);
+        }
+    }
+    focusActiveCanvas();
+}
+
+void EditorState::saveAs(toolkit::Host& host) {
+    const std::optional<toolkit::FileChoice> choice = host.fileDialog(
+        sheetDialog(toolkit::FileDialogRequest::Kind::Save, "保存ファイルの指定", document));
+    if (!choice) {
+        focusActiveCanvas();
+        return;
+    }
+    if (isProtectedName(choice->title)) {
+        host.message(ProtectedText, ProtectedTitle, MessageIcon::Critical, MessageButtons::Ok);
+        return;
+    }
+    document.currentFolder = toolkit::folderOf(choice->path);
+    document.currentFileName = choice->title;
+    setCaption();
+    try {
+        const toolkit::BusyPointer busy(host);
+        sheetcore::writeSheetFile(choice->path, model().sheet, model().palette);
+    } catch (const std::exception& e) {
+        showError(host, "ファイルを保存できませんでした。", choice->path, e);
+    }
+    focusActiveCanvas();
+}
+
+void EditorState::exitProgram(toolkit::Host& host) {
+    if (host.message("終了しますか？", "終了", MessageIcon::Question, MessageButtons::OkCancel) ==
+        MessageAnswer::Cancel) {
+        focusActiveCanvas();
+        return;
+    }
+    windows.ended = true;
+    windows.mainVisible = false;
+    windows.pickerVisible = false;
+}
+
+} // namespace zelkin

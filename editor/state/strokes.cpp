@@ -1,0 +1,246 @@
+#include "drawcells.h"
+#include "editorstate.h"
+
+#include <algorithm>
+
+namespace zelkin {
+
+using sheetcore::PackedColour;
+
+namespace {
+
+using E = EditorState;
+using G = CanvasGeometry;
+
+// The program's tools. A new tool is one row here, its steps and its pure "which cells" code.
+constexpr std::array<ToolRow, ToolCount> Tools{{
+    {&E::pencilPress, nullptr, nullptr, ColourButton::Pressed, false, StrokeState::Idle,
+     BandShape::None, ToolGlyph::Pencil},
+    {&E::fillPress, nullptr, nullptr, ColourButton::Pressed, false, StrokeState::Idle,
+     BandShape::None, ToolGlyph::PaintPot},
+    {&E::bandPress, &E::bandMove, &E::linePaint, ColourButton::Released, false,
+     StrokeState::DraggingLine, BandShape::Line, ToolGlyph::Line},
+    {&E::bandPress, &E::bandMove, &E::boxPaint, ColourButton::Released, false,
+     StrokeState::DraggingBox, BandShape::Box, ToolGlyph::Box},
+    {&E::dropperPress, nullptr, nullptr, ColourButton::Pressed, true, StrokeState::Idle,
+     BandShape::None, ToolGlyph::Dropper},
+    {&E::bandPress, &E::bandMove, &E::clipCut, ColourButton::Pressed, false,
+     StrokeState::DraggingClip, BandShape::Box, ToolGlyph::DashedBox},
+}};
+
+// A band end is kept as the centre of its pixel's block. Pointer positions are bounded by the
+// screen, but the value is held to 16 bits all the same, so that no far-off report can wrap.
+CanvasPoint centreOf(PixelCell cell) {
+    auto hold = [](int cellIndex) {
+        const long centre = static_cast<long>(G::Scale) * cellIndex + G::blockCentre(0);
+        return static_cast<std::int16_t>(std::clamp(centre, -32768L, 32767L));
+    };
+    return {hold(cell.column), hold(cell.row)};
+}
+
+// The row whose band is held now, if any: the stroke state says which one was pressed.
+const ToolRow* heldBand(StrokeState state) {
+    if (state == StrokeState::Idle)
+        return nullptr;
+    for (const ToolRow& row : Tools)
+        if (row.band != BandShape::None && row.dragState == state)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+const ToolRow& toolRow(CanvasTool tool) {
+    return Tools[static_cast<std::size_t>(tool)];
+}
+
+std::uint8_t EditorState::indexForButton(int button) const {
+    if (button == 1)
+        return static_cast<std::uint8_t>(bar.foreIndex);
+    if (button == 2)
+        return static_cast<std::uint8_t>(bar.backIndex);
+    return 0;
+}
+
+void EditorState::drawBand(Side s) {
+    const ToolRow* row = heldBand(canvases.strokeState);
+    const CanvasPoint a = canvases.bandStart;
+    const CanvasPoint b = canvases.bandEnd;
+    side(s).canvas.Line(a.x, a.y, b.x, b.y, sheetcore::WhiteColour,
+                        row != nullptr && row->band == BandShape::Line ? sheetcore::LineShape::Line
+                                                                       : sheetcore::LineShape::Box);
+}
+
+void EditorState::canvasMouseDown(toolkit::Host& host, Side s, int button, int shift, double x,
+                                  double y) {
+    (void)shift;
+    // Only the enabled canvas takes presses.
+    if (!side(s).canvas.Enabled)
+        return;
+    const PixelCell pressed = G::cellAt(x, y);
+    if (pastePlaced()) {
+        pastePress(s, button, pressed);
+        return;
+    }
+    // Positions beyond the last block cannot come from a press on the canvas; they are
+    // refused like the grid lines rather than painted outside the buffer.
+    if (G::onGridOrEdge(x, y) || !G::inside(pressed.column, pressed.row)) {
+        host.beep();
+        return;
+    }
+    const ToolRow& row = toolRow(canvases.currentTool);
+    canvases.pressedButton = button;
+    (this->*row.press)({s, button, pressed});
+    // A one-shot tool hands back to the tool chosen before it.
+    if (row.oneShot)
+        setToolQuietly(canvases.previousTool);
+    focusActiveCanvas();
+}
+
+void EditorState::canvasMouseMove(toolkit::Host& host, Side s, int button, int shift, double x,
+                                  double y) {
+    (void)host;
+    (void)shift;
+    heldStep(s, button, x, y, false);
+}
+
+void EditorState::canvasMouseUp(toolkit::Host& host, Side s, int button, int shift, double x,
+                                double y) {
+    (void)host;
+    (void)shift;
+    heldStep(s, button, x, y, true);
+}
+
+void EditorState::heldStep(Side s, int button, double x, double y, bool release) {
+    if (!side(s).canvas.Enabled)
+        return;
+    const PixelCell at = G::cellAt(x, y);
+    if (clip.state == ClipState::PasteDragging) {
+        pasteDragStep(s, at, release);
+        return;
+    }
+    const ToolRow* row = heldBand(canvases.strokeState);
+    const ToolStep step = row == nullptr ? nullptr : release ? row->release : row->move;
+    if (step == nullptr)
+        return;
+    const int colour = row->colourFrom == ColourButton::Pressed ? canvases.pressedButton : button;
+    (this->*step)({s, colour, at});
+    focusActiveCanvas();
+}
+
+void EditorState::pencilPress(const ToolEvent& e) {
+    if (canvases.pencilCursorOn == 1) {
+        // The marker follows the cursor when the windows sync.
+        canvases.cursorColumn = static_cast<std::int16_t>(e.at.column);
+        canvases.cursorRow = static_cast<std::int16_t>(e.at.row);
+        return;
+    }
+    saveUndo();
+    paintPixel(e.side, e.at.column, e.at.row, indexForButton(e.button));
+    canvases.strokeState = StrokeState::UndoReady;
+}
+
+void EditorState::bandPress(const ToolEvent& e) {
+    canvases.strokeState = toolRow(canvases.currentTool).dragState;
+    canvases.bandStart = canvases.bandEnd = centreOf(e.at);
+    sheetcore::Surface& canvas = side(e.side).canvas;
+    canvas.DrawStyle = sheetcore::DrawStyleDot;
+    canvas.DrawMode = sheetcore::DrawModeXorPen;
+    drawBand(e.side);
+}
+
+void EditorState::bandMove(const ToolEvent& e) {
+    // XOR with white: drawing the old band again takes it off.
+    drawBand(e.side);
+    canvases.bandEnd = centreOf(e.at);
+    drawBand(e.side);
+}
+
+namespace {
+
+// The band taken off the canvas, its end set and the pen back to solid copy; the cells the
+// band spans are returned.
+BandCells endBand(EditorState& state, const ToolEvent& e) {
+    state.drawBand(e.side);
+    Canvases& c = state.canvases;
+    c.bandEnd = centreOf(e.at);
+    sheetcore::Surface& canvas = state.side(e.side).canvas;
+    canvas.DrawStyle = sheetcore::DrawStyleSolid;
+    canvas.DrawMode = sheetcore::DrawModeCopyPen;
+    return bandEndCells(c.bandStart.x, c.bandStart.y, c.bandEnd.x, c.bandEnd.y);
+}
+
+} // namespace
+
+void EditorState::paintBand(const ToolEvent& e, std::vector<CellPoint> (*cells)(const BandCells&)) {
+    const BandCells ends = endBand(*this, e);
+    // The undo slot is filled only now, so an abandoned press leaves it as it was.
+    saveUndo();
+    const std::uint8_t index = indexForButton(e.button);
+    for (const CellPoint cell : cells(ends))
+        paintPixel(e.side, cell.column, cell.row, index);
+    canvases.strokeState = StrokeState::UndoReady;
+}
+
+void EditorState::linePaint(const ToolEvent& e) {
+    paintBand(e, lineCells);
+}
+
+void EditorState::boxPaint(const ToolEvent& e) {
+    paintBand(e, boxCells);
+}
+
+void EditorState::clipCut(const ToolEvent& e) {
+    const ClipRect rect = clipRect(endBand(*this, e));
+    const CanvasSide& source = side(e.side);
+    clip.width = rect.width;
+    clip.height = rect.height;
+    sheetcore::BitBlt(clip.picture, 0, 0, rect.width, rect.height, source.preview, rect.left,
+                      rect.top, sheetcore::SRCCOPY);
+    for (int c = 0; c < rect.width; ++c)
+        for (int r = 0; r < rect.height; ++r)
+            clip.indices.at(c, r) = source.buffer->at(rect.left + c, rect.top + r);
+    clip.state = ClipState::ClipHeld;
+    // The previous stroke can no longer be taken back, though the slot keeps it.
+    canvases.strokeState = StrokeState::Idle;
+}
+
+void EditorState::fillPress(const ToolEvent& e) {
+    CanvasSide& target = side(e.side);
+    const sheetcore::Palette& palette = model().palette;
+    PackedColour fill = sheetcore::BlackColour;
+    if (e.button == 1 || e.button == 2)
+        fill = entryColour(indexForButton(e.button));
+    target.preview.FillColor = fill;
+    target.preview.FillStyle = 0;
+    const PixelCell at = e.at;
+    const PackedColour was = entryColour(target.buffer->at(at.column, at.row));
+    if (was == fill)
+        return;
+
+    saveUndo();
+    sheetcore::ExtFloodFill(target.preview, at.column, at.row, was, sheetcore::FLOODFILLSURFACE);
+    target.preview.Refresh();
+    refreshCanvas(e.side, target.preview);
+    // The fill works on colours; the indices follow the picture, each changed pixel taking
+    // the lowest entry of its colour.
+    const sheetcore::PaletteMatcher matcher(palette);
+    for (int i = 0; i < G::Cells; ++i) {
+        for (int j = 0; j < G::Cells; ++j) {
+            const PackedColour p = target.preview.Point(i, j);
+            std::uint8_t& entry = target.buffer->at(i, j);
+            if (p != entryColour(entry)) {
+                const sheetcore::Rgb rgb = sheetcore::unpackColour(p);
+                entry = static_cast<std::uint8_t>(matcher.nearest(rgb.red, rgb.green, rgb.blue));
+            }
+        }
+    }
+    canvases.strokeState = StrokeState::UndoReady;
+}
+
+void EditorState::dropperPress(const ToolEvent& e) {
+    const std::uint8_t index = side(activeSide()).buffer->at(e.at.column, e.at.row);
+    takeColourIntoBar(e.button, index);
+}
+
+} // namespace zelkin

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "colourpicker.h"
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+
+namespace toolkit {
+class SurfaceView;
+}
+
+namespace zelkin {
+
+// "切抜圖編集": the clip six times enlarged, its own palette bar and "戻る". Shown modally.
+class ClipEditor : public toolkit::SecondaryWindow {
+    Q_OBJECT
+  public:
+    explicit ClipEditor(EditorState& state);
+    // Label colours: yellow for the slots the state marks, the button-text colour otherwise.
+    void showPen(const EditorState& state);
+
+    toolkit::SurfaceView* view;
+    std::array<QLabel*, 10> lblPalette{};
+    std::array<toolkit::SurfaceView*, 10> swatches{};
+    QPushButton* cmdExit;
+};
+
+} // namespace zelkin

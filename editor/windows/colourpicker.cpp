@@ -1,0 +1,26 @@
+#include "colourpicker.h"
+
+#include "toolkit/surfaceview.h"
+#include "toolkit/windowglue.h"
+#include "windowrows.h"
+
+#include <QPushButton>
+
+namespace zelkin {
+
+using toolkit::button;
+using toolkit::picture;
+
+ColourPicker::ColourPicker(EditorState& state)
+    : SecondaryWindow(names::Form2, QStringLiteral("色選択"), 276, 321, SecondaryWindowPlace) {
+    toolkit::buildControls(this, {
+                                     picture(names::picCol, state.bar.pickerGrid, {8, 8}),
+                                     button(names::cmdReturn, QStringLiteral("戻る"),
+                                            {8, 280, 257, 33}, {11.25, true}),
+                                 });
+    tabFocusOnly(this);
+    pickerGrid = toolkit::control<toolkit::SurfaceView>(this, names::picCol);
+    cmdReturn = toolkit::control<QPushButton>(this, names::cmdReturn);
+}
+
+} // namespace zelkin

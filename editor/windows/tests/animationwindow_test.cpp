@@ -1,0 +1,129 @@
+#include "animationwindow.h"
+#include "toolkit/surfaceview.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <vector>
+
+using namespace zelkin;
+
+class AnimationWindowTest : public QObject {
+    Q_OBJECT
+
+    struct Press {
+        int button, shift, x, y;
+    };
+
+  private slots:
+    void init() {
+        preview = std::make_unique<AnimationPreview>();
+        form = std::make_unique<AnimationWindow>(*preview);
+        presses.clear();
+        moves = exits = 0;
+        form->onSelectMouseDown = [this](int b, int s, int x, int y) {
+            presses.push_back({b, s, x, y});
+        };
+        form->onMoveClick = [this] { ++moves; };
+        form->onExitClick = [this] { ++exits; };
+    }
+
+    void windowIsFixedWithoutCloseBox() {
+        QCOMPARE(form->objectName(), QStringLiteral("Form4"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("アニメーション確認"));
+        QCOMPARE(form->size(), QSize(598, 184));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QVERIFY(!(form->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(form->windowModality(), Qt::ApplicationModal);
+    }
+
+    void controlsStandWhereTheyBelong_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const QString& name, QRect r, const QString& text = {}) {
+            QTest::newRow(name.toLatin1().constData()) << name << r << text;
+        };
+        row(QStringLiteral("picSelect"), {8, 8, 580, 100});
+        for (int k = 0; k < 6; ++k)
+            row(QStringLiteral("picSelected(%1)").arg(k), {8 + 56 * k, 120, 52, 52});
+        row(QStringLiteral("Image1"), {352, 128, 32, 32});
+        row(QStringLiteral("picShow"), {392, 120, 52, 52});
+        row(QStringLiteral("cmdMove"), {451, 120, 65, 52}, QStringLiteral("コマ送り"));
+        row(QStringLiteral("cmdExit"), {523, 120, 65, 52}, QStringLiteral("戻る"));
+    }
+    void controlsStandWhereTheyBelong() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        auto* widget = form->findChild<QWidget*>(name);
+        QVERIFY2(widget, qPrintable(name));
+        QCOMPARE(widget->geometry(), geometry);
+        if (auto* button = qobject_cast<QPushButton*>(widget))
+            QCOMPARE(button->text(), text);
+    }
+
+    void picturesShowTheirSurfaces() {
+        QCOMPARE(&form->findChild<toolkit::SurfaceView*>(QStringLiteral("picSelect"))->surface(),
+                 &preview->strip);
+        QCOMPARE(&form->findChild<toolkit::SurfaceView*>(QStringLiteral("picShow"))->surface(),
+                 &preview->display);
+        for (int k = 0; k < 6; ++k)
+            QCOMPARE(
+                &form->findChild<toolkit::SurfaceView*>(QStringLiteral("picSelected(%1)").arg(k))
+                     ->surface(),
+                &preview->frames[static_cast<std::size_t>(k)]);
+    }
+
+    void arrowIsBlackOnGrey() {
+        const QImage arrow = animationArrow().toImage();
+        QCOMPARE(arrow.size(), QSize(32, 32));
+        QCOMPARE(arrow.pixel(0, 0) | 0xFF000000u, qRgb(192, 192, 192));
+        QCOMPARE(arrow.pixel(10, 15) | 0xFF000000u, qRgb(0, 0, 0));
+        QCOMPARE(arrow.pixel(26, 15) | 0xFF000000u, qRgb(0, 0, 0));
+        QCOMPARE(arrow.pixel(30, 15) | 0xFF000000u, qRgb(192, 192, 192));
+    }
+
+    void eventsGoToTheirCallbacks() {
+        preview->visible = true;
+        form->sync();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto* strip = form->findChild<toolkit::SurfaceView*>(QStringLiteral("picSelect"));
+        QTest::mouseClick(strip, Qt::RightButton, Qt::ShiftModifier, QPoint(2 + 100, 2 + 60));
+        QCOMPARE(presses.size(), std::size_t{1});
+        QCOMPARE(presses[0].button, 2);
+        QCOMPARE(presses[0].shift, 1);
+        QCOMPARE(presses[0].x, 100);
+        QCOMPARE(presses[0].y, 60);
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cmdMove")), Qt::LeftButton);
+        QCOMPARE(moves, 1);
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cmdExit")), Qt::LeftButton);
+        QCOMPARE(exits, 1);
+        // A click on a frame picture chooses nothing.
+        QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("picSelected(0)")),
+                          Qt::LeftButton);
+        QCOMPARE(presses.size(), std::size_t{1});
+    }
+
+    void syncShowsAndHidesWithTheState() {
+        QVERIFY(!form->isVisible());
+        preview->visible = true;
+        form->sync();
+        QVERIFY(form->isVisible());
+        preview->visible = false;
+        form->sync();
+        QVERIFY(!form->isVisible());
+    }
+
+  private:
+    std::unique_ptr<AnimationPreview> preview;
+    std::unique_ptr<AnimationWindow> form;
+    std::vector<Press> presses;
+    int moves = 0, exits = 0;
+};
+
+QTEST_MAIN(AnimationWindowTest)
+#include "animationwindow_test.moc"

@@ -1,0 +1,213 @@
+#include "editorstate.h"
+#include "editorwindows.h"
+#include "imagebutton.h"
+#include "scripted_host.h"
+#include "sheetcore/sheetfile.h"
+#include "temp_folder.h"
+#include "toolkit/surfaceview.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace zelkin;
+
+// The editor's windows wired to a fresh state for every test: real widget events go in, the
+// state and what the windows show come out.
+class EditorWindowsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        sheetcore::Palette palette{};
+        for (int i = 0; i < 256; ++i)
+            palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), 7, 9};
+        sheetcore::Sheet sheet;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 640; ++x)
+                sheet.at(x, y) = static_cast<std::uint8_t>(x / 48 + 13 * (y / 48));
+        sheetcore::writeSheetFile(temp.path() / "base.bmp", sheet, palette);
+        host = std::make_unique<testsupport::ScriptedHost>();
+        state = std::make_unique<EditorState>();
+        windows = std::make_unique<EditorWindows>(*state, *host);
+        windows->onEnd = [this] { ++ends; };
+        QVERIFY(state->startUp(*host, false, temp.path().string()));
+        windows->sync();
+        QVERIFY(QTest::qWaitForWindowExposed(&windows->mainWindow));
+        ends = 0;
+    }
+    void cleanup() {
+        windows.reset();
+        state.reset();
+    }
+
+    static QStringList builtWindows() {
+        QStringList names;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName().startsWith(QStringLiteral("Form")))
+                names << window->objectName();
+        names.sort();
+        return names;
+    }
+
+    // Only the main window is built at start-up; each other one when it is first opened, and
+    // only once.
+    void secondaryWindowsAreBuiltWhenFirstOpened() {
+        QCOMPARE(builtWindows(), QStringList{QStringLiteral("Form1")});
+        QTest::mouseClick(windows->mainWindow.cmdAnime, Qt::LeftButton);
+        QCOMPARE(builtWindows(), (QStringList{QStringLiteral("Form1"), QStringLiteral("Form4")}));
+        QVERIFY(windows->animation().isVisible());
+        QTest::mouseClick(windows->animation().findChild<QPushButton*>(QStringLiteral("cmdExit")),
+                          Qt::LeftButton);
+        QVERIFY(!windows->animation().isVisible());
+        QTest::mouseClick(windows->mainWindow.swatches[3], Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(8, 8));
+        QTest::mouseClick(windows->picker().cmdReturn, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.swatches[3], Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(8, 8));
+        QVERIFY(windows->picker().isVisible());
+        QCOMPARE(builtWindows(), (QStringList{QStringLiteral("Form1"), QStringLiteral("Form2"),
+                                              QStringLiteral("Form4")}));
+    }
+
+    void pickerWindowStandsWhereItBelongs() {
+        ColourPicker& picker = windows->picker();
+        QCOMPARE(picker.objectName(), QStringLiteral("Form2"));
+        QCOMPARE(picker.windowTitle(), QStringLiteral("色選択"));
+        QCOMPARE(picker.size(), QSize(276, 321));
+        QCOMPARE(picker.pos(), QPoint(76, 101));
+        QVERIFY(!(picker.windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(picker.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QCOMPARE(picker.pickerGrid->geometry(), QRect(8, 8, 261, 261));
+        QCOMPARE(picker.pickerGrid->contentsRect().size(), QSize(257, 257));
+        QCOMPARE(picker.cmdReturn->geometry(), QRect(8, 280, 257, 33));
+        QCOMPARE(picker.cmdReturn->text(), QStringLiteral("戻る"));
+        QVERIFY(picker.cmdReturn->font().bold());
+        QVERIFY(!picker.isVisible());
+    }
+
+    void shiftClickOnASlotOpensThePickerAndAPickClosesIt() {
+        auto* slot = windows->mainWindow.swatches[3];
+        QTest::mouseClick(slot, Qt::LeftButton, Qt::ShiftModifier, QPoint(8, 8));
+        QVERIFY(windows->picker().isVisible());
+        QCOMPARE(state->bar.pickerSlot, 3);
+        QTRY_COMPARE(QApplication::focusWidget(), windows->picker().cmdReturn);
+
+        // Entry 50: column 2, row 3 of the grid, inside the 2-pixel border.
+        QTest::mouseClick(windows->picker().pickerGrid, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(2 + 16 * 2 + 5, 2 + 16 * 3 + 5));
+        QVERIFY(!windows->picker().isVisible());
+        QCOMPARE(state->bar.slotIndex[3], 50);
+        QTRY_COMPARE(QApplication::focusWidget(), windows->mainWindow.canvas[0]);
+    }
+
+    void aSeparatorClickBeepsAndReturnCloses() {
+        QTest::mouseClick(windows->mainWindow.swatches[0], Qt::RightButton, Qt::ShiftModifier,
+                          QPoint(8, 8));
+        QVERIFY(windows->picker().isVisible());
+        QTest::mouseClick(windows->picker().pickerGrid, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(2 + 16, 2 + 40));
+        QCOMPARE(host->beeps, 1);
+        QVERIFY(windows->picker().isVisible());
+        QTest::mouseClick(windows->picker().cmdReturn, Qt::LeftButton);
+        QVERIFY(!windows->picker().isVisible());
+    }
+
+    void plainSlotClicksChooseTheColours() {
+        const std::int16_t slot5 = state->bar.slotIndex[5];
+        QTest::mouseClick(windows->mainWindow.swatches[5], Qt::LeftButton, Qt::NoModifier,
+                          QPoint(8, 8));
+        QCOMPARE(state->bar.foreIndex, slot5);
+        QTest::mouseClick(windows->mainWindow.swatches[5], Qt::RightButton, Qt::NoModifier,
+                          QPoint(8, 8));
+        QCOMPARE(state->bar.backIndex, slot5);
+        QVERIFY(!windows->picker().isVisible());
+    }
+
+    void toolButtonsShowOnlyTheCurrentToolPressed() {
+        QTest::mouseClick(windows->mainWindow.imgToolU[3], Qt::LeftButton);
+        QCOMPARE(state->canvases.currentTool, CanvasTool::FilledBoxTool);
+        QCOMPARE(state->canvases.previousTool, CanvasTool::PencilTool);
+        for (int i = 0; i < ToolCount; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            QCOMPARE(windows->mainWindow.imgToolD[k]->isVisible(), i == 3);
+            QCOMPARE(windows->mainWindow.imgToolU[k]->isVisible(), i != 3);
+            QVERIFY(
+                windows->mainWindow.imgToolD[k]->testAttribute(Qt::WA_TransparentForMouseEvents));
+        }
+        // A click on the pressed button changes nothing, not even the previous tool.
+        QTest::mouseClick(&windows->mainWindow, Qt::LeftButton, Qt::NoModifier,
+                          windows->mainWindow.imgToolD[3]->geometry().center());
+        QCOMPARE(state->canvases.currentTool, CanvasTool::FilledBoxTool);
+        QCOMPARE(state->canvases.previousTool, CanvasTool::PencilTool);
+    }
+
+    void theSwitchMovesActivityFocusAndMarker() {
+        state->canvases.pencilCursorOn = 1;
+        state->canvases.cursorColumn = 4;
+        state->canvases.cursorRow = 7;
+        windows->sync();
+        QVERIFY(windows->mainWindow.marker[0]->isVisible());
+        QCOMPARE(windows->mainWindow.marker[0]->pos(), QPoint(27, 45));
+        QTest::mouseClick(windows->mainWindow.imgChg, Qt::LeftButton);
+        QVERIFY(!windows->mainWindow.canvas[0]->isEnabled());
+        QVERIFY(windows->mainWindow.canvas[1]->isEnabled());
+        QVERIFY(!windows->mainWindow.marker[0]->isVisible());
+        QVERIFY(windows->mainWindow.marker[1]->isVisible());
+        QCOMPARE(windows->mainWindow.marker[1]->pos(), QPoint(27, 45));
+        QTRY_COMPARE(QApplication::focusWidget(), windows->mainWindow.canvas[1]);
+    }
+
+    void sheetViewClickThenLoadAndRegister() {
+        // Cell (2, 1) holds index 2 + 13 = 15 everywhere.
+        QTest::mouseClick(windows->mainWindow.sheetView, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(2 + 100, 2 + 60));
+        QCOMPARE(state->model().selectedCell, (sheetcore::Cell{2, 1}));
+        QTest::mouseClick(windows->mainWindow.imgEdit, Qt::LeftButton);
+        QCOMPARE(state->model().editBuffer.at(20, 20), 15);
+        const QImage shot = windows->mainWindow.preview[0]->grab().toImage();
+        QCOMPARE(shot.pixelColor(2 + 20, 2 + 20), QColor(15, 7, 9));
+        state->paintPixel(Side::Edit, 0, 0, 99);
+        QTest::mouseClick(windows->mainWindow.imgReg, Qt::LeftButton);
+        QCOMPARE(state->model().sheet.at(96, 48), 99);
+    }
+
+    void exitAskedAndConfirmedEndsOnce() {
+        host->messageAnswers.push_back(toolkit::MessageAnswer::Cancel);
+        QTest::mouseClick(windows->mainWindow.cmdExit, Qt::LeftButton);
+        QCOMPARE(ends, 0);
+        QVERIFY(windows->mainWindow.isVisible());
+        QTest::mouseClick(windows->mainWindow.cmdExit, Qt::LeftButton);
+        QCOMPARE(ends, 1);
+        QVERIFY(!windows->mainWindow.isVisible());
+    }
+
+    void theCloseBoxEndsWithoutAsking() {
+        windows->mainWindow.close();
+        QCOMPARE(ends, 1);
+        QVERIFY(host->messages.empty());
+    }
+
+    void fileButtonsReachTheirCommands() {
+        QTest::mouseClick(windows->mainWindow.cmdOverw, Qt::LeftButton);
+        QCOMPARE(host->messages.back().title, std::string("上書禁止"));
+        QTest::mouseClick(windows->mainWindow.cmdLoad, Qt::LeftButton);
+        QCOMPARE(host->dialogs.back().title, std::string("読込ファイルの指定"));
+        QTest::mouseClick(windows->mainWindow.cmdSave, Qt::LeftButton);
+        QCOMPARE(host->dialogs.back().title, std::string("保存ファイルの指定"));
+        host->messageAnswers.push_back(toolkit::MessageAnswer::Cancel);
+        QTest::mouseClick(windows->mainWindow.cmdNew, Qt::LeftButton);
+        QCOMPARE(host->messages.back().title, std::string("新規作成"));
+    }
+
+  private:
+    testsupport::TempFolder temp{"zelkin-windows"};
+    std::unique_ptr<testsupport::ScriptedHost> host;
+    std::unique_ptr<EditorState> state;
+    std::unique_ptr<EditorWindows> windows;
+    int ends = 0;
+};
+
+QTEST_MAIN(EditorWindowsTest)
+#include "wiring_test.moc"
