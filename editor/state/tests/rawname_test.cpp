@@ -48,11 +48,11 @@ class RawNameTest : public EditorFixture {
 
 TEST_F(RawNameTest, SavingUnderTheOfferedNameWritesTheOriginal) {
     state.openGivenFile(host, (sheets / RawName).string());
-    ASSERT_EQ(state.document.CurrentFileName, RawName);
+    ASSERT_EQ(state.document.currentFileName, RawName);
     state.model().sheet.at(0, 0) = static_cast<std::uint8_t>(state.model().sheet.at(0, 0) ^ 0xFF);
     const sheetcore::Sheet edited = state.model().sheet;
 
-    state.cmdSaveClick(host);
+    state.saveAs(host);
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].initialName, RawName);
     EXPECT_EQ(entries(sheets), std::vector<std::string>{RawName});
@@ -61,12 +61,12 @@ TEST_F(RawNameTest, SavingUnderTheOfferedNameWritesTheOriginal) {
     sheetcore::readSheetFile(sheets / RawName, saved, savedPalette);
     EXPECT_EQ(saved, edited);
     EXPECT_NE(saved, patternSheet(9));
-    EXPECT_EQ(state.document.CurrentFileName, RawName);
+    EXPECT_EQ(state.document.currentFileName, RawName);
 
     // Overwrite goes to the same file afterwards.
     state.model().sheet.at(1, 0) = static_cast<std::uint8_t>(state.model().sheet.at(1, 0) ^ 0xFF);
     host.messageAnswers.push_back(toolkit::MessageAnswer::Ok);
-    state.cmdOverwClick(host);
+    state.overwriteSave(host);
     sheetcore::readSheetFile(sheets / RawName, saved, savedPalette);
     EXPECT_EQ(saved, state.model().sheet);
     EXPECT_EQ(entries(sheets), std::vector<std::string>{RawName});
