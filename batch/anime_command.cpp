@@ -153,19 +153,17 @@ std::vector<std::uint8_t> encodeGif(const sheetcore::Sheet& sheet,
     GifByteType controlBytes[4];
     const std::size_t controlLength = EGifGCBToExtension(&control, controlBytes);
 
-    sheetcore::SheetModel model;
-    model.sheet = sheet;
+    sheetcore::CellBuffer buffer;
     std::vector<GifPixelType> line(static_cast<std::size_t>(side));
     for (const sheetcore::Cell& cell : cells) {
-        model.selectedCell = cell;
-        sheetcore::transferCell(model, sheetcore::SheetToEdit);
+        sheetcore::copyCellToBuffer(sheet, cell, buffer);
         check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(controlLength),
                                controlBytes),
               gif);
         check(EGifPutImageDesc(gif, 0, 0, side, side, false, nullptr), gif);
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x)
-                line[static_cast<std::size_t>(x)] = model.editBuffer.at(x / scale, y / scale);
+                line[static_cast<std::size_t>(x)] = buffer.at(x / scale, y / scale);
             check(EGifPutLine(gif, line.data(), side), gif);
         }
     }

@@ -6,6 +6,7 @@
 #include "toolkit/placement.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
+#include "toolkit/startfolder.h"
 
 #include <QApplication>
 #include <memory>
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
     windows.onEnd = [] { QApplication::quit(); };
 
     toolkit::tellInstanceLockFailure(host, guard);
-    if (!state.startUp(host, guard.alreadyRunning(), toolkit::programFolder()))
+    const std::string programFolder = toolkit::programFolder();
+    if (!state.startUp(host, guard.alreadyRunning(), programFolder,
+                       toolkit::startFolder(programFolder)))
         return 1;
     windows.sync();
     // Once shown, the window has its frame, so the outer size is known.

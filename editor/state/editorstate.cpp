@@ -53,13 +53,18 @@ void EditorState::focusActiveCanvas() {
 
 bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
                           const std::string& programFolder) {
+    return startUp(host, alreadyRunning, programFolder, programFolder);
+}
+
+bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
+                          const std::string& programFolder, const std::string& startFolder) {
     if (alreadyRunning) {
         toolkit::tellAlreadyRunning(host);
         return false;
     }
 
     document.appFolder = toolkit::withTrailingSeparator(programFolder);
-    document.currentFolder = document.appFolder;
+    document.currentFolder = toolkit::withTrailingSeparator(startFolder);
     document.captionBase = CaptionBaseText;
     document.caption = document.captionBase;
 

@@ -280,6 +280,10 @@ class EditorState {
     // --- editorstate.cpp ---
     // Program start. False means the program ends (with a non-zero status); nothing is written.
     bool startUp(toolkit::Host& host, bool alreadyRunning, const std::string& programFolder);
+    // The same, with the file dialogs starting in `startFolder` (see toolkit/startfolder.h);
+    // the template is still read from the program folder.
+    bool startUp(toolkit::Host& host, bool alreadyRunning, const std::string& programFolder,
+                 const std::string& startFolder);
     void focusActiveCanvas();
     void setCaption();
 
@@ -384,6 +388,8 @@ class EditorState {
     // Load without the dialog: the file named when the program was started. `path` is
     // absolute; a file that cannot be read gets Load's message and changes nothing.
     void openGivenFile(toolkit::Host& host, const std::string& path);
+    // A file dropped on the main window: opened as Load would open it, without the dialog.
+    void openDroppedFile(toolkit::Host& host, const std::string& path);
     // Load's work after the dialog, with the path and file name the dialog gave.
     void loadSheetFile(toolkit::Host& host, const std::string& path, const std::string& title);
     // What New and Load share once a sheet has been read in full: the sheet view shows it, the

@@ -105,6 +105,10 @@ void EditorState::openGivenFile(toolkit::Host& host, const std::string& path) {
     loadSheetFile(host, path, separator == std::string::npos ? path : path.substr(separator + 1));
 }
 
+void EditorState::openDroppedFile(toolkit::Host& host, const std::string& path) {
+    openGivenFile(host, path);
+}
+
 void EditorState::loadSheetFile(toolkit::Host& host, const std::string& path,
                                 const std::string& title) {
     LoadedSheet loaded;

@@ -1,5 +1,6 @@
 #include "editorwindows.h"
 
+#include "droptips.h"
 #include "imagebutton.h"
 #include "toolkit/placement.h"
 #include "toolkit/surfaceview.h"
@@ -56,6 +57,7 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     glue_.onClick(mainWindow.cmdUndo, [&s] { s.undoLast(); });
     glue_.onClick(mainWindow.cmdCopy, [&s] { s.openPasteMode(); });
     glue_.onClick(mainWindow.cmdClip, [&s] { s.openClipEditor(); });
+    wireMainWindowExtras(mainWindow, s, h, glue_);
 }
 
 EditorWindows::~EditorWindows() = default;
@@ -69,6 +71,7 @@ ColourPicker& EditorWindows::picker() {
             s.pickerMouseDown(h, e.button, e.shift, e.x, e.y);
         });
         glue_.onClick(picker_->cmdReturn, [&s] { s.closePicker(); });
+        wirePickerTips(*picker_, s);
     }
     return *picker_;
 }

@@ -3,7 +3,7 @@
 # as a file manager sends them: a good file opens as the program's open command would open it,
 # a bad one brings that command's message, and two files or a folder are refused with a message.
 #
-# Usage: drop.sh BINDIR XDND_DROP   (BINDIR holds morvand, quistle and base.bmp; XDND_DROP is the
+# Usage: drop.sh BINDIR XDND_DROP   (BINDIR holds zelkin, morvand, quistle and base.bmp; XDND_DROP is the
 # test helper that sends a drop; DISPLAY must name a running X server)
 set -euo pipefail
 
@@ -12,12 +12,12 @@ xdnd_drop=${2:?usage: drop.sh BINDIR XDND_DROP}
 e2e_name=drop
 source "$(dirname "$0")/lib.sh"
 : "${DISPLAY:?drop.sh needs an X display}"
-need xdotool
+need xdotool import convert
 
 start_wm
 private_runtime
 mkdir -p "$work/app" "$work/data" "$work/out" "$work/data/folder"
-cp "$bindir/quistle" "$bindir/morvand" "$bindir/base.bmp" "$work/app/"
+cp "$bindir/zelkin" "$bindir/quistle" "$bindir/morvand" "$bindir/base.bmp" "$work/app/"
 
 # Drops the files at (x, y) of the window; the program must take the drop.
 drop_on() {
@@ -90,4 +90,25 @@ click_in "選択画面" 330 424 # 選　択　終　了
 wait_gone "^選択画面\$"
 click_in "ＲＰＧツクール→ＯＭＢＲＥＬＴ" 176 134 # 終了
 expect_clean_exit "$pid" "morvand after 終了"
+
+# ---- zelkin -----------------------------------------------------------------------------------
+start_in_background zelkin "$work/app/zelkin"
+pid=$started
+main=$(wait_window 'FILE : base\.bmp$')
+wait_pixel "$main" 13 157 "srgb(255,0,128)" >/dev/null || fail "the editor window stays blank"
+
+# A bad sheet gets 読込編集's message and the caption stays; a good one opens and is named.
+drop_on "$main" 110 72 "$work/data/bad.bmp"
+expect_box エラー "a bad sheet on the editor"
+xdotool search --onlyvisible --name 'FILE : base\.bmp$' >/dev/null ||
+    fail "a bad sheet changed the editor's caption"
+drop_on "$main" 110 72 "$work/data/hero.bmp" "$work/data/bad.bmp"
+expect_box 警告 "two files on the editor"
+drop_on "$main" 110 72 "$work/data/folder"
+expect_box 警告 "a folder on the editor"
+drop_on "$main" 110 72 "$work/data/hero.bmp"
+wait_window 'FILE : hero\.bmp$' >/dev/null || fail "the dropped sheet did not open"
+xdotool search --onlyvisible --name '^読込ファイルの指定$' >/dev/null 2>&1 &&
+    fail "a drop on the editor showed the open dialog"
+stop_program "$pid"
 echo "e2e drop: passed"

@@ -12,7 +12,7 @@ builddir=$(cd "${1:?usage: startfolder.sh BUILDDIR}" && pwd)
 e2e_name=startfolder
 source "$(dirname "$0")/lib.sh"
 : "${DISPLAY:?startfolder.sh needs an X display (run it under xvfb-run)}"
-need xdotool cmake
+need xdotool cmake import convert
 
 # The read-only folders must not outlive the run for a user who is not root.
 trap 'chmod -R u+w "$work" 2>/dev/null || true; e2e_cleanup' EXIT
@@ -23,7 +23,8 @@ mkdir -p "$HOME"
 prefix=$work/prefix
 cmake --install "$builddir" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     fail "cmake --install failed: $(cat "$work/install.log")"
-[[ -x $prefix/bin/quistle && -x $prefix/bin/morvand ]] || fail "nothing was installed in bin"
+[[ -x $prefix/bin/quistle && -x $prefix/bin/morvand && -x $prefix/bin/zelkin ]] ||
+    fail "nothing was installed in bin"
 template=$(find "$prefix/share" -name base.bmp | head -n 1)
 [[ -n $template ]] || fail "no template was installed"
 chmod -R a-w "$prefix"
@@ -47,6 +48,20 @@ extract_by_name() {
     expect_clean_exit "$pid" "$program after 終了"
 }
 
+# Runs zelkin from that folder and opens `name` by its bare name with 読込編集; the sheet must
+# open, so the dialog started where `name` lies.
+open_by_name() {
+    local program=$1 name=$2 pid
+    start_in_background zelkin "$program"
+    pid=$started
+    main=$(wait_window 'FILE : base\.bmp$')
+    wait_pixel "$main" 13 157 "srgb(255,0,128)" >/dev/null || fail "$program: the window stays blank"
+    menu 144 # 読込編集
+    answer_dialog "読込ファイルの指定" "$name"
+    wait_window "FILE : $name\$" >/dev/null || fail "$program: $name did not open"
+    stop_program "$pid"
+}
+
 # ---- installed, program folder read-only: the home folder -------------------------------------
 write_dtx "$HOME/I0000001.DTX"
 extract_by_name "$prefix/bin/quistle" "$HOME"
@@ -65,14 +80,21 @@ wait_gone "^選択画面\$"
 click_in "ＲＰＧツクール→ＯＭＢＲＥＬＴ" 176 134 # 終了
 expect_clean_exit "$pid" "installed morvand after 終了"
 
+# zelkin likewise: the installed template, a sheet from the home folder.
+open_by_name "$prefix/bin/zelkin" hero.bmp
+
 # ---- a build folder: unchanged while it is writable, the home folder once it is not ----------
 mkdir -p "$work/app"
 cp "$builddir/bin/quistle" "$work/app/"
 write_dtx "$work/app/I0000001.DTX"
 rm -f "$HOME/I0000001.DTX"
 extract_by_name "$work/app/quistle" "$work/app"
+cp "$builddir/bin/zelkin" "$builddir/bin/base.bmp" "$work/app/"
+cp "$template" "$work/app/own.bmp"
+open_by_name "$work/app/zelkin" own.bmp
 
 chmod 0555 "$work/app"
 write_dtx "$HOME/I0000001.DTX"
 extract_by_name "$work/app/quistle" "$HOME"
+open_by_name "$work/app/zelkin" hero.bmp
 echo "e2e startfolder: passed"
