@@ -541,6 +541,10 @@ struct Overtaken {
     std::vector<std::string> first;  // "@" stands for the test folder
     std::vector<std::string> second; // run to its end while the first is stopped
     const char* told;
+    // Where the files go. The first run is stopped at its first file there; a convert run checks
+    // its output folder's parent with a temporary before it plans anything, and a stop at that
+    // check would test nothing, so it writes into a folder of its own making.
+    const char* into;
 };
 
 void PrintTo(const Overtaken& row, std::ostream* os) {
@@ -570,7 +574,7 @@ TEST_P(OvertakenRun, ReplacesNothingTheOtherRunWrote) {
     RealProgram first(withDir(GetParam().first), dir / "first");
     bool caught = false;
     while (!caught && running(first.pid())) {
-        caught = writesInto(first.pid(), dir / "out");
+        caught = writesInto(first.pid(), dir / GetParam().into);
         if (caught)
             ::kill(first.pid(), SIGSTOP);
         else
@@ -580,7 +584,7 @@ TEST_P(OvertakenRun, ReplacesNothingTheOtherRunWrote) {
     RealProgram second(withDir(GetParam().second), dir / "second");
     EXPECT_EQ(second.status(), 0) << second.err();
     std::map<fs::path, Bytes> written;
-    for (const auto& entry : fs::directory_iterator(dir / "out"))
+    for (const auto& entry : fs::directory_iterator(dir / GetParam().into))
         written[entry.path()] = readBytes(entry.path());
     ASSERT_FALSE(written.empty());
     ::kill(first.pid(), SIGCONT);
@@ -590,20 +594,22 @@ TEST_P(OvertakenRun, ReplacesNothingTheOtherRunWrote) {
     EXPECT_NE(errors.find(GetParam().told), std::string::npos) << errors;
     for (const auto& [path, bytes] : written)
         EXPECT_EQ(readBytes(path), bytes) << path << " was replaced";
-    EXPECT_EQ(temporariesIn(dir / "out"), std::vector<std::string>{});
+    EXPECT_EQ(temporariesIn(dir / GetParam().into), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OvertakenRun,
-    ::testing::Values(Overtaken{"Extract",
-                                {"extract", "-o", "@out", "@a"},
-                                {"extract", "-o", "@out", "@b"},
-                                "already exists; --force replaces it. Not extracted: "},
-                      Overtaken{
-                          "Convert",
-                          {"convert", "-t", "@base.bmp", "--all", "-o", "@out", "@a/hero.png"},
-                          {"convert", "-t", "@base.bmp", "--all", "-o", "@out", "@b/hero.png"},
-                          "already exists; another program made it"}),
+    ::testing::Values(
+        Overtaken{"Extract",
+                  {"extract", "-o", "@out", "@a"},
+                  {"extract", "-o", "@out", "@b"},
+                  "already exists; --force replaces it. Not extracted: ",
+                  "out"},
+        Overtaken{"Convert",
+                  {"convert", "-t", "@base.bmp", "--all", "-o", "@out/sheets/", "@a/hero.png"},
+                  {"convert", "-t", "@base.bmp", "--all", "-o", "@out/sheets/", "@b/hero.png"},
+                  "already exists; another program made it",
+                  "out/sheets"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Output folders where no file can be made are found before a picture is decoded: the damaged
