@@ -443,6 +443,11 @@ TEST_F(ConverterHandlers, SelectionViewHoldsTheDecodedPictureItself) {
 // Under a memory limit too small for the picture, the real loader's failure is said and the
 // program goes on; run apart, since the limit stays with the process.
 TEST_F(ConverterHandlers, PictureBeyondTheMemoryLimitIsSaidAndTheProgramGoesOn) {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer maps terabytes of shadow memory and ends the program when an allocation
+    // fails, so no address-space limit can be set for it.
+    GTEST_SKIP() << "not under AddressSanitizer";
+#endif
     startInMode();
     load("hero.bmp", sourceImage(64, 128));
     state.form2CmdExitClick();
