@@ -21,61 +21,61 @@ mkdir -p "$work/deb822/sources.list.d"
 cat >"$work/deb822/sources.list.d/debian.sources" <<'X'
 Types: deb deb-src
 # a comment inside the stanza
-URIs: http://mirror.example/debian
+URIs: file:/srv/apt/mirror/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 Types: deb-src
-URIs: http://sources-only.example/debian-security
+URIs: file:/srv/apt/sources-only/debian-security
 Suites: bookworm-security
 Components: main
 
 Types: deb
 Enabled: no
-URIs: http://disabled.example/debian-security
+URIs: file:/srv/apt/disabled/debian-security
 Suites: bookworm-security
 Components: main
 
 Types: deb
-URIs: http://mirror.example/debian-security
- http://second.example/debian-security
+URIs: file:/srv/apt/mirror/debian-security
+ file:/srv/apt/second/debian-security
 Suites: bookworm-security
 Components: main
 X
 cat >"$work/deb822/sources.list.d/vendor.sources" <<'X'
 Types: deb
-URIs: https://vendor.example/apt
+URIs: file:/srv/apt/vendor/apt
 Suites: nodistro
 Components: main
 X
-printf 'deb http://ignored.example/debian bookworm main\n' >"$work/deb822/sources.list.d/old.list.disabled"
-expect deb822 bookworm http://mirror.example/debian
-expect deb822 bookworm-updates http://mirror.example/debian
-expect deb822 bookworm-security http://mirror.example/debian-security
-expect deb822 nodistro https://vendor.example/apt
+printf 'deb file:/srv/apt/ignored/debian bookworm main\n' >"$work/deb822/sources.list.d/old.list.disabled"
+expect deb822 bookworm file:/srv/apt/mirror/debian
+expect deb822 bookworm-updates file:/srv/apt/mirror/debian
+expect deb822 bookworm-security file:/srv/apt/mirror/debian-security
+expect deb822 nodistro file:/srv/apt/vendor/apt
 expect deb822 sid ""
 
 # The one-line format, with options, comments and source entries.
 mkdir -p "$work/oneline/sources.list.d"
 cat >"$work/oneline/sources.list" <<'X'
-# deb http://commented.example/debian bookworm main
-deb-src http://src.example/debian bookworm main
-deb [arch=amd64 signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://local.example/debian/ bookworm main contrib
-deb http://local.example/debian/ bookworm-updates main   # trailing comment
+# deb file:/srv/apt/commented/debian bookworm main
+deb-src file:/srv/apt/src/debian bookworm main
+deb [arch=amd64 signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] file:/srv/apt/local/debian/ bookworm main contrib
+deb file:/srv/apt/local/debian/ bookworm-updates main   # trailing comment
 X
-printf 'deb http://security.example/debian-security bookworm-security main\n' \
+printf 'deb file:/srv/apt/security/debian-security bookworm-security main\n' \
     >"$work/oneline/sources.list.d/security.list"
-expect oneline bookworm http://local.example/debian/
-expect oneline bookworm-updates http://local.example/debian/
-expect oneline bookworm-security http://security.example/debian-security
+expect oneline bookworm file:/srv/apt/local/debian/
+expect oneline bookworm-updates file:/srv/apt/local/debian/
+expect oneline bookworm-security file:/srv/apt/security/debian-security
 
 # sources.list first, then sources.list.d in name order, whatever the format.
 mkdir -p "$work/mixed/sources.list.d"
 : >"$work/mixed/sources.list"
-printf 'Types: deb\nURIs: http://a.example/debian\nSuites: bookworm\n' >"$work/mixed/sources.list.d/a.sources"
-printf 'deb http://b.example/debian bookworm main\n' >"$work/mixed/sources.list.d/b.list"
-expect mixed bookworm http://a.example/debian
+printf 'Types: deb\nURIs: file:/srv/apt/a/debian\nSuites: bookworm\n' >"$work/mixed/sources.list.d/a.sources"
+printf 'deb file:/srv/apt/b/debian bookworm main\n' >"$work/mixed/sources.list.d/b.list"
+expect mixed bookworm file:/srv/apt/a/debian
 
 # No apt folder at all.
 expect missing bookworm ""
