@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "artwork.h"
+#include "focusframe.h"
 #include "imagebutton.h"
 #include "toolkit/fonts.h"
 #include "toolkit/surfaceview.h"
@@ -53,8 +54,10 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
         const ToolGlyph glyph = toolRow(static_cast<CanvasTool>(i)).glyph;
         imgToolD[k] = addImage(indexed(names::imgToolD, i), artwork::toolButton(glyph, true), x, y,
                                25, 25, this);
-        // The pressed picture takes no clicks; it stays enabled so that it is not drawn grey.
+        // The pressed picture takes no clicks nor the focus; it stays enabled so that it is not
+        // drawn grey.
         imgToolD[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        imgToolD[k]->setFocusPolicy(Qt::NoFocus);
         imgToolU[k] = addImage(indexed(names::imgToolU, i), artwork::toolButton(glyph, false), x, y,
                                25, 25, this);
     }
@@ -129,7 +132,13 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
         // The marker takes no events, yet stays enabled so that its picture is not drawn grey.
         marker[i]->hide();
         marker[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        marker[i]->setFocusPolicy(Qt::NoFocus);
     }
+    // The pictures that take keys show when they have them.
+    for (toolkit::SurfaceView* v : {sheetView, canvas[0], canvas[1]})
+        new FocusFrame(v);
+    for (toolkit::SurfaceView* v : swatches)
+        new FocusFrame(v);
 }
 
 ImageButton* MainWindow::addImage(const QString& name, const QPixmap& picture, int x, int y, int w,
