@@ -8,6 +8,7 @@
 #include "toolkit/windowglue.h"
 #include "windowrows.h"
 
+#include <QKeySequence>
 #include <QPushButton>
 
 namespace zelkin {
@@ -114,6 +115,10 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
     cmdClip = toolkit::control<QPushButton>(this, names::cmdClip);
     cmdUndo = toolkit::control<QPushButton>(this, names::cmdUndo);
     cmdAnime = toolkit::control<QPushButton>(this, names::cmdAnime);
+    // The caption has no letter to underline; the desktop's undo key stands in for a mnemonic.
+    // Named as one key, not as the platform's undo keys: on some desktops those include
+    // Alt+Backspace, which paints on the canvas.
+    cmdUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     sheetView = toolkit::control<toolkit::SurfaceView>(this, names::picMain);
     for (Side s : BothSides) {
         const auto i = static_cast<std::size_t>(s);

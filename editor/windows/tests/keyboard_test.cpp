@@ -209,6 +209,18 @@ class KeyboardTest : public QObject {
         QTRY_COMPARE(focusName(), QStringLiteral("picEdit"));
     }
 
+    // The undo button has no mnemonic; Ctrl+Z presses it from the canvas.
+    void ctrlZPressesUndo() {
+        state->saveUndo();
+        state->canvases.strokeState = StrokeState::UndoReady;
+        const std::uint8_t before = state->model().editBuffer.at(5, 5);
+        state->paintPixel(Side::Edit, 5, 5, static_cast<std::uint8_t>(before + 1));
+        pressKey(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(state->model().editBuffer.at(5, 5), before);
+        QCOMPARE(state->canvases.strokeState, StrokeState::Idle);
+        QTRY_COMPARE(focusName(), QStringLiteral("picEdit"));
+    }
+
     // The sequence after which the editor once ended without a word: Shift+Tab to 終了, Space,
     // Escape in the question, Shift+P. The editor must still be there and answer keys.
     void exitRefusedWithEscapeLeavesTheEditorAnswering() {
