@@ -9,6 +9,7 @@
 //   canvas.cpp       the two canvas sides: paintPixel, drawGrid, refreshCanvas, tools, switch
 //   strokes.cpp      mouse presses, moves and releases on a canvas
 //   keyboard.cpp     keys on a canvas
+//   controlkeys.cpp  keys on the sheet view, the palette slots and the picker
 //   sheetview.cpp    cell selection in the sheet view, loading and registering a cell
 //   palette.cpp      palette bar, swatches and the colour picker
 //   files.cpp        New, Load, Overwrite-save, Save-as and Exit
@@ -209,6 +210,7 @@ struct PaletteBarState {
     std::int16_t foreIndex = 0;
     std::int16_t backIndex = 0;
     std::int16_t pickerSlot = 0;
+    std::int16_t pickerCursor = 0; // the entry the picker's keys stand on
     std::array<sheetcore::Surface, 10> swatches;
     sheetcore::Surface foreSwatch{13, 13};
     sheetcore::Surface backSwatch{13, 13};
@@ -334,6 +336,17 @@ class EditorState {
     // --- keyboard.cpp ---
     void canvasKeyDown(toolkit::Host& host, Side s, int keyCode, Modifiers modifiers);
     void paintCursorPixel(Side s, std::int16_t index);
+
+    // --- controlkeys.cpp ---
+    // Keys on the controls a mouse presses, each doing what the click there does.
+    // Arrows move the selected cell; Return and Space load it as imgEdit does.
+    void sheetViewKeyDown(toolkit::Host& host, int keyCode, Modifiers modifiers);
+    // Space, Return and F choose the drawing colour, B the background colour; with exactly
+    // Shift they open the picker for the slot.
+    void paletteSlotKeyDown(int slot, int keyCode, Modifiers modifiers);
+    // Arrows move pickerCursor; Return, Space and F pick it as a left click would, B as a right;
+    // Escape leaves as 戻る does.
+    void pickerKeyDown(toolkit::Host& host, int keyCode, Modifiers modifiers);
 
     // --- undo.cpp ---
     // Copies the active side into the slot; the slot does not record which side that was.

@@ -81,6 +81,8 @@ void EditorState::paletteSlotMouseDown(int slot, MouseButton button, Modifiers m
     // Exactly Shift: Shift with Ctrl or Alt chooses a colour like a plain click.
     if (modifiers.shiftOnly()) {
         bar.pickerSlot = static_cast<std::int16_t>(slot);
+        // The picker's keys start from the slot's own colour.
+        bar.pickerCursor = bar.slotIndex[s];
         windows.pickerVisible = true;
         windows.requestFocus(names::cmdReturn);
         return;

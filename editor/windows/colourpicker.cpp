@@ -1,5 +1,7 @@
 #include "colourpicker.h"
 
+#include "focusframe.h"
+#include "geometry.h"
 #include "toolkit/surfaceview.h"
 #include "toolkit/windowglue.h"
 #include "windowrows.h"
@@ -21,6 +23,13 @@ ColourPicker::ColourPicker(EditorState& state)
     tabFocusOnly(this);
     pickerGrid = toolkit::control<toolkit::SurfaceView>(this, names::picCol);
     cmdReturn = toolkit::control<QPushButton>(this, names::cmdReturn);
+    // The entry the keys stand on is framed while the grid has the focus.
+    const PaletteBarState& bar = state.bar;
+    cursorFrame = new FocusFrame(pickerGrid, [this, &bar] {
+        const QPoint inside = pickerGrid->contentsRect().topLeft();
+        return QRect(inside.x() + pickerBoxLeft(bar.pickerCursor) - 1,
+                     inside.y() + pickerBoxTop(bar.pickerCursor) - 1, 17, 17);
+    });
 }
 
 } // namespace zelkin

@@ -11,6 +11,8 @@ class SurfaceView;
 
 namespace zelkin {
 
+class FocusFrame;
+
 // Where the editor's secondary windows stand on the screen.
 inline constexpr QPoint SecondaryWindowPlace{76, 101};
 
@@ -21,6 +23,7 @@ class ColourPicker : public toolkit::SecondaryWindow {
     explicit ColourPicker(EditorState& state);
     toolkit::SurfaceView* pickerGrid;
     QPushButton* cmdReturn;
+    FocusFrame* cursorFrame;
 };
 
 } // namespace zelkin

@@ -1,6 +1,7 @@
 #include "editorwindows.h"
 
 #include "droptips.h"
+#include "focusframe.h"
 #include "imagebutton.h"
 #include "toolkit/placement.h"
 #include "toolkit/surfaceview.h"
@@ -25,6 +26,8 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     glue_.onMouseDown(mainWindow.sheetView, [&s](const toolkit::MouseEvent& e) {
         s.sheetViewMouseDown(e.button, e.modifiers, e.x, e.y);
     });
+    glue_.onKeyDown(mainWindow.sheetView,
+                    [&s, &h](int key, toolkit::Modifiers m) { s.sheetViewKeyDown(h, key, m); });
     glue_.onSignal(mainWindow.imgEdit, &ImageButton::clicked, [&s, &h] { s.loadCell(h); });
     glue_.onSignal(mainWindow.imgReg, &ImageButton::clicked, [&s] { s.registerCell(); });
     glue_.onSignal(mainWindow.imgChg, &ImageButton::clicked, [&s] { s.switchCanvas(); });
@@ -49,11 +52,14 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
         });
     }
 
-    for (int k = 0; k < 10; ++k)
-        glue_.onMouseDown(mainWindow.swatches[static_cast<std::size_t>(k)],
-                          [&s, k](const toolkit::MouseEvent& e) {
-                              s.paletteSlotMouseDown(k, e.button, e.modifiers);
-                          });
+    for (int k = 0; k < 10; ++k) {
+        toolkit::SurfaceView* swatch = mainWindow.swatches[static_cast<std::size_t>(k)];
+        glue_.onMouseDown(swatch, [&s, k](const toolkit::MouseEvent& e) {
+            s.paletteSlotMouseDown(k, e.button, e.modifiers);
+        });
+        glue_.onKeyDown(
+            swatch, [&s, k](int key, toolkit::Modifiers m) { s.paletteSlotKeyDown(k, key, m); });
+    }
     glue_.onClick(mainWindow.cmdAnime, [&s] { s.openAnimation(); });
     glue_.onClick(mainWindow.cmdUndo, [&s] { s.undoLast(); });
     glue_.onClick(mainWindow.cmdCopy, [&s] { s.openPasteMode(); });
@@ -71,6 +77,8 @@ ColourPicker& EditorWindows::picker() {
         glue_.onMouseDown(picker_->pickerGrid, [&s, &h](const toolkit::MouseEvent& e) {
             s.pickerMouseDown(h, e.button, e.modifiers, e.x, e.y);
         });
+        glue_.onKeyDown(picker_->pickerGrid,
+                        [&s, &h](int key, toolkit::Modifiers m) { s.pickerKeyDown(h, key, m); });
         glue_.onClick(picker_->cmdReturn, [&s] { s.closePicker(); });
         wirePickerTips(*picker_, s);
     }
@@ -190,6 +198,8 @@ void EditorWindows::sync() {
         picker().show();
     else if (!s.windows.pickerVisible && picker_ && picker_->isVisible())
         picker_->hide();
+    if (picker_)
+        picker_->cursorFrame->update(); // the cursor may have moved
     syncClipWindows();
     if (animation_ || s.animation.visible)
         animation().sync();

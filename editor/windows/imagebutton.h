@@ -6,7 +6,8 @@
 
 namespace zelkin {
 
-// A picture that answers a click, as the editor's image buttons do.
+// A picture that answers a click, as the editor's image buttons do, and Space or Return while it
+// has the focus; it shows the focus with a frame.
 class ImageButton : public QLabel {
     Q_OBJECT
   public:
@@ -22,6 +23,9 @@ class ImageButton : public QLabel {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     bool pressed_ = false;

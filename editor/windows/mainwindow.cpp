@@ -1,12 +1,14 @@
 #include "mainwindow.h"
 
 #include "artwork.h"
+#include "focusframe.h"
 #include "imagebutton.h"
 #include "toolkit/fonts.h"
 #include "toolkit/surfaceview.h"
 #include "toolkit/windowglue.h"
 #include "windowrows.h"
 
+#include <QKeySequence>
 #include <QPushButton>
 
 namespace zelkin {
@@ -53,8 +55,10 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
         const ToolGlyph glyph = toolRow(static_cast<CanvasTool>(i)).glyph;
         imgToolD[k] = addImage(indexed(names::imgToolD, i), artwork::toolButton(glyph, true), x, y,
                                25, 25, this);
-        // The pressed picture takes no clicks; it stays enabled so that it is not drawn grey.
+        // The pressed picture takes no clicks nor the focus; it stays enabled so that it is not
+        // drawn grey.
         imgToolD[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        imgToolD[k]->setFocusPolicy(Qt::NoFocus);
         imgToolU[k] = addImage(indexed(names::imgToolU, i), artwork::toolButton(glyph, false), x, y,
                                25, 25, this);
     }
@@ -111,6 +115,10 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
     cmdClip = toolkit::control<QPushButton>(this, names::cmdClip);
     cmdUndo = toolkit::control<QPushButton>(this, names::cmdUndo);
     cmdAnime = toolkit::control<QPushButton>(this, names::cmdAnime);
+    // The caption has no letter to underline; the desktop's undo key stands in for a mnemonic.
+    // Named as one key, not as the platform's undo keys: on some desktops those include
+    // Alt+Backspace, which paints on the canvas.
+    cmdUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     sheetView = toolkit::control<toolkit::SurfaceView>(this, names::picMain);
     for (Side s : BothSides) {
         const auto i = static_cast<std::size_t>(s);
@@ -129,7 +137,13 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
         // The marker takes no events, yet stays enabled so that its picture is not drawn grey.
         marker[i]->hide();
         marker[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        marker[i]->setFocusPolicy(Qt::NoFocus);
     }
+    // The pictures that take keys show when they have them.
+    for (toolkit::SurfaceView* v : {sheetView, canvas[0], canvas[1]})
+        new FocusFrame(v);
+    for (toolkit::SurfaceView* v : swatches)
+        new FocusFrame(v);
 }
 
 ImageButton* MainWindow::addImage(const QString& name, const QPixmap& picture, int x, int y, int w,

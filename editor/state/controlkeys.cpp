@@ -1,0 +1,116 @@
+#include "editorstate.h"
+#include "geometry.h"
+
+#include <algorithm>
+
+// Keys on the controls that a mouse presses: the sheet view, the palette slots and the picker's
+// grid. Each key does what a click there does, through the click's own handler, so that the two
+// can never drift apart. The canvas keys are keyboard.cpp's.
+
+namespace zelkin {
+
+namespace {
+
+constexpr int KeyReturn = 13;
+constexpr int KeyEscape = 27;
+constexpr int KeySpace = 32;
+constexpr int KeyLeft = 37;
+constexpr int KeyUp = 38;
+constexpr int KeyRight = 39;
+constexpr int KeyDown = 40;
+constexpr int KeyB = 66;
+constexpr int KeyF = 70;
+
+// One arrow key's step as (columns, rows); (0, 0) for any other key.
+struct Step {
+    int columns = 0;
+    int rows = 0;
+};
+Step arrowStep(int keyCode) {
+    switch (keyCode) {
+    case KeyLeft:
+        return {-1, 0};
+    case KeyUp:
+        return {0, -1};
+    case KeyRight:
+        return {1, 0};
+    case KeyDown:
+        return {0, 1};
+    default:
+        return {};
+    }
+}
+
+bool isArrow(int keyCode) {
+    return keyCode >= KeyLeft && keyCode <= KeyDown;
+}
+
+// The button a key on a palette slot or a picker entry stands for: Space, Return and F for the
+// left one (the drawing colour, as F paints it on the canvas), B for the right one.
+MouseButton buttonForKey(int keyCode) {
+    switch (keyCode) {
+    case KeyReturn:
+    case KeySpace:
+    case KeyF:
+        return MouseButton::Left;
+    case KeyB:
+        return MouseButton::Right;
+    default:
+        return MouseButton::None;
+    }
+}
+
+constexpr int PickerColumns = 16;
+
+} // namespace
+
+void EditorState::sheetViewKeyDown(toolkit::Host& host, int keyCode, Modifiers /*modifiers*/) {
+    if (isArrow(keyCode)) {
+        // The selection stops at the edges of the sheet, as the canvas cursor does.
+        const Step step = arrowStep(keyCode);
+        const sheetcore::Cell now = model().selectedCell;
+        const sheetcore::Cell next{
+            static_cast<std::int16_t>(
+                std::clamp(now.column + step.columns, 0, sheetcore::CellColumns - 1)),
+            static_cast<std::int16_t>(std::clamp(now.row + step.rows, 0, sheetcore::CellRows - 1))};
+        hideSelectionOutline();
+        model().selectedCell = next;
+        showSelectionOutline();
+        // The focus stays here, so that the next arrow moves on from the new cell.
+        return;
+    }
+    if (keyCode == KeyReturn || keyCode == KeySpace)
+        loadCell(host); // as imgEdit: the cell onto the active canvas, which takes the focus
+}
+
+void EditorState::paletteSlotKeyDown(int slot, int keyCode, Modifiers modifiers) {
+    const MouseButton button = buttonForKey(keyCode);
+    if (button == MouseButton::None)
+        return;
+    // Shift opens the picker exactly where a Shift-click does.
+    paletteSlotMouseDown(slot, button, modifiers);
+}
+
+void EditorState::pickerKeyDown(toolkit::Host& host, int keyCode, Modifiers modifiers) {
+    if (keyCode == KeyEscape) {
+        closePicker(); // as 戻る, also while the grid has the focus
+        return;
+    }
+    if (isArrow(keyCode)) {
+        const Step step = arrowStep(keyCode);
+        const int column =
+            std::clamp(bar.pickerCursor % PickerColumns + step.columns, 0, PickerColumns - 1);
+        const int row =
+            std::clamp(bar.pickerCursor / PickerColumns + step.rows, 0, PickerColumns - 1);
+        bar.pickerCursor = static_cast<std::int16_t>(column + PickerColumns * row);
+        return;
+    }
+    const MouseButton button = buttonForKey(keyCode);
+    if (button == MouseButton::None)
+        return;
+    // A press in the middle of the entry's box picks it as a click there would.
+    const int entry = bar.pickerCursor;
+    pickerMouseDown(host, button, modifiers, pickerBoxLeft(entry) + 7, pickerBoxTop(entry) + 7);
+}
+
+} // namespace zelkin
