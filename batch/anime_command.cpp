@@ -181,11 +181,7 @@ int runAnime(const std::vector<std::string>& args, std::ostream& out, std::ostre
     Options options;
     using Problem = std::optional<std::string>;
     const std::vector<Option> known = {
-        {"-h", "--help", nullptr,
-         [&options](const std::string&) -> Problem {
-             options.help = true;
-             return std::nullopt;
-         }},
+        flagOption("-h", "--help", options.help),
         {"-c", "--cells", "a cell C,R",
          [&options](const std::string& text) -> Problem { return takeCell(text, options); }},
         {"-d", "--delay", "milliseconds",
@@ -205,13 +201,7 @@ int runAnime(const std::vector<std::string>& args, std::ostream& out, std::ostre
              options.scale = *value;
              return std::nullopt;
          }},
-        {"-o", "--output", "a file",
-         [&options](const std::string& text) -> Problem {
-             if (text.empty())
-                 return "'--output' needs a file";
-             options.output = text;
-             return std::nullopt;
-         }},
+        pathOption("-o", "--output", "a file", options.output),
     };
 
     // The cells after "--cells" are taken in place, so that their order is kept wherever the

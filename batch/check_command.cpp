@@ -340,20 +340,9 @@ class Checker {
 
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options options;
-    using Problem = std::optional<std::string>;
     const std::vector<Option> known = {
-        {"-h", "--help", nullptr,
-         [&options](const std::string&) -> Problem {
-             options.help = true;
-             return std::nullopt;
-         }},
-        {"-t", "--template", "a file",
-         [&options](const std::string& text) -> Problem {
-             if (text.empty())
-                 return "'--template' needs a file";
-             options.templatePath = text;
-             return std::nullopt;
-         }},
+        flagOption("-h", "--help", options.help),
+        pathOption("-t", "--template", "a file", options.templatePath),
     };
     std::vector<std::string> operands;
     if (auto problem = parseArguments(args, known, operands))

@@ -91,16 +91,8 @@ std::optional<int> number(std::string_view text) {
 std::vector<Option> convertOptions(Options& options) {
     using Problem = std::optional<std::string>;
     return {
-        {"-h", "--help", nullptr,
-         [&options](const std::string&) -> Problem {
-             options.help = true;
-             return std::nullopt;
-         }},
-        {"-a", "--all", nullptr,
-         [&options](const std::string&) -> Problem {
-             options.all = true;
-             return std::nullopt;
-         }},
+        flagOption("-h", "--help", options.help),
+        flagOption("-a", "--all", options.all),
         {"-b", "--block", "COL,ROW",
          [&options](const std::string& text) -> Problem {
              const auto comma = text.find(',');
@@ -126,22 +118,8 @@ std::vector<Option> convertOptions(Options& options) {
              }
              return std::nullopt;
          }},
-        {"-t", "--template", "a file",
-         [&options](const std::string& text) -> Problem {
-             if (text.empty()) {
-                 return "'--template' needs a file";
-             }
-             options.templatePath = text;
-             return std::nullopt;
-         }},
-        {"-o", "--output", "a file or folder",
-         [&options](const std::string& text) -> Problem {
-             if (text.empty()) {
-                 return "'--output' needs a file or folder";
-             }
-             options.output = text;
-             return std::nullopt;
-         }},
+        pathOption("-t", "--template", "a file", options.templatePath),
+        pathOption("-o", "--output", "a file or folder", options.output),
     };
 }
 

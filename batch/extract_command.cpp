@@ -53,16 +53,10 @@ struct Options {
 };
 
 std::vector<Option> extractOptions(Options& options) {
-    auto flag = [](bool& target) {
-        return [&target](const std::string&) -> std::optional<std::string> {
-            target = true;
-            return std::nullopt;
-        };
-    };
     return {
-        {"-h", "--help", nullptr, flag(options.help)},
-        {"-f", "--force", nullptr, flag(options.force)},
-        {"-a", "--all", nullptr, flag(options.all)},
+        flagOption("-h", "--help", options.help),
+        flagOption("-f", "--force", options.force),
+        flagOption("-a", "--all", options.all),
         {"-o", "--output", "a folder",
          [&options](const std::string& value) -> std::optional<std::string> {
              if (value.empty())

@@ -7,6 +7,14 @@
 
 namespace batch {
 
+Option flagOption(const char* shortName, const char* longName, bool& target) {
+    return {shortName, longName, nullptr,
+            [&target](const std::string&) -> std::optional<std::string> {
+                target = true;
+                return std::nullopt;
+            }};
+}
+
 std::optional<std::string> parseArguments(const std::vector<std::string>& args,
                                           const std::vector<Option>& options,
                                           std::vector<std::string>& operands) {

@@ -23,6 +23,22 @@ struct Option {
     std::function<std::optional<std::string>(const std::string& value)> take;
 };
 
+// An option without a value that sets `target`.
+Option flagOption(const char* shortName, const char* longName, bool& target);
+
+// An option whose value names a file or folder; an empty value is the usage problem
+// "'--output' needs a file", with `needs` as its last words.
+template <class Target>
+Option pathOption(const char* shortName, const char* longName, const char* needs, Target& target) {
+    return {shortName, longName, needs,
+            [longName, needs, &target](const std::string& value) -> std::optional<std::string> {
+                if (value.empty())
+                    return std::string("'") + longName + "' needs " + needs;
+                target = value;
+                return std::nullopt;
+            }};
+}
+
 // Sorts `args` into options, handled by their `take`, and operands, kept in order. Returns the
 // first usage problem.
 std::optional<std::string> parseArguments(const std::vector<std::string>& args,
