@@ -16,7 +16,8 @@ namespace toolkit {
 namespace {
 
 // Takes over the window's close events: either refuses the window manager's requests or hands
-// every close to a handler. Either way the window's own closeEvent is not consulted.
+// every close to a handler, whose answer says whether the window closes. Either way the window's
+// own closeEvent is not consulted.
 class CloseFilter : public QObject {
   public:
     CloseFilter(QWidget* window, std::function<bool()> handler)
