@@ -100,7 +100,7 @@ class UnsavedBase : public EditorFixture {
     }
     // A dot drawn on the active canvas and the canvas registered into cell (3, 1).
     void registerACell() {
-        state.sheetViewMouseDown(1, 0, 3 * 48 + 5, 48 + 5);
+        state.sheetViewMouseDown(Left, {}, 3 * 48 + 5, 48 + 5);
         state.paintPixel(state.activeSide(), 4, 4, 200);
         state.registerCell();
         ASSERT_TRUE(state.document.sheetModified);
@@ -344,14 +344,14 @@ class CanvasDrawnTest : public UnsavedFlagTest, public ::testing::WithParamInter
 void pressAt(UnsavedBase& t, int tool, int c, int r) {
     auto& f = t;
     f.state.selectTool(tool);
-    const double x = 6 * c + 3, y = 6 * r + 3;
-    f.state.canvasMouseDown(f.host, Side::Edit, 1, 0, x, y);
-    f.state.canvasMouseUp(f.host, Side::Edit, 1, 0, x, y);
+    const int x = 6 * c + 3, y = 6 * r + 3;
+    f.state.canvasMouseDown(f.host, Side::Edit, Left, {}, x, y);
+    f.state.canvasMouseUp(f.host, Side::Edit, Left, {}, x, y);
 }
 
 TEST_P(CanvasDrawnTest, DrawingMarksTheCanvas) {
     // A cell whose pixels differ from the drawing colours, so that every tool changes one.
-    state.sheetViewMouseDown(1, 0, 7 * 48 + 5, 5);
+    state.sheetViewMouseDown(Left, {}, 7 * 48 + 5, 5);
     state.loadCell(host);
     ASSERT_FALSE(state.hasUnsavedWork(true));
     GetParam().step(*this);
@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlagStep{"Key",
                  [](UnsavedBase& t) {
                      auto& f = t;
-                     f.state.canvasKeyDown(f.host, Side::Edit, 'F', 0);
+                     f.state.canvasKeyDown(f.host, Side::Edit, 'F', {});
                  }},
         FlagStep{"Undo",
                  [](UnsavedBase& t) {
@@ -386,8 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](UnsavedBase& t) {
                      auto& f = t;
                      f.state.selectTool(5);
-                     f.state.canvasMouseDown(f.host, Side::Edit, 1, 0, 3, 3);
-                     f.state.canvasMouseUp(f.host, Side::Edit, 1, 0, 6 * 4 + 3, 6 * 4 + 3);
+                     f.state.canvasMouseDown(f.host, Side::Edit, Left, {}, 3, 3);
+                     f.state.canvasMouseUp(f.host, Side::Edit, Left, {}, 6 * 4 + 3, 6 * 4 + 3);
                      ASSERT_FALSE(f.state.hasUnsavedWork(true)) << "cutting a clip draws nothing";
                      f.state.preparePaste();
                      EXPECT_TRUE(f.state.hasUnsavedWork(true)) << "a placed paste counts";
