@@ -17,6 +17,7 @@ void EditorState::paintPixel(Side s, int c, int r, std::uint8_t index) {
     target.canvas.DrawMode = mode;
     target.preview.PSet(c, r, colour);
     target.buffer->at(c, r) = index;
+    noteCanvasDrawn(s);
 }
 
 void EditorState::drawGrid(sheetcore::Surface& canvas, sheetcore::PackedColour colour) {

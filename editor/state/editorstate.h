@@ -186,6 +186,8 @@ struct Document {
     std::string currentFileName;
     std::string captionBase;
     std::string caption; // the main window's caption as it stands
+    // A cell was registered since the sheet was last created, loaded or saved.
+    bool sheetModified = false;
 };
 
 // The two canvas sides and the state the canvas tools share.
@@ -202,6 +204,9 @@ struct Canvases {
     MouseButton pressedButton = MouseButton::None; // the button of the press a band is held with
     // The undo slot's picture; its indices are the document's UndoBuffer.
     sheetcore::Surface undoPicture{sheetcore::CellSize, sheetcore::CellSize};
+    // Each side drawn on since a cell was last loaded onto it or registered from it, or since a
+    // sheet was last created or loaded; by Side.
+    std::array<bool, 2> drawnOn{};
 };
 
 // The ten slots, the two colour swatches and the colour picker.
@@ -421,6 +426,23 @@ class EditorState {
     void overwriteSave(toolkit::Host& host);
     void saveAs(toolkit::Host& host);
     void exitProgram(toolkit::Host& host);
+    // The main window's close box; the window closes only when windows.ended is set afterwards.
+    void closeMainWindow(toolkit::Host& host);
+    // Every writer of a canvas buffer calls this, so that Exit knows of work not registered yet.
+    void noteCanvasDrawn(Side s);
+    // A cell was loaded onto the side, or registered from it.
+    void noteCellLoaded(Side s);
+    void noteCellRegistered(Side s);
+    // Whether leaving the sheet now would lose work: a registered cell not saved, and where
+    // `countCanvases`, a canvas drawn on (or a paste placed) and not registered.
+    bool hasUnsavedWork(bool countCanvases) const;
+    // Asks about unsaved work before a command that would lose it, and saves when told to.
+    // False: the command does not go on (キャンセル, or a save that failed or was cancelled).
+    bool settleUnsavedWork(toolkit::Host& host, bool countCanvases);
+    // The sheet and palette written to `path` under the busy pointer; a failure is shown.
+    bool writeSheet(toolkit::Host& host, const std::string& path);
+    // Save-as; true only when a file was written.
+    bool saveSheetAs(toolkit::Host& host);
 
     // --- animation.cpp ---
     void openAnimation();

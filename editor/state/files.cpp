@@ -19,6 +19,9 @@ constexpr const char* DialogFilter = "BMP FILES (*.BMP)|*.bmp|ALL FILES (*.*)|*.
 constexpr const char* ProtectedText = "此のファイルは上書き出來ません！";
 constexpr const char* ProtectedTitle = "上書禁止";
 constexpr const char* ErrorTitle = "エラー";
+constexpr const char* SaveChangesText = "シートの変更を保存しますか？";
+constexpr const char* NewTitle = "新規作成";
+constexpr const char* ExitTitle = "終了";
 
 bool isProtectedName(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](char ch) {
@@ -71,7 +74,9 @@ LoadedSheet loadSheet(toolkit::Host& host, const std::string& path,
 } // namespace
 
 void EditorState::newSheet(toolkit::Host& host) {
-    if (host.message("ファイルを新規作成しますか？", "新規作成", MessageIcon::Question,
+    if (!settleUnsavedWork(host, false))
+        return;
+    if (host.message("ファイルを新規作成しますか？", NewTitle, MessageIcon::Question,
                      MessageButtons::OkCancel) == MessageAnswer::Cancel) {
         focusActiveCanvas();
         return;
@@ -91,6 +96,8 @@ void EditorState::newSheet(toolkit::Host& host) {
 }
 
 void EditorState::openSheet(toolkit::Host& host) {
+    if (!settleUnsavedWork(host, false))
+        return;
     const std::optional<toolkit::FileChoice> choice = host.fileDialog(
         sheetDialog(toolkit::FileDialogRequest::Kind::Open, "読込ファイルの指定", document));
     if (!choice) {
@@ -106,6 +113,8 @@ void EditorState::openGivenFile(toolkit::Host& host, const std::string& path) {
 }
 
 void EditorState::openDroppedFile(toolkit::Host& host, const std::string& path) {
+    if (!settleUnsavedWork(host, false))
+        return;
     openGivenFile(host, path);
 }
 
@@ -134,6 +143,9 @@ void EditorState::showReadSheet(const sheetcore::Sheet& sheet, const sheetcore::
     document.sheetView.DrawMode = sheetcore::DrawModeXorPen;
     showSelectionOutline();
     initPaletteBar();
+    // What the canvases hold may go into this sheet now; nothing is lost by leaving it yet.
+    document.sheetModified = false;
+    canvases.drawnOn = {};
 }
 
 void EditorState::overwriteSave(toolkit::Host& host) {
@@ -143,49 +155,111 @@ void EditorState::overwriteSave(toolkit::Host& host) {
     }
     if (host.message("ファイルを上書きしますか？", "上書保存", MessageIcon::Question,
                      MessageButtons::OkCancel) == MessageAnswer::Ok) {
-        const std::string path = document.currentFolder + document.currentFileName;
-        try {
-            const toolkit::BusyPointer busy(host);
-            sheetcore::writeSheetFile(path, model().sheet, model().palette);
-        } catch (const std::exception& e) {
-            showError(host, "ファイルを保存できませんでした。", path, e);
-        }
+        writeSheet(host, document.currentFolder + document.currentFileName);
     }
     focusActiveCanvas();
 }
 
+bool EditorState::writeSheet(toolkit::Host& host, const std::string& path) {
+    try {
+        const toolkit::BusyPointer busy(host);
+        sheetcore::writeSheetFile(path, model().sheet, model().palette);
+    } catch (const std::exception& e) {
+        showError(host, "ファイルを保存できませんでした。", path, e);
+        return false;
+    }
+    document.sheetModified = false;
+    return true;
+}
+
 void EditorState::saveAs(toolkit::Host& host) {
+    saveSheetAs(host);
+}
+
+bool EditorState::saveSheetAs(toolkit::Host& host) {
     const std::optional<toolkit::FileChoice> choice = host.fileDialog(
         sheetDialog(toolkit::FileDialogRequest::Kind::Save, "保存ファイルの指定", document));
     if (!choice) {
         focusActiveCanvas();
-        return;
+        return false;
     }
     if (isProtectedName(choice->title)) {
         host.message(ProtectedText, ProtectedTitle, MessageIcon::Critical, MessageButtons::Ok);
-        return;
+        return false;
     }
     document.currentFolder = toolkit::folderOf(choice->path);
     document.currentFileName = choice->title;
     setCaption();
-    try {
-        const toolkit::BusyPointer busy(host);
-        sheetcore::writeSheetFile(choice->path, model().sheet, model().palette);
-    } catch (const std::exception& e) {
-        showError(host, "ファイルを保存できませんでした。", choice->path, e);
-    }
+    const bool written = writeSheet(host, choice->path);
     focusActiveCanvas();
+    return written;
 }
 
 void EditorState::exitProgram(toolkit::Host& host) {
-    if (host.message("終了しますか？", "終了", MessageIcon::Question, MessageButtons::OkCancel) ==
-        MessageAnswer::Cancel) {
+    if (!settleUnsavedWork(host, true))
+        return;
+    if (host.message("終了しますか？", ExitTitle, MessageIcon::Question,
+                     MessageButtons::OkCancel) == MessageAnswer::Cancel) {
         focusActiveCanvas();
         return;
     }
     windows.ended = true;
     windows.mainVisible = false;
     windows.pickerVisible = false;
+}
+
+void EditorState::closeMainWindow(toolkit::Host& host) {
+    // A close once the program has ended (the windows going) is not the user's.
+    if (windows.ended)
+        return;
+    if (!settleUnsavedWork(host, true))
+        return;
+    windows.ended = true;
+}
+
+void EditorState::noteCanvasDrawn(Side s) {
+    canvases.drawnOn[static_cast<std::size_t>(s)] = true;
+}
+
+void EditorState::noteCellLoaded(Side s) {
+    canvases.drawnOn[static_cast<std::size_t>(s)] = false;
+}
+
+void EditorState::noteCellRegistered(Side s) {
+    canvases.drawnOn[static_cast<std::size_t>(s)] = false;
+    document.sheetModified = true;
+}
+
+bool EditorState::hasUnsavedWork(bool countCanvases) const {
+    if (document.sheetModified)
+        return true;
+    if (!countCanvases)
+        return false;
+    return pastePlaced() || canvases.drawnOn[0] || canvases.drawnOn[1];
+}
+
+bool EditorState::settleUnsavedWork(toolkit::Host& host, bool countCanvases) {
+    if (!hasUnsavedWork(countCanvases))
+        return true;
+    // Titled with the program's name: the same question comes before several commands, each of
+    // which may follow it with a box of its own.
+    std::string title = document.captionBase;
+    title.erase(title.find_last_not_of(' ') + 1);
+    const MessageAnswer answer =
+        host.message(SaveChangesText, title, MessageIcon::Question, MessageButtons::YesNoCancel);
+    if (answer == MessageAnswer::No)
+        return true;
+    if (answer == MessageAnswer::Cancel) {
+        focusActiveCanvas();
+        return false;
+    }
+    // A sheet still named after the template cannot be written under that name.
+    if (document.currentFileName.empty() || isProtectedName(document.currentFileName))
+        return saveSheetAs(host);
+    const bool written = writeSheet(host, document.currentFolder + document.currentFileName);
+    if (!written)
+        focusActiveCanvas();
+    return written;
 }
 
 } // namespace zelkin

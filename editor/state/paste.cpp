@@ -87,6 +87,7 @@ void EditorState::pasteCommit(Side s) {
     const int w = clip.width;
     const int h = clip.height;
     saveUndo();
+    noteCanvasDrawn(s);
     // Composed again here: the mode may have been changed in the dialog since the last step,
     // and the preview under the paste is still the one the last step saw.
     if (clip.mode.seeThrough)

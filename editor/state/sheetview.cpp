@@ -61,6 +61,7 @@ void EditorState::loadCell(toolkit::Host& host) {
     drawGrid(side(otherSide(s)).canvas, sheetcore::WhiteColour);
     // Pixels come from the view and indices from the sheet, each taken on its own.
     transferCell(model(), target.fromSheet);
+    noteCellLoaded(s);
     target.canvas.Refresh();
     windows.requestFocus(target.canvasName);
 
@@ -76,6 +77,7 @@ void EditorState::registerCell() {
                       cell.row * sheetcore::CellSize, sheetcore::CellSize, sheetcore::CellSize,
                       source.preview, 0, 0, sheetcore::SRCCOPY);
     transferCell(model(), source.toSheet);
+    noteCellRegistered(s);
     windows.requestFocus(source.canvasName);
     showSelectionOutline();
 }

@@ -215,6 +215,7 @@ void EditorState::fillPress(const ToolEvent& e) {
         return;
 
     saveUndo();
+    noteCanvasDrawn(e.side);
     sheetcore::ExtFloodFill(target.preview, at.column, at.row, was, sheetcore::FLOODFILLSURFACE);
     target.preview.Refresh();
     refreshCanvas(e.side, target.preview);

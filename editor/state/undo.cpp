@@ -28,6 +28,7 @@ void EditorState::undoLast() {
         drawGrid(active.canvas, sheetcore::BlackColour);
         // The slot does not know its side: it goes to whichever canvas is active now.
         transferCell(model(), active.fromUndo);
+        noteCanvasDrawn(s);
         active.canvas.Refresh();
         canvases.strokeState = StrokeState::Idle;
     }

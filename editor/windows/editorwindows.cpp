@@ -20,8 +20,11 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     glue_.onClick(mainWindow.cmdOverw, [&s, &h] { s.overwriteSave(h); });
     glue_.onClick(mainWindow.cmdSave, [&s, &h] { s.saveAs(h); });
     glue_.onClick(mainWindow.cmdExit, [&s, &h] { s.exitProgram(h); });
-    // The close box ends the program at once, without asking.
-    glue_.onClose(&mainWindow, [&s] { s.windows.ended = true; });
+    // The close box ends the program at once, unless there is unsaved work to ask about.
+    glue_.onCloseRequest(&mainWindow, [&s, &h] {
+        s.closeMainWindow(h);
+        return s.windows.ended;
+    });
 
     glue_.onMouseDown(mainWindow.sheetView, [&s](const toolkit::MouseEvent& e) {
         s.sheetViewMouseDown(e.button, e.modifiers, e.x, e.y);

@@ -1,7 +1,8 @@
 #pragma once
 
 // A Host that answers from a script and records what it was asked, so handlers run without a
-// display. Unscripted questions answer OK and unscripted dialogs are cancelled.
+// display. Unscripted questions answer with their default button (OK, or Yes where the buttons
+// are Yes, No and Cancel) and unscripted dialogs are cancelled.
 
 #include "toolkit/host.h"
 #include "toolkit/picture.h"
@@ -55,7 +56,8 @@ class ScriptedHost : public toolkit::Host {
                                    toolkit::MessageButtons buttons) override {
         messages.push_back({text, title, icon, buttons});
         if (messageAnswers.empty())
-            return toolkit::MessageAnswer::Ok;
+            return buttons == toolkit::MessageButtons::YesNoCancel ? toolkit::MessageAnswer::Yes
+                                                                   : toolkit::MessageAnswer::Ok;
         auto answer = messageAnswers.front();
         messageAnswers.pop_front();
         return answer;

@@ -11,11 +11,13 @@
 #include <QGridLayout>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -338,6 +340,27 @@ MessageAnswer QtHost::message(const std::string& text, const std::string& title,
     // File names may contain '<' and '&'; they are shown as written.
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
+    if (buttons == MessageButtons::YesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        // In Japanese whether or not Qt's translations are installed.
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("はい"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("いいえ"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+        // Y and N answer too, as on the desktops where these buttons read "はい(Y)".
+        box.button(QMessageBox::Yes)->setShortcut(QKeySequence(Qt::Key_Y));
+        box.button(QMessageBox::No)->setShortcut(QKeySequence(Qt::Key_N));
+        box.setDefaultButton(QMessageBox::Yes);
+        // The close box of the message counts as Escape.
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return MessageAnswer::Yes;
+        case QMessageBox::No:
+            return MessageAnswer::No;
+        default:
+            return MessageAnswer::Cancel;
+        }
+    }
     if (buttons == MessageButtons::OkCancel) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);

@@ -16,10 +16,11 @@ namespace toolkit {
 namespace {
 
 // Takes over the window's close events: either refuses the window manager's requests or hands
-// every close to a handler. Either way the window's own closeEvent is not consulted.
+// every close to a handler, whose answer says whether the window closes. Either way the window's
+// own closeEvent is not consulted.
 class CloseFilter : public QObject {
   public:
-    CloseFilter(QWidget* window, std::function<void()> handler)
+    CloseFilter(QWidget* window, std::function<bool()> handler)
         : QObject(window), handler_(std::move(handler)) {}
 
   protected:
@@ -27,8 +28,10 @@ class CloseFilter : public QObject {
         if (event->type() != QEvent::Close || watched != parent())
             return false;
         if (handler_) {
-            runHandler(handler_);
-            event->accept();
+            // A handler that fails lets the window close, as one without a say would.
+            bool mayClose = true;
+            runHandler([&] { mayClose = handler_(); });
+            event->setAccepted(mayClose);
         } else if (event->spontaneous()) {
             event->ignore();
         } else {
@@ -38,10 +41,10 @@ class CloseFilter : public QObject {
     }
 
   private:
-    std::function<void()> handler_;
+    std::function<bool()> handler_;
 };
 
-void installCloseFilter(QWidget* window, std::function<void()> handler) {
+void installCloseFilter(QWidget* window, std::function<bool()> handler) {
     window->installEventFilter(new CloseFilter(window, std::move(handler)));
 }
 
@@ -171,6 +174,16 @@ void EventGlue::onClose(QWidget* window, std::function<void()> handler) const {
     installCloseFilter(window, [sync = sync_, handler = std::move(handler)] {
         runHandler(handler);
         runHandler(sync);
+        return true;
+    });
+}
+
+void EventGlue::onCloseRequest(QWidget* window, std::function<bool()> handler) const {
+    installCloseFilter(window, [sync = sync_, handler = std::move(handler)] {
+        bool mayClose = true;
+        runHandler([&] { mayClose = handler(); });
+        runHandler(sync);
+        return mayClose;
     });
 }
 

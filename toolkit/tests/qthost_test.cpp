@@ -629,16 +629,57 @@ using toolkit::MessageIcon;
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, QtHostMessageTest,
-    testing::Values(MessageCase{MessageIcon::Question, MessageButtons::OkCancel, QMessageBox::Ok,
-                                QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
-                                MessageAnswer::Ok},
-                    MessageCase{MessageIcon::Question, MessageButtons::OkCancel,
-                                QMessageBox::Cancel, QMessageBox::Question,
-                                QMessageBox::Ok | QMessageBox::Cancel, MessageAnswer::Cancel},
-                    MessageCase{MessageIcon::Critical, MessageButtons::Ok, QMessageBox::Ok,
-                                QMessageBox::Critical, QMessageBox::Ok, MessageAnswer::Ok},
-                    MessageCase{MessageIcon::Exclamation, MessageButtons::Ok, QMessageBox::Ok,
-                                QMessageBox::Warning, QMessageBox::Ok, MessageAnswer::Ok}));
+    testing::Values(
+        MessageCase{MessageIcon::Question, MessageButtons::OkCancel, QMessageBox::Ok,
+                    QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
+                    MessageAnswer::Ok},
+        MessageCase{MessageIcon::Question, MessageButtons::OkCancel, QMessageBox::Cancel,
+                    QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
+                    MessageAnswer::Cancel},
+        MessageCase{MessageIcon::Critical, MessageButtons::Ok, QMessageBox::Ok,
+                    QMessageBox::Critical, QMessageBox::Ok, MessageAnswer::Ok},
+        MessageCase{MessageIcon::Exclamation, MessageButtons::Ok, QMessageBox::Ok,
+                    QMessageBox::Warning, QMessageBox::Ok, MessageAnswer::Ok},
+        MessageCase{MessageIcon::Question, MessageButtons::YesNoCancel, QMessageBox::Yes,
+                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    MessageAnswer::Yes},
+        MessageCase{MessageIcon::Question, MessageButtons::YesNoCancel, QMessageBox::No,
+                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    MessageAnswer::No},
+        MessageCase{MessageIcon::Question, MessageButtons::YesNoCancel, QMessageBox::Cancel,
+                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    MessageAnswer::Cancel}));
+
+// The three-answer question is answered from the keyboard: Return is はい, Escape キャンセル, and
+// its buttons speak Japanese whatever translations the system has.
+struct KeyCase {
+    int key;
+    MessageAnswer expected;
+};
+
+class QtHostThreeAnswerTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(QtHostThreeAnswerTest, KeysAnswerAndButtonsAreJapanese) {
+    const KeyCase c = GetParam();
+    QStringList texts;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        for (const auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+            texts << box->button(button)->text();
+        QTest::keyClick(box, static_cast<Qt::Key>(c.key));
+    });
+    toolkit::QtHost host;
+    const auto answer = host.message("シートの変更を保存しますか？", "終了", MessageIcon::Question,
+                                     MessageButtons::YesNoCancel);
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("はい"), QStringLiteral("いいえ"),
+                                  QStringLiteral("キャンセル")}));
+    EXPECT_EQ(answer, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QtHostThreeAnswerTest,
+                         testing::Values(KeyCase{Qt::Key_Return, MessageAnswer::Yes},
+                                         KeyCase{Qt::Key_Escape, MessageAnswer::Cancel},
+                                         KeyCase{Qt::Key_Y, MessageAnswer::Yes},
+                                         KeyCase{Qt::Key_N, MessageAnswer::No}));
 
 TEST(QtHostBusyTest, BusyPointerIsBalancedHoweverOftenItIsSet) {
     ASSERT_EQ(QApplication::overrideCursor(), nullptr);

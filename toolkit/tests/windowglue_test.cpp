@@ -202,6 +202,28 @@ TEST(Closing, EveryCloseOfAWatchedWindowGoesToItsHandler) {
     }
 }
 
+TEST(Closing, AWindowAskedBeforeClosingClosesOnlyWhenItsHandlerAgrees) {
+    for (const bool agree : {false, true}) {
+        for (const bool fromWindowManager : {true, false}) {
+            SCOPED_TRACE(std::string(agree ? "agrees, " : "refuses, ") +
+                         (fromWindowManager ? "window manager" : "program"));
+            Recorder r;
+            QWidget window;
+            r.glue.onCloseRequest(&window, [&r, agree] {
+                r.log.push_back("close");
+                return agree;
+            });
+            window.show();
+            const bool closed = fromWindowManager ? closeFromWindowManager(window) : window.close();
+            EXPECT_EQ(closed, agree);
+            if (!fromWindowManager) {
+                EXPECT_EQ(window.isVisible(), !agree);
+            }
+            EXPECT_EQ(r.log, (std::vector<std::string>{"close", "sync"}));
+        }
+    }
+}
+
 TEST(Closing, ASyncThatClosesTheWindowWhileItClosesRunsOnce) {
     std::vector<std::string> log;
     QWidget window;

@@ -189,6 +189,24 @@ class EditorWindowsTest : public QObject {
         QVERIFY(host->messages.empty());
     }
 
+    // With a registered cell unsaved, the close box asks first: キャンセル keeps the window open,
+    // いいえ ends as the close box does without unsaved work.
+    void theCloseBoxAsksAboutUnsavedWork() {
+        QTest::mouseClick(windows->mainWindow.imgReg, Qt::LeftButton);
+        host->messageAnswers.push_back(toolkit::MessageAnswer::Cancel);
+        QVERIFY(!windows->mainWindow.close());
+        QCOMPARE(ends, 0);
+        QVERIFY(windows->mainWindow.isVisible());
+        QCOMPARE(host->messages.size(), std::size_t{1});
+        QCOMPARE(host->messages.back().text, std::string("シートの変更を保存しますか？"));
+        QVERIFY(host->messages.back().buttons == toolkit::MessageButtons::YesNoCancel);
+        host->messageAnswers.push_back(toolkit::MessageAnswer::No);
+        QVERIFY(windows->mainWindow.close());
+        QCOMPARE(ends, 1);
+        QVERIFY(!windows->mainWindow.isVisible());
+        QCOMPARE(host->messages.size(), std::size_t{2});
+    }
+
     void fileButtonsReachTheirCommands() {
         QTest::mouseClick(windows->mainWindow.cmdOverw, Qt::LeftButton);
         QCOMPARE(host->messages.back().title, std::string("上書禁止"));

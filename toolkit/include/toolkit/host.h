@@ -11,8 +11,9 @@
 namespace toolkit {
 
 enum class MessageIcon { Question, Critical, Exclamation, Information };
-enum class MessageButtons { Ok, OkCancel };
-enum class MessageAnswer { Ok, Cancel };
+// YesNoCancel shows はい, いいえ and キャンセル; Return or Y answers Yes, N No, Escape Cancel.
+enum class MessageButtons { Ok, OkCancel, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 struct FileDialogRequest {
     enum class Kind { Open, Save };

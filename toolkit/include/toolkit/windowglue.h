@@ -181,6 +181,9 @@ class EventGlue {
     // Every close of the window, by its close box or by close(), goes to the handler and the
     // window closes.
     void onClose(QWidget* window, std::function<void()> handler) const;
+    // The same, but the window closes only when the handler says it may; otherwise it stays as
+    // it was, as after a refused request.
+    void onCloseRequest(QWidget* window, std::function<bool()> handler) const;
 
   private:
     template <typename... Args>
