@@ -2,10 +2,22 @@
 #include "geometry.h"
 #include "sheetcore/sheetfile.h"
 
+#include <algorithm>
+
 namespace zelkin {
+
+namespace {
+
+std::size_t viewIndex(sheetcore::Cell cell, int c, int r) {
+    return static_cast<std::size_t>((cell.row * sheetcore::CellSize + r) * sheetcore::SheetWidth +
+                                    cell.column * sheetcore::CellSize + c);
+}
+
+} // namespace
 
 void EditorState::drawSheetView() {
     document.sheetView.setPicture(sheetcore::sheetPicture(model().sheet, model().palette));
+    std::fill(document.viewShownWith.begin(), document.viewShownWith.end(), LiveTag);
     document.outlineShown = false;
 }
 
@@ -51,18 +63,14 @@ void EditorState::loadCell(toolkit::Host& host) {
     const Side s = activeSide();
     CanvasSide& target = side(s);
     const sheetcore::Cell cell = model().selectedCell;
-    const int x = cell.column * sheetcore::CellSize;
-    const int y = cell.row * sheetcore::CellSize;
-
-    sheetcore::BitBlt(target.preview, 0, 0, sheetcore::CellSize, sheetcore::CellSize,
-                      document.sheetView, x, y, sheetcore::SRCCOPY);
-    target.preview.Refresh();
-    stretchOntoCanvas(target.canvas, document.sheetView, x, y);
-    drawGrid(target.canvas, sheetcore::BlackColour);
-    drawGrid(side(otherSide(s)).canvas, sheetcore::WhiteColour);
-    // Pixels come from the view and indices from the sheet, each taken on its own.
+    // The cell comes in shown as the view shows it.
     transferCell(model(), target.fromSheet);
-    target.canvas.Refresh();
+    if (cell.column >= 0 && cell.column < sheetcore::CellColumns && cell.row >= 0 &&
+        cell.row < sheetcore::CellRows)
+        for (int r = 0; r < sheetcore::CellSize; ++r)
+            for (int c = 0; c < sheetcore::CellSize; ++c)
+                target.shownWith.at(c, r) = document.viewShownWith[viewIndex(cell, c, r)];
+    drawSide(s);
     windows.requestFocus(target.canvasName);
 
     showSelectionOutline();
@@ -73,10 +81,21 @@ void EditorState::registerCell() {
     const Side s = activeSide();
     CanvasSide& source = side(s);
     const sheetcore::Cell cell = model().selectedCell;
-    sheetcore::BitBlt(document.sheetView, cell.column * sheetcore::CellSize,
-                      cell.row * sheetcore::CellSize, sheetcore::CellSize, sheetcore::CellSize,
-                      source.preview, 0, 0, sheetcore::SRCCOPY);
     transferCell(model(), source.toSheet);
+    // The view shows the cell in the colours its canvas showed.
+    if (cell.column >= 0 && cell.column < sheetcore::CellColumns && cell.row >= 0 &&
+        cell.row < sheetcore::CellRows) {
+        for (int r = 0; r < sheetcore::CellSize; ++r) {
+            for (int c = 0; c < sheetcore::CellSize; ++c) {
+                const PaletteTag tag = source.shownWith.at(c, r);
+                document.viewShownWith[viewIndex(cell, c, r)] = tag;
+                document.sheetView.pixelRef(cell.column * sheetcore::CellSize + c,
+                                            cell.row * sheetcore::CellSize + r) =
+                    shownColour(tag, source.buffer->at(c, r));
+            }
+        }
+        document.sheetView.Refresh();
+    }
     windows.requestFocus(source.canvasName);
     showSelectionOutline();
 }

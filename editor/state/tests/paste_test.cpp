@@ -109,7 +109,7 @@ TEST_F(PasteTest, FourModesCommitPictureAndBufferInStep) {
         EXPECT_TRUE(sideAgrees(state, active()));
         EXPECT_EQ(state.clip.state, ClipState::ClipHeld);
         EXPECT_EQ(state.canvases.currentTool, CanvasTool::PencilTool);
-        EXPECT_EQ(state.canvases.strokeState, StrokeState::UndoReady);
+        EXPECT_TRUE(state.undo.ready);
         state.undoLast();
         EXPECT_EQ(buffer(), old);
         EXPECT_TRUE(sideAgrees(state, active()));

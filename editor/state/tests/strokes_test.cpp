@@ -33,7 +33,7 @@ TEST_F(StrokeTest, PencilPaintsOnePixelWithTheButtonsColourOnBothSides) {
             want.at(10 + b.button, 20) = static_cast<std::uint8_t>(b.expected);
             EXPECT_EQ(buffer(), want);
             EXPECT_TRUE(sideAgrees(state, s));
-            EXPECT_EQ(state.canvases.strokeState, StrokeState::UndoReady);
+            EXPECT_TRUE(state.undo.ready);
             EXPECT_EQ(state.model().undoBuffer, before);
             EXPECT_EQ(state.windows.focus, state.side(s).canvasName);
         }
@@ -177,7 +177,7 @@ TEST_F(StrokeTest, LineReleaseSavesUndoAndPaintsTheReleasedButtonsColour) {
     EXPECT_EQ(buffer(), want);
     EXPECT_TRUE(sideAgrees(state, active()));
     EXPECT_EQ(state.model().undoBuffer, before);
-    EXPECT_EQ(state.canvases.strokeState, StrokeState::UndoReady);
+    EXPECT_TRUE(state.undo.ready);
     EXPECT_EQ(state.side(active()).canvas.DrawMode, sheetcore::DrawModeCopyPen);
     EXPECT_EQ(state.side(active()).canvas.DrawStyle, sheetcore::DrawStyleSolid);
 }
@@ -229,7 +229,7 @@ TEST_F(StrokeTest, FillByColourReachesThroughEqualColoursAndTakesTheLowestIndex)
             ASSERT_EQ(buffer().at(c, r), want) << c << "," << r;
         }
     EXPECT_TRUE(sideAgrees(state, Side::Edit));
-    EXPECT_EQ(state.canvases.strokeState, StrokeState::UndoReady);
+    EXPECT_TRUE(state.undo.ready);
 }
 
 TEST_F(StrokeTest, FillOnTheFillColourSavesNothingAndKeepsAnEarlierUndo) {

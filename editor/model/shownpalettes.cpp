@@ -1,0 +1,51 @@
+#include "shownpalettes.h"
+
+#include <algorithm>
+
+namespace zelkin {
+
+PaletteTag ShownPalettes::add(const Colours& colours) {
+    const auto found = std::find(kept_.begin(), kept_.end(), colours);
+    if (found == kept_.end()) {
+        kept_.push_back(colours);
+        return static_cast<PaletteTag>(kept_.size() + 1);
+    }
+    return static_cast<PaletteTag>(found - kept_.begin() + 2);
+}
+
+PaletteTag ShownPalettes::keep(const sheetcore::Palette& palette) {
+    Colours colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = sheetcore::packColour(palette[i]);
+    return add(colours);
+}
+
+PaletteTag ShownPalettes::showing(std::uint8_t index, sheetcore::PackedColour colour,
+                                  const sheetcore::Palette& live) {
+    if (sheetcore::packColour(live[index]) == colour)
+        return LiveTag;
+    for (std::size_t k = 0; k < kept_.size(); ++k)
+        if (kept_[k][index] == colour)
+            return static_cast<PaletteTag>(k + 2);
+    Colours colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = sheetcore::packColour(live[i]);
+    colours[index] = colour;
+    return add(colours);
+}
+
+std::vector<PaletteTag> ShownPalettes::compact(const std::vector<bool>& used) {
+    std::vector<PaletteTag> remap(tagCount(), UntouchedTag);
+    remap[LiveTag] = LiveTag;
+    std::vector<Colours> kept;
+    for (std::size_t t = 2; t < remap.size(); ++t) {
+        if (t < used.size() && used[t]) {
+            kept.push_back(kept_[t - 2]);
+            remap[t] = static_cast<PaletteTag>(kept.size() + 1);
+        }
+    }
+    kept_ = std::move(kept);
+    return remap;
+}
+
+} // namespace zelkin
