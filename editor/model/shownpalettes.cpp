@@ -1,8 +1,19 @@
 #include "shownpalettes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zelkin {
+
+ShownLookup ShownPalettes::lookup(const sheetcore::Palette& live) const {
+    if (!liveKnown_ || std::memcmp(live.data(), livePalette_.data(), sizeof live) != 0) {
+        livePalette_ = live;
+        for (std::size_t i = 0; i < liveColours_.size(); ++i)
+            liveColours_[i] = sheetcore::packColour(live[i]);
+        liveKnown_ = true;
+    }
+    return {&liveColours_, &live, &kept_};
+}
 
 PaletteTag ShownPalettes::add(const Colours& colours) {
     const auto found = std::find(kept_.begin(), kept_.end(), colours);

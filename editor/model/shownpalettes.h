@@ -33,19 +33,40 @@ struct TagGrid {
     friend bool operator==(const TagGrid&, const TagGrid&) = default;
 };
 
+inline decltype(TagGrid::tags) liveTags() {
+    decltype(TagGrid::tags) tags;
+    tags.fill(LiveTag);
+    return tags;
+}
+
+using PaletteColours = std::array<sheetcore::PackedColour, 256>;
+
+// The colour of an index under a tag, for pictures drawn many pixels at a time.
+struct ShownLookup {
+    const PaletteColours* live; // none: packed from the palette pixel by pixel
+    const sheetcore::Palette* palette;
+    const std::vector<PaletteColours>* kept;
+    sheetcore::PackedColour operator()(PaletteTag tag, std::uint8_t index) const {
+        if (tag == LiveTag)
+            return live != nullptr ? (*live)[index] : sheetcore::packColour((*palette)[index]);
+        if (tag == UntouchedTag)
+            return sheetcore::TransparentColour;
+        return (*kept)[static_cast<std::size_t>(tag - 2)][index];
+    }
+};
+
 // The palettes behind the tags other than UntouchedTag and LiveTag, each kept as it was.
 class ShownPalettes {
   public:
-    using Colours = std::array<sheetcore::PackedColour, 256>;
+    using Colours = PaletteColours;
 
-    // The colour of an index under a tag, the live palette given.
+    // The lookup with the live palette as it is now.
+    ShownLookup lookup(const sheetcore::Palette& live) const;
+    // The same without packing the live palette first, for a few pixels.
+    ShownLookup direct(const sheetcore::Palette& live) const { return {nullptr, &live, &kept_}; }
     sheetcore::PackedColour colour(PaletteTag tag, std::uint8_t index,
                                    const sheetcore::Palette& live) const {
-        if (tag == UntouchedTag)
-            return sheetcore::TransparentColour;
-        if (tag == LiveTag)
-            return sheetcore::packColour(live[index]);
-        return kept_[static_cast<std::size_t>(tag - 2)][index];
+        return lookup(live)(tag, index);
     }
     // A tag that keeps showing the palette as it is now, after the live one changes.
     PaletteTag keep(const sheetcore::Palette& palette);
@@ -62,6 +83,10 @@ class ShownPalettes {
   private:
     PaletteTag add(const Colours& colours);
     std::vector<Colours> kept_; // tag t is kept_[t - 2]
+    // The live palette's colours packed, for as long as the palette stays as it was.
+    mutable sheetcore::Palette livePalette_{};
+    mutable Colours liveColours_{};
+    mutable bool liveKnown_ = false;
 };
 
 } // namespace zelkin

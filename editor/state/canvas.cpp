@@ -25,7 +25,7 @@ PackedColour EditorState::cellColour(Side s, int c, int r) const {
     return shownColour(source.shownWith.at(c, r), source.buffer->at(c, r));
 }
 
-void EditorState::drawCells(Side s, int left, int top, int right, int bottom) {
+void EditorState::drawCells(Side s, int left, int top, int right, int bottom, bool grid) {
     // Cells beyond an edge are drawn as the edge cells: an outline lying off the canvas touches
     // at most its outer grid line.
     left = G::holdInside(left);
@@ -40,28 +40,51 @@ void EditorState::drawCells(Side s, int left, int top, int right, int bottom) {
     const bool band = canvases.bandShown && s == activeSide();
     if (band)
         drawBand(s);
+    const bool paste = pastePlaced() && s == activeSide();
+    // Packing the palette first pays from some cells on.
+    const bool many = (right - left + 1) * (bottom - top + 1) > 16;
+    const ShownLookup shown =
+        many ? shownPalettes.lookup(model().palette) : shownPalettes.direct(model().palette);
+    PackedColour* const pixels = &canvas.pixelRef(0, 0);
+    PackedColour* const previewPixels = &target.preview.pixelRef(0, 0);
+    auto at = [pixels](int x, int y) { return pixels + y * G::Size + x; };
+    const PackedColour gridColour =
+        canvas.Enabled ? sheetcore::BlackColour : sheetcore::WhiteColour;
+    // The blocks never cover the grid; only the paste outline does, on and off.
+    grid = grid || paste || canvases.outlineShown;
+    std::array<PackedColour, G::Cells> row; // the canvas colours of one row of cells
     for (int r = top; r <= bottom; ++r) {
         for (int c = left; c <= right; ++c) {
             // The preview shows the figure alone, the canvas a floating paste over it too.
-            const PackedColour figure =
-                shownColour(target.shownWith.at(c, r), target.buffer->at(c, r));
-            target.preview.pixelRef(c, r) = figure;
+            const PackedColour figure = shown(target.shownWith.at(c, r), target.buffer->at(c, r));
+            previewPixels[r * G::Cells + c] = figure;
             std::uint8_t index = 0;
             PaletteTag tag = LiveTag;
-            const PackedColour colour =
-                pasteCovers(s, c, r, index, tag) ? shownColour(tag, index) : figure;
-            for (int y = G::blockLeft(r); y <= G::blockRight(r); ++y)
-                std::fill_n(&canvas.pixelRef(G::blockLeft(c), y), G::Scale - 1, colour);
+            row[static_cast<std::size_t>(c)] =
+                paste && pasteCovers(s, c, r, index, tag) ? shown(tag, index) : figure;
         }
+        // The first pixel row of the blocks, then the other four as copies of it: the grid
+        // lines between the blocks run through all five alike.
+        PackedColour* const first = at(G::gridLine(left), G::blockLeft(r));
+        PackedColour* out = first;
+        for (int c = left; c <= right; ++c) {
+            if (grid)
+                *out = gridColour;
+            std::fill_n(out + 1, G::Scale - 1, row[static_cast<std::size_t>(c)]);
+            out += G::Scale;
+        }
+        if (grid)
+            *out = gridColour;
+        ++out;
+        for (int y = G::blockLeft(r) + 1; y <= G::blockRight(r); ++y)
+            std::copy(first, out, at(G::gridLine(left), y));
     }
-    const PackedColour grid = canvas.Enabled ? sheetcore::BlackColour : sheetcore::WhiteColour;
-    for (int r = top; r <= bottom + 1; ++r)
-        std::fill_n(&canvas.pixelRef(G::gridLine(left), G::gridLine(r)),
-                    G::span(right + 1 - left) + 1, grid);
-    for (int y = G::gridLine(top); y <= G::gridLine(bottom + 1); ++y)
-        for (int c = left; c <= right + 1; ++c)
-            canvas.pixelRef(G::gridLine(c), y) = grid;
-    if (pastePlaced() && s == activeSide())
+    if (grid)
+        for (int r = top; r <= bottom + 1; ++r)
+            std::fill_n(at(G::gridLine(left), G::gridLine(r)), G::span(right + 1 - left) + 1,
+                        gridColour);
+    canvases.outlineShown = paste;
+    if (paste)
         outlinePaste(s);
     if (band)
         drawBand(s);
@@ -70,7 +93,7 @@ void EditorState::drawCells(Side s, int left, int top, int right, int bottom) {
 }
 
 void EditorState::drawSide(Side s) {
-    drawCells(s, 0, 0, G::Cells - 1, G::Cells - 1);
+    drawCells(s, 0, 0, G::Cells - 1, G::Cells - 1, true);
 }
 
 void EditorState::drawGrid(sheetcore::Surface& canvas, PackedColour colour) {
@@ -97,8 +120,9 @@ void EditorState::takePalette(const sheetcore::Palette& palette) {
                 visit(tag);
         for (PaletteTag* tag : singles)
             visit(*tag);
-        for (PaletteTag& tag : document.viewShownWith)
-            visit(tag);
+        for (TagGrid& grid : document.viewShownWith)
+            for (PaletteTag& tag : grid.tags)
+                visit(tag);
     };
     each([&](PaletteTag& tag) {
         if (tag == LiveTag)

@@ -177,10 +177,11 @@ struct Document {
     // The sheet view, drawn from the sheet; it keeps xor mode for the whole run, in which the
     // selection outline is drawn over it.
     sheetcore::Surface sheetView{sheetcore::SheetWidth, sheetcore::SheetHeight};
-    // The palette each pixel of the view is shown in: a registered cell keeps the colours its
-    // canvas showed.
-    std::vector<PaletteTag> viewShownWith =
-        std::vector<PaletteTag>(sheetcore::SheetWidth * sheetcore::SheetHeight, LiveTag);
+    // The palette each pixel of a cell of the view is shown in, cell by cell (row by row): a
+    // registered cell keeps the colours its canvas showed. The strip right of the cells always
+    // shows the live palette.
+    std::vector<TagGrid> viewShownWith = std::vector<TagGrid>(
+        sheetcore::CellColumns * sheetcore::CellRows, TagGrid{.tags = liveTags()});
     // Whether the selection outline is on the view now. A handler that lets events run in its
     // middle (loading a cell) must not toggle an outline that a nested handler already moved.
     bool outlineShown = false;
@@ -203,8 +204,9 @@ struct Canvases {
     CanvasPoint bandStart{};
     CanvasPoint bandEnd{};
     int pressedButton = 0; // the button of the press a band is held with
-    // Whether a band is on the active canvas's picture now.
+    // Whether a band is on the active canvas's picture now, and a paste outline.
     bool bandShown = false;
+    bool outlineShown = false;
 };
 
 // The undo slot: a side's figure as it was before the last stroke, and whether that stroke can
@@ -323,8 +325,9 @@ class EditorState {
     // the figure's.
     sheetcore::PackedColour cellColour(Side s, int c, int r) const;
     // The pictures of a side drawn again over the given cells (held to the cell): blocks,
-    // preview pixels, the grid lines around them, and the overlays.
-    void drawCells(Side s, int left, int top, int right, int bottom);
+    // preview pixels, and the overlays; the grid lines around them too where an outline may
+    // have covered them, or when asked.
+    void drawCells(Side s, int left, int top, int right, int bottom, bool grid = false);
     void drawSide(Side s);
     // A grid across the whole of a canvas-sized picture, both ways, with the solid copy pen.
     static void drawGrid(sheetcore::Surface& canvas, sheetcore::PackedColour colour);

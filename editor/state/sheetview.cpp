@@ -6,18 +6,20 @@
 
 namespace zelkin {
 
+using sheetcore::PackedColour;
+
 namespace {
 
-std::size_t viewIndex(sheetcore::Cell cell, int c, int r) {
-    return static_cast<std::size_t>((cell.row * sheetcore::CellSize + r) * sheetcore::SheetWidth +
-                                    cell.column * sheetcore::CellSize + c);
+std::size_t viewCell(sheetcore::Cell cell) {
+    return static_cast<std::size_t>(cell.row * sheetcore::CellColumns + cell.column);
 }
 
 } // namespace
 
 void EditorState::drawSheetView() {
     document.sheetView.setPicture(sheetcore::sheetPicture(model().sheet, model().palette));
-    std::fill(document.viewShownWith.begin(), document.viewShownWith.end(), LiveTag);
+    for (TagGrid& tags : document.viewShownWith)
+        tags.fill(LiveTag);
     document.outlineShown = false;
 }
 
@@ -67,9 +69,7 @@ void EditorState::loadCell(toolkit::Host& host) {
     transferCell(model(), target.fromSheet);
     if (cell.column >= 0 && cell.column < sheetcore::CellColumns && cell.row >= 0 &&
         cell.row < sheetcore::CellRows)
-        for (int r = 0; r < sheetcore::CellSize; ++r)
-            for (int c = 0; c < sheetcore::CellSize; ++c)
-                target.shownWith.at(c, r) = document.viewShownWith[viewIndex(cell, c, r)];
+        target.shownWith = document.viewShownWith[viewCell(cell)];
     drawSide(s);
     windows.requestFocus(target.canvasName);
 
@@ -85,14 +85,14 @@ void EditorState::registerCell() {
     // The view shows the cell in the colours its canvas showed.
     if (cell.column >= 0 && cell.column < sheetcore::CellColumns && cell.row >= 0 &&
         cell.row < sheetcore::CellRows) {
+        // The preview is drawn from the same indices and tags: its rows are the view's.
+        document.viewShownWith[viewCell(cell)] = source.shownWith;
+        const PackedColour* in = &source.preview.pixelRef(0, 0);
         for (int r = 0; r < sheetcore::CellSize; ++r) {
-            for (int c = 0; c < sheetcore::CellSize; ++c) {
-                const PaletteTag tag = source.shownWith.at(c, r);
-                document.viewShownWith[viewIndex(cell, c, r)] = tag;
-                document.sheetView.pixelRef(cell.column * sheetcore::CellSize + c,
-                                            cell.row * sheetcore::CellSize + r) =
-                    shownColour(tag, source.buffer->at(c, r));
-            }
+            std::copy(in, in + sheetcore::CellSize,
+                      &document.sheetView.pixelRef(cell.column * sheetcore::CellSize,
+                                                   cell.row * sheetcore::CellSize + r));
+            in += sheetcore::CellSize;
         }
         document.sheetView.Refresh();
     }

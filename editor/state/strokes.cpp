@@ -243,11 +243,12 @@ void EditorState::fillPress(const ToolEvent& e) {
     saveUndo();
     // The area is the one of the seed entry's colour as the pixels show it, so entries of one
     // colour fill as one; a seed shown in another colour than its entry's fills nothing.
+    const ShownLookup lookup = shownPalettes.lookup(palette);
     CellColours shown{};
     for (int r = 0; r < G::Cells; ++r)
         for (int c = 0; c < G::Cells; ++c)
             shown[cellColourIndex(c, r)] =
-                shownColour(target.shownWith.at(c, r), target.buffer->at(c, r));
+                lookup(target.shownWith.at(c, r), target.buffer->at(c, r));
     for (const CellPoint p : floodCells(shown, at.column, at.row, was))
         shown[cellColourIndex(p.column, p.row)] = fill;
     // Every pixel that shows another colour than its entry's takes the lowest entry of the
@@ -259,7 +260,7 @@ void EditorState::fillPress(const ToolEvent& e) {
         for (int r = 0; r < G::Cells; ++r) {
             const PackedColour p = shown[cellColourIndex(c, r)];
             std::uint8_t& entry = target.buffer->at(c, r);
-            if (p == entryColour(entry))
+            if (p == lookup(LiveTag, entry))
                 continue;
             if (lastIndex < 0 || p != lastColour) {
                 const sheetcore::Rgb rgb = sheetcore::unpackColour(p);

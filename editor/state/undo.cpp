@@ -6,10 +6,11 @@ namespace {
 
 void drawSlotPicture(EditorState& state) {
     const sheetcore::CellBuffer& indices = state.model().undoBuffer;
+    const ShownLookup shown = state.shownPalettes.lookup(state.model().palette);
+    sheetcore::PackedColour* out = &state.undo.picture.pixelRef(0, 0);
     for (int r = 0; r < sheetcore::CellSize; ++r)
         for (int c = 0; c < sheetcore::CellSize; ++c)
-            state.undo.picture.pixelRef(c, r) =
-                state.shownColour(state.undo.shownWith.at(c, r), indices.at(c, r));
+            *out++ = shown(state.undo.shownWith.at(c, r), indices.at(c, r));
 }
 
 } // namespace
