@@ -64,7 +64,7 @@ AnimationWindow::AnimationWindow(AnimationPreview& preview, QWidget* parent)
     auto* strip = addPicture(this, QStringLiteral("picSelect"), preview_.strip, 8, 8);
     strip->onMouseDown = [this](const toolkit::MouseEvent& e) {
         if (onSelectMouseDown)
-            onSelectMouseDown(e.button, e.shift, e.x, e.y);
+            onSelectMouseDown(e);
     };
     for (int k = 0; k < MaxFrames; ++k)
         addPicture(this, QStringLiteral("picSelected(%1)").arg(k),

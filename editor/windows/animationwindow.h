@@ -1,6 +1,7 @@
 #pragma once
 
 #include "animationpreview.h"
+#include "toolkit/input.h"
 
 #include <QWidget>
 
@@ -26,7 +27,7 @@ class AnimationWindow : public QWidget {
     // Shows the state: modal while the preview is open, hidden otherwise.
     void sync();
 
-    std::function<void(int button, int shift, int x, int y)> onSelectMouseDown;
+    std::function<void(const toolkit::MouseEvent&)> onSelectMouseDown;
     std::function<void()> onMoveClick;
     std::function<void()> onExitClick;
 

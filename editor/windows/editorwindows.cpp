@@ -23,7 +23,7 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     glue_.onClose(&mainWindow, [&s] { s.windows.ended = true; });
 
     glue_.onMouseDown(mainWindow.sheetView, [&s](const toolkit::MouseEvent& e) {
-        s.sheetViewMouseDown(e.button, e.shift, e.x, e.y);
+        s.sheetViewMouseDown(e.button, e.modifiers, e.x, e.y);
     });
     glue_.onSignal(mainWindow.imgEdit, &ImageButton::clicked, [&s, &h] { s.loadCell(h); });
     glue_.onSignal(mainWindow.imgReg, &ImageButton::clicked, [&s] { s.registerCell(); });
@@ -36,22 +36,23 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     for (Side side : BothSides) {
         toolkit::SurfaceView* view = mainWindow.canvas[static_cast<std::size_t>(side)];
         glue_.onMouseDown(view, [&s, &h, side](const toolkit::MouseEvent& e) {
-            s.canvasMouseDown(h, side, e.button, e.shift, e.x, e.y);
+            s.canvasMouseDown(h, side, e.button, e.modifiers, e.x, e.y);
         });
         glue_.onMouseMove(view, [&s, &h, side](const toolkit::MouseEvent& e) {
-            s.canvasMouseMove(h, side, e.button, e.shift, e.x, e.y);
+            s.canvasMouseMove(h, side, e.modifiers, e.x, e.y);
         });
         glue_.onMouseUp(view, [&s, &h, side](const toolkit::MouseEvent& e) {
-            s.canvasMouseUp(h, side, e.button, e.shift, e.x, e.y);
+            s.canvasMouseUp(h, side, e.button, e.modifiers, e.x, e.y);
         });
-        glue_.onKeyDown(
-            view, [&s, &h, side](int key, int shift) { s.canvasKeyDown(h, side, key, shift); });
+        glue_.onKeyDown(view, [&s, &h, side](int key, toolkit::Modifiers modifiers) {
+            s.canvasKeyDown(h, side, key, modifiers);
+        });
     }
 
     for (int k = 0; k < 10; ++k)
         glue_.onMouseDown(mainWindow.swatches[static_cast<std::size_t>(k)],
                           [&s, k](const toolkit::MouseEvent& e) {
-                              s.paletteSlotMouseDown(k, e.button, e.shift);
+                              s.paletteSlotMouseDown(k, e.button, e.modifiers);
                           });
     glue_.onClick(mainWindow.cmdAnime, [&s] { s.openAnimation(); });
     glue_.onClick(mainWindow.cmdUndo, [&s] { s.undoLast(); });
@@ -68,7 +69,7 @@ ColourPicker& EditorWindows::picker() {
         auto& s = state_;
         auto& h = host_;
         glue_.onMouseDown(picker_->pickerGrid, [&s, &h](const toolkit::MouseEvent& e) {
-            s.pickerMouseDown(h, e.button, e.shift, e.x, e.y);
+            s.pickerMouseDown(h, e.button, e.modifiers, e.x, e.y);
         });
         glue_.onClick(picker_->cmdReturn, [&s] { s.closePicker(); });
         wirePickerTips(*picker_, s);
@@ -98,8 +99,8 @@ AnimationWindow& EditorWindows::animation() {
         toolkit::centreOnScreen(animation_.get());
         auto& s = state_;
         // The animation window hands its events over as callbacks.
-        animation_->onSelectMouseDown = [this, &s](int button, int shift, int x, int y) {
-            glue_.forward([&] { s.animationStripMouseDown(button, shift, x, y); });
+        animation_->onSelectMouseDown = [this, &s](const toolkit::MouseEvent& e) {
+            glue_.forward([&] { s.animationStripMouseDown(e.button, e.modifiers, e.x, e.y); });
         };
         animation_->onMoveClick = [this, &s] { glue_.forward([&] { s.animationStep(); }); };
         animation_->onExitClick = [this, &s] { glue_.forward([&] { s.closeAnimation(); }); };
@@ -116,7 +117,7 @@ ClipEditor& EditorWindows::clipEditor() {
             glue_.onMouseDown(f5.swatches[static_cast<std::size_t>(i)],
                               [&s, i](const toolkit::MouseEvent&) { s.clipSlotClick(i); });
         glue_.onMouseDown(f5.view, [&s](const toolkit::MouseEvent& e) {
-            s.clipViewMouseDown(e.button, e.shift, e.x, e.y);
+            s.clipViewMouseDown(e.button, e.modifiers, e.x, e.y);
         });
         glue_.onClick(f5.cmdExit, [&s] { s.closeClipEditor(); });
         f5.showPen(s);

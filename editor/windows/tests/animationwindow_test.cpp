@@ -13,7 +13,9 @@ class AnimationWindowTest : public QObject {
     Q_OBJECT
 
     struct Press {
-        int button, shift, x, y;
+        toolkit::MouseButton button;
+        toolkit::Modifiers modifiers;
+        int x, y;
     };
 
   private slots:
@@ -22,8 +24,8 @@ class AnimationWindowTest : public QObject {
         form = std::make_unique<AnimationWindow>(*preview);
         presses.clear();
         moves = exits = 0;
-        form->onSelectMouseDown = [this](int b, int s, int x, int y) {
-            presses.push_back({b, s, x, y});
+        form->onSelectMouseDown = [this](const toolkit::MouseEvent& e) {
+            presses.push_back({e.button, e.modifiers, e.x, e.y});
         };
         form->onMoveClick = [this] { ++moves; };
         form->onExitClick = [this] { ++exits; };
@@ -94,8 +96,8 @@ class AnimationWindowTest : public QObject {
         auto* strip = form->findChild<toolkit::SurfaceView*>(QStringLiteral("picSelect"));
         QTest::mouseClick(strip, Qt::RightButton, Qt::ShiftModifier, QPoint(2 + 100, 2 + 60));
         QCOMPARE(presses.size(), std::size_t{1});
-        QCOMPARE(presses[0].button, 2);
-        QCOMPARE(presses[0].shift, 1);
+        QVERIFY(presses[0].button == toolkit::MouseButton::Right);
+        QVERIFY(presses[0].modifiers == toolkit::ShiftHeld);
         QCOMPARE(presses[0].x, 100);
         QCOMPARE(presses[0].y, 60);
         QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cmdMove")), Qt::LeftButton);

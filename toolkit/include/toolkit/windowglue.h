@@ -30,7 +30,7 @@
 //            : form1(state), glue_([this] { sync(); }), state_(state), host_(host) {
 //            glue_.onClick(form1.cmdLoad, [this] { state_.cmdLoadClick(host_); });
 //            glue_.onMouseDown(form1.picMain, [this](const toolkit::MouseEvent& e) {
-//                state_.picMainMouseDown(e.button, e.shift, e.x, e.y);
+//                state_.picMainMouseDown(e.button, e.modifiers, e.x, e.y);
 //            });
 //            glue_.onClose(&form1, [this] { state_.ended = true; });
 //        }
@@ -176,7 +176,8 @@ class EventGlue {
     void onMouseDown(SurfaceView* view, std::function<void(const MouseEvent&)> handler) const;
     void onMouseMove(SurfaceView* view, std::function<void(const MouseEvent&)> handler) const;
     void onMouseUp(SurfaceView* view, std::function<void(const MouseEvent&)> handler) const;
-    void onKeyDown(SurfaceView* view, std::function<void(int keyCode, int shift)> handler) const;
+    void onKeyDown(SurfaceView* view,
+                   std::function<void(int keyCode, Modifiers modifiers)> handler) const;
     // Every close of the window, by its close box or by close(), goes to the handler and the
     // window closes.
     void onClose(QWidget* window, std::function<void()> handler) const;
