@@ -84,9 +84,8 @@ BENCHMARK(BM_Register)->Unit(benchmark::kMicrosecond);
 void BM_WholeCanvasRepaint(benchmark::State& bench) {
     StartedEditor editor;
     editor.state.loadCell(editor.host);
-    const sheetcore::Surface& preview = editor.state.side(zelkin::Side::Edit).preview;
     for (auto _ : bench) {
-        editor.state.refreshCanvas(zelkin::Side::Edit, preview);
+        editor.state.drawSide(zelkin::Side::Edit);
         benchmark::DoNotOptimize(editor.state.side(zelkin::Side::Edit).canvas.pixels().data());
     }
 }

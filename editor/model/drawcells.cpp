@@ -82,4 +82,34 @@ ClipRect clipRect(const BandCells& band) {
     return {c1, r1, static_cast<std::int16_t>(c2 - c1 + 1), static_cast<std::int16_t>(r2 - r1 + 1)};
 }
 
+std::vector<CellPoint> floodCells(const CellColours& colours, int column, int row,
+                                  sheetcore::PackedColour colour) {
+    std::vector<CellPoint> region;
+    if (!CanvasGeometry::inside(column, row) || colours[cellColourIndex(column, row)] != colour)
+        return region;
+    std::array<bool, sheetcore::CellSize * sheetcore::CellSize> taken{};
+    std::vector<CellPoint> open{
+        {static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)}};
+    taken[cellColourIndex(column, row)] = true;
+    while (!open.empty()) {
+        const CellPoint p = open.back();
+        open.pop_back();
+        region.push_back(p);
+        const CellPoint next[] = {{static_cast<std::int16_t>(p.column - 1), p.row},
+                                  {static_cast<std::int16_t>(p.column + 1), p.row},
+                                  {p.column, static_cast<std::int16_t>(p.row - 1)},
+                                  {p.column, static_cast<std::int16_t>(p.row + 1)}};
+        for (const CellPoint n : next) {
+            if (!CanvasGeometry::inside(n.column, n.row))
+                continue;
+            const std::size_t i = cellColourIndex(n.column, n.row);
+            if (!taken[i] && colours[i] == colour) {
+                taken[i] = true;
+                open.push_back(n);
+            }
+        }
+    }
+    return region;
+}
+
 } // namespace zelkin

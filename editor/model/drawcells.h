@@ -5,6 +5,7 @@
 
 #include "canvasgeometry.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -46,5 +47,16 @@ struct ClipRect {
 
 // The ends held to the cell and put in order, so a clip is always 1..48 each way.
 ClipRect clipRect(const BandCells& band);
+
+// The colour of every pixel of a cell, row by row.
+using CellColours = std::array<sheetcore::PackedColour, sheetcore::CellSize * sheetcore::CellSize>;
+constexpr std::size_t cellColourIndex(int column, int row) {
+    return static_cast<std::size_t>(row * sheetcore::CellSize + column);
+}
+
+// The pixels joined to (column, row) left, right, up and down through pixels of exactly
+// `colour`, the start included; none when the start pixel is of another colour.
+std::vector<CellPoint> floodCells(const CellColours& colours, int column, int row,
+                                  sheetcore::PackedColour colour);
 
 } // namespace zelkin

@@ -1,48 +1,139 @@
 #include "editorstate.h"
 #include "geometry.h"
 
+#include <algorithm>
+
 namespace zelkin {
 
 using sheetcore::LineShape;
+using sheetcore::PackedColour;
+using G = CanvasGeometry;
 
 void EditorState::paintPixel(Side s, int c, int r, std::uint8_t index) {
     CanvasSide& target = side(s);
-    const sheetcore::PackedColour colour = entryColour(index);
-    // A block is always painted with the copy pen, whatever mode a band left the canvas in.
-    const int mode = target.canvas.DrawMode;
-    target.canvas.DrawMode = sheetcore::DrawModeCopyPen;
-    using G = CanvasGeometry;
-    target.canvas.Line(G::blockLeft(c), G::blockLeft(r), G::blockRight(c), G::blockRight(r), colour,
-                       LineShape::FilledBox);
-    target.canvas.DrawMode = mode;
-    target.preview.PSet(c, r, colour);
     target.buffer->at(c, r) = index;
     noteCanvasDrawn(s);
+    target.shownWith.at(c, r) = LiveTag;
+    drawCells(s, c, r, c, r);
 }
 
-void EditorState::drawGrid(sheetcore::Surface& canvas, sheetcore::PackedColour colour) {
+PackedColour EditorState::cellColour(Side s, int c, int r) const {
+    std::uint8_t index = 0;
+    PaletteTag tag = LiveTag;
+    if (pasteCovers(s, c, r, index, tag))
+        return shownColour(tag, index);
+    const CanvasSide& source = side(s);
+    return shownColour(source.shownWith.at(c, r), source.buffer->at(c, r));
+}
+
+void EditorState::drawCells(Side s, int left, int top, int right, int bottom, bool grid) {
+    // Cells beyond an edge are drawn as the edge cells: an outline lying off the canvas touches
+    // at most its outer grid line.
+    left = G::holdInside(left);
+    top = G::holdInside(top);
+    right = G::holdInside(right);
+    bottom = G::holdInside(bottom);
+    if (left > right || top > bottom)
+        return;
+    CanvasSide& target = side(s);
+    sheetcore::Surface& canvas = target.canvas;
+    // The band lies over the blocks in xor: it comes off before them and goes back after.
+    const bool band = canvases.bandShown && s == activeSide();
+    if (band)
+        drawBand(s);
+    const bool paste = pastePlaced() && s == activeSide();
+    // Packing the palette first pays from some cells on.
+    const bool many = (right - left + 1) * (bottom - top + 1) > 16;
+    const ShownLookup shown =
+        many ? shownPalettes.lookup(model().palette) : shownPalettes.direct(model().palette);
+    PackedColour* const pixels = &canvas.pixelRef(0, 0);
+    PackedColour* const previewPixels = &target.preview.pixelRef(0, 0);
+    auto at = [pixels](int x, int y) { return pixels + y * G::Size + x; };
+    const PackedColour gridColour =
+        canvas.Enabled ? sheetcore::BlackColour : sheetcore::WhiteColour;
+    // The blocks never cover the grid; only the paste outline does, on and off.
+    grid = grid || paste || canvases.outlineShown;
+    std::array<PackedColour, G::Cells> row; // the canvas colours of one row of cells
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+            // The preview shows the figure alone, the canvas a floating paste over it too.
+            const PackedColour figure = shown(target.shownWith.at(c, r), target.buffer->at(c, r));
+            previewPixels[r * G::Cells + c] = figure;
+            std::uint8_t index = 0;
+            PaletteTag tag = LiveTag;
+            row[static_cast<std::size_t>(c)] =
+                paste && pasteCovers(s, c, r, index, tag) ? shown(tag, index) : figure;
+        }
+        // The first pixel row of the blocks, then the other four as copies of it: the grid
+        // lines between the blocks run through all five alike.
+        PackedColour* const first = at(G::gridLine(left), G::blockLeft(r));
+        PackedColour* out = first;
+        for (int c = left; c <= right; ++c) {
+            if (grid)
+                *out = gridColour;
+            std::fill_n(out + 1, G::Scale - 1, row[static_cast<std::size_t>(c)]);
+            out += G::Scale;
+        }
+        if (grid)
+            *out = gridColour;
+        ++out;
+        for (int y = G::blockLeft(r) + 1; y <= G::blockRight(r); ++y)
+            std::copy(first, out, at(G::gridLine(left), y));
+    }
+    if (grid)
+        for (int r = top; r <= bottom + 1; ++r)
+            std::fill_n(at(G::gridLine(left), G::gridLine(r)), G::span(right + 1 - left) + 1,
+                        gridColour);
+    canvases.outlineShown = paste;
+    if (paste)
+        outlinePaste(s);
+    if (band)
+        drawBand(s);
+    target.preview.Refresh();
+    canvas.Refresh();
+}
+
+void EditorState::drawSide(Side s) {
+    drawCells(s, 0, 0, G::Cells - 1, G::Cells - 1, true);
+}
+
+void EditorState::drawGrid(sheetcore::Surface& canvas, PackedColour colour) {
     canvas.DrawStyle = sheetcore::DrawStyleSolid;
     canvas.DrawMode = sheetcore::DrawModeCopyPen;
-    using G = CanvasGeometry;
     for (int i = 0; i <= G::Cells; ++i) {
         canvas.Line(0, G::gridLine(i), G::Size, G::gridLine(i), colour);
         canvas.Line(G::gridLine(i), 0, G::gridLine(i), G::Size, colour);
     }
 }
 
-void EditorState::stretchOntoCanvas(sheetcore::Surface& canvas, const sheetcore::Surface& source,
-                                    int sx, int sy) {
-    using G = CanvasGeometry;
-    sheetcore::StretchBlt(canvas, G::blockLeft(0), G::blockLeft(0), G::span(G::Cells),
-                          G::span(G::Cells), source, sx, sy, G::Cells, G::Cells,
-                          sheetcore::SRCCOPY);
-}
-
-void EditorState::refreshCanvas(Side s, const sheetcore::Surface& source) {
-    sheetcore::Surface& canvas = side(s).canvas;
-    stretchOntoCanvas(canvas, source, 0, 0);
-    drawGrid(canvas, sheetcore::BlackColour);
-    canvas.Refresh();
+void EditorState::takePalette(const sheetcore::Palette& palette) {
+    if (palette == model().palette)
+        return;
+    // Whatever shows the live palette now keeps showing it as it is, and kept palettes that
+    // nothing shows any more are dropped.
+    const PaletteTag kept = shownPalettes.keep(model().palette);
+    std::vector<TagGrid*> grids{&side(Side::Edit).shownWith, &side(Side::Sub).shownWith,
+                                &undo.shownWith, &clip.shownWith};
+    std::vector<PaletteTag*> singles{&clip.mirrorShownWith, &clip.penShownWith};
+    auto each = [&](auto visit) {
+        for (TagGrid* grid : grids)
+            for (PaletteTag& tag : grid->tags)
+                visit(tag);
+        for (PaletteTag* tag : singles)
+            visit(*tag);
+        for (TagGrid& grid : document.viewShownWith)
+            for (PaletteTag& tag : grid.tags)
+                visit(tag);
+    };
+    each([&](PaletteTag& tag) {
+        if (tag == LiveTag)
+            tag = kept;
+    });
+    std::vector<bool> used(shownPalettes.tagCount(), false);
+    each([&](PaletteTag& tag) { used[tag] = true; });
+    const std::vector<PaletteTag> remap = shownPalettes.compact(used);
+    each([&](PaletteTag& tag) { tag = remap[tag]; });
+    model().palette = palette;
 }
 
 void EditorState::selectTool(int i) {
@@ -68,12 +159,18 @@ void EditorState::setToolQuietly(CanvasTool tool) {
 void EditorState::switchCanvas() {
     // A floating paste belongs to the canvas it was placed on.
     dropPlacedPaste();
+    // A band held over the switch comes off the canvas it was drawn on.
+    if (canvases.bandShown)
+        drawBand(activeSide());
+    canvases.bandShown = false;
     const Side now = otherSide(activeSide());
     side(otherSide(now)).canvas.Enabled = false;
     side(now).canvas.Enabled = true;
-    // drawGrid also puts both canvases back to the solid copy pen.
-    drawGrid(side(now).canvas, sheetcore::BlackColour);
-    drawGrid(side(otherSide(now)).canvas, sheetcore::WhiteColour);
+    // The grids change colour with the roles, and both canvases go back to the solid copy pen.
+    for (Side s : BothSides) {
+        drawGrid(side(s).canvas, s == now ? sheetcore::BlackColour : sheetcore::WhiteColour);
+        side(s).canvas.Refresh();
+    }
     // Both markers sit over the cursor and only the active one shows (pencilMarkerShown), so
     // moving and showing them is the windows' part of the sync.
     windows.requestFocus(side(now).canvasName);

@@ -5,18 +5,33 @@ namespace zelkin {
 
 using sheetcore::PackedColour;
 
+namespace {
+
+using G = CanvasGeometry;
+
+// One pixel of the clip drawn again on its pictures from its index.
+void drawClipPixel(EditorState& state, int c, int r) {
+    ClipPaste& clip = state.clip;
+    const sheetcore::PackedColour colour =
+        state.shownColour(clip.shownWith.at(c, r), clip.indices.at(c, r));
+    clip.picture.pixelRef(c, r) = colour;
+    for (int y = G::blockLeft(r); y <= G::blockRight(r); ++y)
+        for (int x = G::blockLeft(c); x <= G::blockRight(c); ++x)
+            clip.clipView.pixelRef(x, y) = colour;
+}
+
+} // namespace
+
 void EditorState::openClipEditor() {
     if (clip.state == ClipState::NoClip) {
         focusActiveCanvas();
         return;
     }
-    const int w = clip.width;
-    const int h = clip.height;
     sheetcore::Surface& view = clip.clipView;
     view.Cls();
-    using G = CanvasGeometry;
-    sheetcore::StretchBlt(view, G::blockLeft(0), G::blockLeft(0), G::span(w), G::span(h),
-                          clip.picture, 0, 0, w, h, sheetcore::SRCCOPY);
+    for (int c = 0; c < clip.width; ++c)
+        for (int r = 0; r < clip.height; ++r)
+            drawClipPixel(*this, c, r);
     drawGrid(view, sheetcore::BlackColour);
     view.Refresh();
     for (std::size_t i = 0; i < clip.clipSwatches.size(); ++i) {
@@ -27,7 +42,7 @@ void EditorState::openClipEditor() {
         if (clip.clipLabelYellow[i]) {
             clip.penSlot = static_cast<std::int16_t>(i);
             clip.penIndex = entry;
-            clip.penColour = entryColour(entry);
+            clip.penShownWith = LiveTag;
         }
     }
     // Modal: the main window waits until the editor is closed.
@@ -41,24 +56,19 @@ void EditorState::clipSlotClick(int slot) {
     clip.clipLabelYellow[static_cast<std::size_t>(slot)] = true;
     clip.penSlot = static_cast<std::int16_t>(slot);
     clip.penIndex = bar.slotIndex[static_cast<std::size_t>(slot)];
-    clip.penColour = entryColour(clip.penIndex);
+    clip.penShownWith = LiveTag;
 }
 
 void EditorState::clipViewMouseDown(MouseButton /*button*/, Modifiers /*modifiers*/, int x, int y) {
     // Truncation toward zero puts x = 0 into column 0 as well; unlike a canvas, a press on a
     // grid line paints the block it rounds into.
-    using G = CanvasGeometry;
     const PixelCell at = G::cellAt(x, y);
     if (!G::inside(at.column, at.row))
         return;
-    const int cx = at.column;
-    const int cy = at.row;
-    sheetcore::Surface& view = clip.clipView;
-    view.DrawMode = sheetcore::DrawModeCopyPen;
-    view.Line(G::blockLeft(cx), G::blockLeft(cy), G::blockRight(cx), G::blockRight(cy),
-              clip.penColour, sheetcore::LineShape::FilledBox);
-    clip.picture.PSet(cx, cy, clip.penColour);
-    clip.indices.at(cx, cy) = static_cast<std::uint8_t>(clip.penIndex);
+    clip.indices.at(at.column, at.row) = static_cast<std::uint8_t>(clip.penIndex);
+    clip.shownWith.at(at.column, at.row) = clip.penShownWith;
+    drawClipPixel(*this, at.column, at.row);
+    clip.clipView.Refresh();
 }
 
 void EditorState::closeClipEditor() {
@@ -88,10 +98,15 @@ void EditorState::preparePaste() {
     const Side s = activeSide();
     const int w = clip.width;
     const int h = clip.height;
+    // A paste prepared again over a floating one leaves nothing of that one behind.
+    if (pastePlaced()) {
+        const CanvasPoint was = clip.pasteOrigin;
+        clip.state = ClipState::ClipHeld;
+        drawCells(s, was.x, was.y, was.x + w - 1, was.y + h - 1);
+    }
     clip.state = ClipState::PastePlaced;
-    // The drag repaints the canvas from this snapshot; the stroke state stays as it is.
+    // The slot takes the side as it is before the paste; the stroke state stays as it is.
     saveUndo();
-    sheetcore::BitBlt(clip.maskedClip, 0, 0, w, h, clip.picture, 0, 0, sheetcore::SRCCOPY);
 
     const auto black =
         static_cast<std::uint8_t>(sheetcore::nearestPaletteIndex(model().palette, 0, 0, 0));
@@ -103,36 +118,33 @@ void EditorState::preparePaste() {
     buildPasteJobs(
         clip.indices, w, h, [&](std::uint8_t v) { return v == back || (templateName && v == 63); },
         black, white, clip.jobs);
+    clip.preparedShownWith = clip.shownWith;
+    clip.mirrorShownWith = LiveTag;
 
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            clip.mirroredClip.pixelRef(x, y) = entryColour(clip.jobs.job2.at(x, y));
-    sheetcore::BitBlt(clip.maskedMirror, 0, 0, w, h, clip.mirroredClip, 0, 0, sheetcore::SRCCOPY);
+    // The scratch pictures of the jobs and masks, never seen.
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
             const bool through1 = clip.jobs.seeThrough1[gridIndex(x, y)];
             const bool through3 = clip.jobs.seeThrough3[gridIndex(x, y)];
-            if (through1)
-                clip.maskedClip.pixelRef(x, y) = sheetcore::BlackColour;
+            const sheetcore::PackedColour mirrored = entryColour(clip.jobs.job2.at(x, y));
+            clip.maskedClip.pixelRef(x, y) =
+                through1 ? sheetcore::BlackColour
+                         : shownColour(clip.shownWith.at(x, y), clip.indices.at(x, y));
             clip.clipMask.pixelRef(x, y) =
                 through1 ? sheetcore::WhiteColour : sheetcore::BlackColour;
-            if (through3)
-                clip.maskedMirror.pixelRef(x, y) = sheetcore::BlackColour;
+            clip.mirroredClip.pixelRef(x, y) = mirrored;
+            clip.maskedMirror.pixelRef(x, y) = through3 ? sheetcore::BlackColour : mirrored;
             clip.mirrorMask.pixelRef(x, y) =
                 through3 ? sheetcore::WhiteColour : sheetcore::BlackColour;
         }
     }
-
-    // The scratch pictures are never seen; one refresh each is enough.
     for (sheetcore::Surface* picture : {&clip.maskedClip, &clip.mirroredClip, &clip.maskedMirror,
                                         &clip.clipMask, &clip.mirrorMask})
         picture->Refresh();
 
     clip.pasteOrigin = {0, 0};
     drawPaste(s);
-    outlinePaste(s);
     windows.pasteModeVisible = false;
-    side(s).canvas.Refresh();
     focusActiveCanvas();
 }
 

@@ -8,9 +8,6 @@
 
 namespace zelkin {
 
-using sheetcore::LineShape;
-using sheetcore::TransparentColour;
-
 namespace {
 
 std::array<sheetcore::Surface, 10> makeSwatches() {
@@ -93,20 +90,14 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
     document.sheetView.DrawMode = sheetcore::DrawModeXorPen;
     showSelectionOutline();
 
-    for (Side s : BothSides) {
-        side(s).preview.Line(0, 0, sheetcore::CellSize - 1, sheetcore::CellSize - 1,
-                             TransparentColour, LineShape::FilledBox);
-        side(s).canvas.Line(0, 0, CanvasGeometry::Extent, CanvasGeometry::Extent, TransparentColour,
-                            LineShape::FilledBox);
-        side(s).buffer->fill(UntouchedIndex);
-    }
-
     // A black grid marks the active canvas, a white one the inactive.
-    drawGrid(side(Side::Edit).canvas, sheetcore::BlackColour);
-    drawGrid(side(Side::Sub).canvas, sheetcore::WhiteColour);
-
     side(Side::Edit).canvas.Enabled = true;
     side(Side::Sub).canvas.Enabled = false;
+    for (Side s : BothSides) {
+        side(s).buffer->fill(UntouchedIndex);
+        side(s).shownWith.fill(UntouchedTag);
+        drawSide(s);
+    }
 
     windows.mainVisible = true;
 

@@ -6,7 +6,7 @@
 //
 // The state is grouped by concern, and the handlers live in one file per concern:
 //   editorstate.cpp  start-up, focus, caption
-//   canvas.cpp       the two canvas sides: paintPixel, drawGrid, refreshCanvas, tools, switch
+//   canvas.cpp       the two canvas sides: paintPixel, drawing the pictures, tools, switch
 //   strokes.cpp      mouse presses, moves and releases on a canvas
 //   keyboard.cpp     keys on a canvas
 //   controlkeys.cpp  keys on the sheet view, the palette slots and the picker
@@ -26,6 +26,7 @@
 #include "sheetcore/sheet.h"
 #include "sheetcore/surface.h"
 #include "sheetmodel.h"
+#include "shownpalettes.h"
 #include "toolkit/focus.h"
 #include "toolkit/host.h"
 #include "toolkit/input.h"
@@ -117,7 +118,6 @@ enum class StrokeState : std::int16_t {
     DraggingLine = 1,
     DraggingBox = 2,
     DraggingClip = 3,
-    UndoReady = 4,
 };
 
 // The picture on a tool's button.
@@ -158,11 +158,14 @@ struct CanvasPoint {
     friend constexpr bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
 };
 
-// Everything that differs between the two canvases, as data.
+// Everything that differs between the two canvases, as data. The figure is the buffer's indices
+// with the palette each pixel is shown in; the canvas and the preview are pictures drawn from
+// them (and from the overlays of Canvases) by canvas.cpp alone.
 struct CanvasSide {
     sheetcore::Surface canvas{CanvasGeometry::Size, CanvasGeometry::Size};
     sheetcore::Surface preview{sheetcore::CellSize, sheetcore::CellSize};
     sheetcore::CellBuffer* buffer = nullptr;
+    TagGrid shownWith{};
     TransferKind fromSheet;
     TransferKind toSheet;
     TransferKind toUndo;
@@ -176,8 +179,14 @@ struct CanvasSide {
 struct Document {
     // Sheet, Palette, SelectedCell, EditBuffer, SubBuffer and UndoBuffer.
     SheetModel model;
-    // The sheet view; it keeps xor mode for the whole run.
+    // The sheet view, drawn from the sheet; it keeps xor mode for the whole run, in which the
+    // selection outline is drawn over it.
     sheetcore::Surface sheetView{sheetcore::SheetWidth, sheetcore::SheetHeight};
+    // The palette each pixel of a cell of the view is shown in, cell by cell (row by row): a
+    // registered cell keeps the colours its canvas showed. The strip right of the cells always
+    // shows the live palette.
+    std::vector<TagGrid> viewShownWith = std::vector<TagGrid>(
+        sheetcore::CellColumns * sheetcore::CellRows, TagGrid{.tags = liveTags()});
     // Whether the selection outline is on the view now. A handler that lets events run in its
     // middle (loading a cell) must not toggle an outline that a nested handler already moved.
     bool outlineShown = false;
@@ -202,11 +211,21 @@ struct Canvases {
     CanvasPoint bandStart{};
     CanvasPoint bandEnd{};
     MouseButton pressedButton = MouseButton::None; // the button of the press a band is held with
-    // The undo slot's picture; its indices are the document's UndoBuffer.
-    sheetcore::Surface undoPicture{sheetcore::CellSize, sheetcore::CellSize};
     // Each side drawn on since a cell was last loaded onto it or registered from it, or since a
     // sheet was last created or loaded; by Side.
     std::array<bool, 2> drawnOn{};
+    // Whether a band is on the active canvas's picture now, and a paste outline.
+    bool bandShown = false;
+    bool outlineShown = false;
+};
+
+// The undo slot: a side's figure as it was before the last stroke, and whether that stroke can
+// still be taken back. Its indices are the document's UndoBuffer; the picture (never seen) is
+// drawn from them.
+struct UndoSlot {
+    TagGrid shownWith{};
+    bool ready = false;
+    sheetcore::Surface picture{sheetcore::CellSize, sheetcore::CellSize};
 };
 
 // The ten slots, the two colour swatches and the colour picker.
@@ -235,7 +254,13 @@ struct ClipPaste {
     std::int16_t width = 0;
     std::int16_t height = 0;
     sheetcore::CellBuffer indices{};
+    TagGrid shownWith{};
+    // The clip's palettes when the paste was prepared; the mirrored clip is shown in the
+    // palette that was live then.
+    TagGrid preparedShownWith{};
+    PaletteTag mirrorShownWith = LiveTag;
     CanvasPoint pasteOrigin{};
+    // The pictures below are drawn from the indices and never seen but for the clip editor's.
     sheetcore::Surface picture{sheetcore::CellSize, sheetcore::CellSize};
     sheetcore::Surface maskedClip{sheetcore::CellSize, sheetcore::CellSize};
     sheetcore::Surface mirroredClip{sheetcore::CellSize, sheetcore::CellSize};
@@ -253,7 +278,7 @@ struct ClipPaste {
     std::array<bool, 10> clipLabelYellow{};
     std::int16_t penSlot = 0;
     std::int16_t penIndex = 0;
-    sheetcore::PackedColour penColour = sheetcore::BlackColour;
+    PaletteTag penShownWith = LiveTag;
 };
 
 // What the windows show beyond the pictures.
@@ -278,6 +303,8 @@ class EditorState {
     Canvases canvases;
     PaletteBarState bar;
     ClipPaste clip;
+    UndoSlot undo;
+    ShownPalettes shownPalettes;
     WindowsState windows;
     AnimationPreview animation;
 
@@ -299,16 +326,24 @@ class EditorState {
     void setCaption();
 
     // --- canvas.cpp ---
-    // The one writer of canvas pixels: block, preview pixel and buffer entry change together.
+    // One pixel of a side's figure, shown in the live palette; its pictures follow.
     void paintPixel(Side s, int c, int r, std::uint8_t index);
-    // The grid lines across the whole canvas, both ways.
+    // The colour a tag shows an index in.
+    sheetcore::PackedColour shownColour(PaletteTag tag, std::uint8_t index) const {
+        return shownPalettes.colour(tag, index, model().palette);
+    }
+    // The colour a side's canvas shows at a pixel: the floating paste's where it lies, else
+    // the figure's.
+    sheetcore::PackedColour cellColour(Side s, int c, int r) const;
+    // The pictures of a side drawn again over the given cells (held to the cell): blocks,
+    // preview pixels, and the overlays; the grid lines around them too where an outline may
+    // have covered them, or when asked.
+    void drawCells(Side s, int left, int top, int right, int bottom, bool grid = false);
+    void drawSide(Side s);
+    // A grid across the whole of a canvas-sized picture, both ways, with the solid copy pen.
     static void drawGrid(sheetcore::Surface& canvas, sheetcore::PackedColour colour);
-    // The cell-sized part of the source from (sx, sy) stretched onto the canvas blocks; the grid
-    // lines are covered and must be drawn again.
-    static void stretchOntoCanvas(sheetcore::Surface& canvas, const sheetcore::Surface& source,
-                                  int sx, int sy);
-    // A cell-sized picture stretched onto the canvas under a black grid.
-    void refreshCanvas(Side s, const sheetcore::Surface& source);
+    // The palette being edited changes: what is shown in the old one keeps its colours.
+    void takePalette(const sheetcore::Palette& palette);
     void selectTool(int i);
     // The tool changes without a button press (dropper return, paste commit).
     void setToolQuietly(CanvasTool tool);
@@ -325,6 +360,7 @@ class EditorState {
     void heldStep(Side s, MouseButton button, int x, int y, bool release);
     // foreIndex for the left button, backIndex for the right, index 0 for any other.
     std::uint8_t indexForButton(MouseButton button) const;
+    // The band in xor over the active canvas: drawn a second time it comes off.
     void drawBand(Side s);
     // The steps of the tool table.
     void pencilPress(const ToolEvent& e);
@@ -356,6 +392,8 @@ class EditorState {
     // --- undo.cpp ---
     // Copies the active side into the slot; the slot does not record which side that was.
     void saveUndo();
+    // A stroke can be taken back once it is done, and while a band is held.
+    bool canUndo() const;
     void undoLast(); // cmdUndo
 
     // --- clip.cpp ---
@@ -370,9 +408,10 @@ class EditorState {
 
     // --- paste.cpp ---
     bool pastePlaced() const;
-    // The picture the current mode pastes: view, mirroredClip or the composed composed.
-    const sheetcore::Surface& pastePicture() const;
-    void composePasteWork(Side s);
+    // What the floating paste shows at a pixel of its side, as the current mode gives it, or
+    // false where it leaves the figure as it is.
+    bool pasteCovers(Side s, int c, int r, std::uint8_t& index, PaletteTag& tag) const;
+    // The cells the floating paste covers drawn again, with its outline.
     void drawPaste(Side s);
     void outlinePaste(Side s);
     void pastePress(Side s, MouseButton button, PixelCell at);

@@ -136,7 +136,7 @@ void EditorState::loadSheetFile(toolkit::Host& host, const std::string& path,
 void EditorState::showReadSheet(const sheetcore::Sheet& sheet, const sheetcore::Palette& palette,
                                 const std::string& fileName) {
     model().sheet = sheet;
-    model().palette = palette;
+    takePalette(palette);
     drawSheetView();
     document.currentFileName = fileName;
     setCaption();

@@ -3,50 +3,53 @@
 
 namespace zelkin {
 
+using G = CanvasGeometry;
+
 bool EditorState::pastePlaced() const {
     return clip.state == ClipState::PastePlaced || clip.state == ClipState::PasteDragging;
 }
 
-const sheetcore::Surface& EditorState::pastePicture() const {
-    if (clip.mode.seeThrough)
-        return clip.composed;
-    return clip.mode.mirrored ? clip.mirroredClip : clip.picture;
-}
-
-void EditorState::composePasteWork(Side s) {
-    const int w = clip.width;
-    const int h = clip.height;
-    // The side's picture where the clip is see-through, the clip elsewhere.
-    sheetcore::BitBlt(clip.composed, 0, 0, w, h, side(s).preview, clip.pasteOrigin.x,
-                      clip.pasteOrigin.y, sheetcore::SRCCOPY);
-    const bool mirrored = clip.mode.mirrored;
-    sheetcore::BitBlt(clip.composed, 0, 0, w, h, mirrored ? clip.mirrorMask : clip.clipMask, 0, 0,
-                      sheetcore::SRCAND);
-    sheetcore::BitBlt(clip.composed, 0, 0, w, h, mirrored ? clip.maskedMirror : clip.maskedClip, 0,
-                      0, sheetcore::SRCPAINT);
+bool EditorState::pasteCovers(Side s, int c, int r, std::uint8_t& index, PaletteTag& tag) const {
+    if (!pastePlaced() || s != activeSide())
+        return false;
+    const int i = c - clip.pasteOrigin.x;
+    const int j = r - clip.pasteOrigin.y;
+    if (i < 0 || j < 0 || i >= clip.width || j >= clip.height)
+        return false;
+    const PasteModeChoice mode = clip.mode;
+    if (mode.seeThrough &&
+        (mode.mirrored ? clip.jobs.seeThrough3 : clip.jobs.seeThrough1)[gridIndex(i, j)])
+        return false;
+    index = pasteEntry(mode, clip.indices, clip.jobs, i, j, 0);
+    // The mirrored clip shows the palette of its preparation; the see-through clip the colours
+    // it had then; the plain clip those it has now.
+    tag = mode.mirrored     ? clip.mirrorShownWith
+          : mode.seeThrough ? clip.preparedShownWith.at(i, j)
+                            : clip.shownWith.at(i, j);
+    return true;
 }
 
 void EditorState::drawPaste(Side s) {
-    const int w = clip.width;
-    const int h = clip.height;
-    if (clip.mode.seeThrough)
-        composePasteWork(s);
-    sheetcore::Surface& canvas = side(s).canvas;
-    using G = CanvasGeometry;
-    sheetcore::StretchBlt(canvas, G::blockLeft(clip.pasteOrigin.x),
-                          G::blockLeft(clip.pasteOrigin.y), G::span(w), G::span(h), pastePicture(),
-                          0, 0, w, h, sheetcore::SRCCOPY);
+    const int x = clip.pasteOrigin.x;
+    const int y = clip.pasteOrigin.y;
+    drawCells(s, x, y, x + clip.width - 1, y + clip.height - 1);
+    // The scratch picture of the last step: the paste over the part of the side it covers.
+    for (const PasteTarget& t : pasteTargets(x, y, clip.width, clip.height))
+        clip.composed.pixelRef(t.i, t.j) = cellColour(s, t.x, t.y);
 }
 
 void EditorState::outlinePaste(Side s) {
     sheetcore::Surface& canvas = side(s).canvas;
-    // drawGrid leaves the solid copy pen, which the outline is drawn with too.
-    drawGrid(canvas, sheetcore::BlackColour);
+    const int mode = canvas.DrawMode;
+    const int style = canvas.DrawStyle;
+    canvas.DrawMode = sheetcore::DrawModeCopyPen;
+    canvas.DrawStyle = sheetcore::DrawStyleSolid;
     const int x = clip.pasteOrigin.x;
     const int y = clip.pasteOrigin.y;
-    using G = CanvasGeometry;
     canvas.Line(G::gridLine(x), G::gridLine(y), G::gridLine(x + clip.width),
                 G::gridLine(y + clip.height), sheetcore::WhiteColour, sheetcore::LineShape::Box);
+    canvas.DrawMode = mode;
+    canvas.DrawStyle = style;
 }
 
 void EditorState::pastePress(Side s, MouseButton button, PixelCell at) {
@@ -65,18 +68,16 @@ void EditorState::pastePress(Side s, MouseButton button, PixelCell at) {
 }
 
 void EditorState::pasteDragStep(Side s, PixelCell at, bool release) {
-    sheetcore::Surface& canvas = side(s).canvas;
-    // The side as it was when the paste was placed, without grid.
-    stretchOntoCanvas(canvas, canvases.undoPicture, 0, 0);
+    const CanvasPoint was = clip.pasteOrigin;
     // Whole sheet pixels: the paste keeps its offset to the pointer.
     clip.pasteOrigin.x =
         static_cast<std::int16_t>(clip.pasteOrigin.x + at.column - canvases.bandStart.x);
     clip.pasteOrigin.y =
         static_cast<std::int16_t>(clip.pasteOrigin.y + at.row - canvases.bandStart.y);
     canvases.bandStart = {static_cast<std::int16_t>(at.column), static_cast<std::int16_t>(at.row)};
+    // The cells it left show the side again, outline included.
+    drawCells(s, was.x, was.y, was.x + clip.width - 1, was.y + clip.height - 1);
     drawPaste(s);
-    outlinePaste(s);
-    canvas.Refresh();
     if (release)
         clip.state = ClipState::PastePlaced;
     focusActiveCanvas();
@@ -84,27 +85,25 @@ void EditorState::pasteDragStep(Side s, PixelCell at, bool release) {
 
 void EditorState::pasteCommit(Side s) {
     CanvasSide& target = side(s);
-    const int w = clip.width;
-    const int h = clip.height;
     saveUndo();
     noteCanvasDrawn(s);
-    // Composed again here: the mode may have been changed in the dialog since the last step,
-    // and the preview under the paste is still the one the last step saw.
-    if (clip.mode.seeThrough)
-        composePasteWork(s);
-    sheetcore::BitBlt(target.preview, clip.pasteOrigin.x, clip.pasteOrigin.y, w, h, pastePicture(),
-                      0, 0, sheetcore::SRCCOPY);
-    for (const PasteTarget& t : pasteTargets(clip.pasteOrigin.x, clip.pasteOrigin.y, w, h)) {
-        std::uint8_t& entry = target.buffer->at(t.x, t.y);
-        entry = pasteEntry(clip.mode, clip.indices, clip.jobs, t.i, t.j, entry);
+    // The result is taken with the mode as it is now: it may have been changed in the dialog
+    // since the last step.
+    for (const PasteTarget& t :
+         pasteTargets(clip.pasteOrigin.x, clip.pasteOrigin.y, clip.width, clip.height)) {
+        std::uint8_t index = 0;
+        PaletteTag tag = LiveTag;
+        if (pasteCovers(s, t.x, t.y, index, tag)) {
+            target.buffer->at(t.x, t.y) = index;
+            target.shownWith.at(t.x, t.y) = tag;
+        }
     }
-    target.preview.Refresh();
-    // The canvas is drawn again from the preview, which now holds the paste: the same picture
-    // the last step showed, under the grid and without the white outline.
-    refreshCanvas(s, target.preview);
     clip.state = ClipState::ClipHeld;
+    // The paste is in the figure now; its outline comes off with the redraw.
+    drawCells(s, clip.pasteOrigin.x, clip.pasteOrigin.y, clip.pasteOrigin.x + clip.width - 1,
+              clip.pasteOrigin.y + clip.height - 1);
     setToolQuietly(CanvasTool::PencilTool);
-    canvases.strokeState = StrokeState::UndoReady;
+    undo.ready = true;
     focusActiveCanvas();
 }
 

@@ -2,10 +2,24 @@
 #include "geometry.h"
 #include "sheetcore/sheetfile.h"
 
+#include <algorithm>
+
 namespace zelkin {
+
+using sheetcore::PackedColour;
+
+namespace {
+
+std::size_t viewCell(sheetcore::Cell cell) {
+    return static_cast<std::size_t>(cell.row * sheetcore::CellColumns + cell.column);
+}
+
+} // namespace
 
 void EditorState::drawSheetView() {
     document.sheetView.setPicture(sheetcore::sheetPicture(model().sheet, model().palette));
+    for (TagGrid& tags : document.viewShownWith)
+        tags.fill(LiveTag);
     document.outlineShown = false;
 }
 
@@ -50,19 +64,13 @@ void EditorState::loadCell(toolkit::Host& host) {
     const Side s = activeSide();
     CanvasSide& target = side(s);
     const sheetcore::Cell cell = model().selectedCell;
-    const int x = cell.column * sheetcore::CellSize;
-    const int y = cell.row * sheetcore::CellSize;
-
-    sheetcore::BitBlt(target.preview, 0, 0, sheetcore::CellSize, sheetcore::CellSize,
-                      document.sheetView, x, y, sheetcore::SRCCOPY);
-    target.preview.Refresh();
-    stretchOntoCanvas(target.canvas, document.sheetView, x, y);
-    drawGrid(target.canvas, sheetcore::BlackColour);
-    drawGrid(side(otherSide(s)).canvas, sheetcore::WhiteColour);
-    // Pixels come from the view and indices from the sheet, each taken on its own.
+    // The cell comes in shown as the view shows it.
     transferCell(model(), target.fromSheet);
+    if (cell.column >= 0 && cell.column < sheetcore::CellColumns && cell.row >= 0 &&
+        cell.row < sheetcore::CellRows)
+        target.shownWith = document.viewShownWith[viewCell(cell)];
+    drawSide(s);
     noteCellLoaded(s);
-    target.canvas.Refresh();
     windows.requestFocus(target.canvasName);
 
     showSelectionOutline();
@@ -73,11 +81,22 @@ void EditorState::registerCell() {
     const Side s = activeSide();
     CanvasSide& source = side(s);
     const sheetcore::Cell cell = model().selectedCell;
-    sheetcore::BitBlt(document.sheetView, cell.column * sheetcore::CellSize,
-                      cell.row * sheetcore::CellSize, sheetcore::CellSize, sheetcore::CellSize,
-                      source.preview, 0, 0, sheetcore::SRCCOPY);
     transferCell(model(), source.toSheet);
     noteCellRegistered(s);
+    // The view shows the cell in the colours its canvas showed.
+    if (cell.column >= 0 && cell.column < sheetcore::CellColumns && cell.row >= 0 &&
+        cell.row < sheetcore::CellRows) {
+        // The preview is drawn from the same indices and tags: its rows are the view's.
+        document.viewShownWith[viewCell(cell)] = source.shownWith;
+        const PackedColour* in = &source.preview.pixelRef(0, 0);
+        for (int r = 0; r < sheetcore::CellSize; ++r) {
+            std::copy(in, in + sheetcore::CellSize,
+                      &document.sheetView.pixelRef(cell.column * sheetcore::CellSize,
+                                                   cell.row * sheetcore::CellSize + r));
+            in += sheetcore::CellSize;
+        }
+        document.sheetView.Refresh();
+    }
     windows.requestFocus(source.canvasName);
     showSelectionOutline();
 }

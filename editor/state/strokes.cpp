@@ -66,9 +66,12 @@ void EditorState::drawBand(Side s) {
     const ToolRow* row = heldBand(canvases.strokeState);
     const CanvasPoint a = canvases.bandStart;
     const CanvasPoint b = canvases.bandEnd;
-    side(s).canvas.Line(a.x, a.y, b.x, b.y, sheetcore::WhiteColour,
-                        row != nullptr && row->band == BandShape::Line ? sheetcore::LineShape::Line
-                                                                       : sheetcore::LineShape::Box);
+    sheetcore::Surface& canvas = side(s).canvas;
+    canvas.DrawStyle = sheetcore::DrawStyleDot;
+    canvas.DrawMode = sheetcore::DrawModeXorPen;
+    canvas.Line(a.x, a.y, b.x, b.y, sheetcore::WhiteColour,
+                row != nullptr && row->band == BandShape::Line ? sheetcore::LineShape::Line
+                                                               : sheetcore::LineShape::Box);
 }
 
 void EditorState::canvasMouseDown(toolkit::Host& host, Side s, MouseButton button,
@@ -133,23 +136,26 @@ void EditorState::pencilPress(const ToolEvent& e) {
     }
     saveUndo();
     paintPixel(e.side, e.at.column, e.at.row, indexForButton(e.button));
-    canvases.strokeState = StrokeState::UndoReady;
+    undo.ready = true;
 }
 
 void EditorState::bandPress(const ToolEvent& e) {
+    // A band still shown from a press that was never released comes off first.
+    if (canvases.bandShown)
+        drawBand(e.side);
     canvases.strokeState = toolRow(canvases.currentTool).dragState;
     canvases.bandStart = canvases.bandEnd = centreOf(e.at);
-    sheetcore::Surface& canvas = side(e.side).canvas;
-    canvas.DrawStyle = sheetcore::DrawStyleDot;
-    canvas.DrawMode = sheetcore::DrawModeXorPen;
     drawBand(e.side);
+    canvases.bandShown = true;
 }
 
 void EditorState::bandMove(const ToolEvent& e) {
-    // XOR with white: drawing the old band again takes it off.
-    drawBand(e.side);
+    if (canvases.bandShown)
+        drawBand(e.side);
     canvases.bandEnd = centreOf(e.at);
     drawBand(e.side);
+    canvases.bandShown = true;
+    side(e.side).canvas.Refresh();
 }
 
 namespace {
@@ -157,12 +163,15 @@ namespace {
 // The band taken off the canvas, its end set and the pen back to solid copy; the cells the
 // band spans are returned.
 BandCells endBand(EditorState& state, const ToolEvent& e) {
-    state.drawBand(e.side);
     Canvases& c = state.canvases;
+    if (c.bandShown)
+        state.drawBand(e.side);
+    c.bandShown = false;
     c.bandEnd = centreOf(e.at);
     sheetcore::Surface& canvas = state.side(e.side).canvas;
     canvas.DrawStyle = sheetcore::DrawStyleSolid;
     canvas.DrawMode = sheetcore::DrawModeCopyPen;
+    canvas.Refresh();
     return bandEndCells(c.bandStart.x, c.bandStart.y, c.bandEnd.x, c.bandEnd.y);
 }
 
@@ -170,12 +179,22 @@ BandCells endBand(EditorState& state, const ToolEvent& e) {
 
 void EditorState::paintBand(const ToolEvent& e, std::vector<CellPoint> (*cells)(const BandCells&)) {
     const BandCells ends = endBand(*this, e);
+    canvases.strokeState = StrokeState::Idle;
     // The undo slot is filled only now, so an abandoned press leaves it as it was.
     saveUndo();
     const std::uint8_t index = indexForButton(e.button);
-    for (const CellPoint cell : cells(ends))
-        paintPixel(e.side, cell.column, cell.row, index);
-    canvases.strokeState = StrokeState::UndoReady;
+    CanvasSide& target = side(e.side);
+    int left = G::Cells, top = G::Cells, right = -1, bottom = -1;
+    for (const CellPoint cell : cells(ends)) {
+        target.buffer->at(cell.column, cell.row) = index;
+        target.shownWith.at(cell.column, cell.row) = LiveTag;
+        left = std::min<int>(left, cell.column);
+        right = std::max<int>(right, cell.column);
+        top = std::min<int>(top, cell.row);
+        bottom = std::max<int>(bottom, cell.row);
+    }
+    drawCells(e.side, left, top, right, bottom);
+    undo.ready = true;
 }
 
 void EditorState::linePaint(const ToolEvent& e) {
@@ -188,17 +207,22 @@ void EditorState::boxPaint(const ToolEvent& e) {
 
 void EditorState::clipCut(const ToolEvent& e) {
     const ClipRect rect = clipRect(endBand(*this, e));
+    canvases.strokeState = StrokeState::Idle;
     const CanvasSide& source = side(e.side);
     clip.width = rect.width;
     clip.height = rect.height;
-    sheetcore::BitBlt(clip.picture, 0, 0, rect.width, rect.height, source.preview, rect.left,
-                      rect.top, sheetcore::SRCCOPY);
-    for (int c = 0; c < rect.width; ++c)
-        for (int r = 0; r < rect.height; ++r)
-            clip.indices.at(c, r) = source.buffer->at(rect.left + c, rect.top + r);
+    for (int c = 0; c < rect.width; ++c) {
+        for (int r = 0; r < rect.height; ++r) {
+            const std::uint8_t index = source.buffer->at(rect.left + c, rect.top + r);
+            const PaletteTag tag = source.shownWith.at(rect.left + c, rect.top + r);
+            clip.indices.at(c, r) = index;
+            clip.shownWith.at(c, r) = tag;
+            clip.picture.pixelRef(c, r) = shownColour(tag, index);
+        }
+    }
     clip.state = ClipState::ClipHeld;
     // The previous stroke can no longer be taken back, though the slot keeps it.
-    canvases.strokeState = StrokeState::Idle;
+    undo.ready = false;
 }
 
 void EditorState::fillPress(const ToolEvent& e) {
@@ -207,8 +231,6 @@ void EditorState::fillPress(const ToolEvent& e) {
     PackedColour fill = sheetcore::BlackColour;
     if (e.button == MouseButton::Left || e.button == MouseButton::Right)
         fill = entryColour(indexForButton(e.button));
-    target.preview.FillColor = fill;
-    target.preview.FillStyle = 0;
     const PixelCell at = e.at;
     const PackedColour was = entryColour(target.buffer->at(at.column, at.row));
     if (was == fill)
@@ -216,23 +238,40 @@ void EditorState::fillPress(const ToolEvent& e) {
 
     saveUndo();
     noteCanvasDrawn(e.side);
-    sheetcore::ExtFloodFill(target.preview, at.column, at.row, was, sheetcore::FLOODFILLSURFACE);
-    target.preview.Refresh();
-    refreshCanvas(e.side, target.preview);
-    // The fill works on colours; the indices follow the picture, each changed pixel taking
-    // the lowest entry of its colour.
+    // The area is the one of the seed entry's colour as the pixels show it, so entries of one
+    // colour fill as one; a seed shown in another colour than its entry's fills nothing.
+    const ShownLookup lookup = shownPalettes.lookup(palette);
+    CellColours shown{};
+    for (int r = 0; r < G::Cells; ++r)
+        for (int c = 0; c < G::Cells; ++c)
+            shown[cellColourIndex(c, r)] =
+                lookup(target.shownWith.at(c, r), target.buffer->at(c, r));
+    for (const CellPoint p : floodCells(shown, at.column, at.row, was))
+        shown[cellColourIndex(p.column, p.row)] = fill;
+    // Every pixel that shows another colour than its entry's takes the lowest entry of the
+    // colour it shows, and goes on showing that colour.
     const sheetcore::PaletteMatcher matcher(palette);
-    for (int i = 0; i < G::Cells; ++i) {
-        for (int j = 0; j < G::Cells; ++j) {
-            const PackedColour p = target.preview.Point(i, j);
-            std::uint8_t& entry = target.buffer->at(i, j);
-            if (p != entryColour(entry)) {
+    PackedColour lastColour = 0;
+    int lastIndex = -1;
+    for (int c = 0; c < G::Cells; ++c) {
+        for (int r = 0; r < G::Cells; ++r) {
+            const PackedColour p = shown[cellColourIndex(c, r)];
+            std::uint8_t& entry = target.buffer->at(c, r);
+            if (p == lookup(LiveTag, entry))
+                continue;
+            if (lastIndex < 0 || p != lastColour) {
                 const sheetcore::Rgb rgb = sheetcore::unpackColour(p);
-                entry = static_cast<std::uint8_t>(matcher.nearest(rgb.red, rgb.green, rgb.blue));
+                lastIndex = matcher.nearest(rgb.red, rgb.green, rgb.blue);
+                lastColour = p;
             }
+            entry = static_cast<std::uint8_t>(lastIndex);
+            PaletteTag& tag = target.shownWith.at(c, r);
+            if (tag != UntouchedTag || p != sheetcore::TransparentColour)
+                tag = shownPalettes.showing(entry, p, palette);
         }
     }
-    canvases.strokeState = StrokeState::UndoReady;
+    drawSide(e.side);
+    undo.ready = true;
 }
 
 void EditorState::dropperPress(const ToolEvent& e) {

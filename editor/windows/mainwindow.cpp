@@ -90,7 +90,7 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
     // Scratch pictures lie right of the drawing area, where nobody sees them.
     ClipPaste& clip = state.clip;
     const std::pair<const char*, sheetcore::Surface*> scratch[] = {
-        {"picUndo", &state.canvases.undoPicture},
+        {"picUndo", &state.undo.picture},
         {"picClip", &clip.picture},
         {"picJob1", &clip.maskedClip},
         {"picJob2", &clip.mirroredClip},

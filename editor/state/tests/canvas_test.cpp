@@ -53,13 +53,19 @@ TEST_F(CanvasTest, PaintPixelUsesTheCopyPenEvenInABandAndLeavesTheModeAsItWas) {
     EXPECT_EQ(canvas.DrawStyle, sheetcore::DrawStyleDot);
 }
 
-TEST_F(CanvasTest, RefreshCanvasStretchesTheSourceUnderABlackGrid) {
+TEST_F(CanvasTest, TheCanvasIsDrawnSixFoldFromTheFigureUnderTheGridOfItsRole) {
     sheetcore::Surface source(48, 48);
     for (int r = 0; r < 48; ++r)
         for (int c = 0; c < 48; ++c)
             source.PSet(c, r, colourOf((c * 5 + r) % 256));
     for (Side s : BothSides) {
-        state.refreshCanvas(s, source);
+        if (state.activeSide() != s)
+            state.switchCanvas();
+        for (int r = 0; r < 48; ++r)
+            for (int c = 0; c < 48; ++c)
+                state.side(s).buffer->at(c, r) = static_cast<std::uint8_t>((c * 5 + r) % 256);
+        state.side(s).shownWith.fill(LiveTag);
+        state.drawSide(s);
         const sheetcore::Surface& canvas = state.side(s).canvas;
         for (int y = 0; y < 289; ++y)
             for (int x = 0; x < 289; ++x) {
@@ -117,7 +123,7 @@ TEST_F(CanvasTest, SwitchingMovesActivityGridsAndFocusButNoFigure) {
     paintWhole(Side::Sub, 100);
     const sheetcore::CellBuffer edit = state.model().editBuffer;
     const sheetcore::CellBuffer subs = state.model().subBuffer;
-    state.canvases.strokeState = StrokeState::UndoReady;
+    state.undo.ready = true;
     state.canvases.currentTool = CanvasTool::FillTool;
     state.side(Side::Sub).canvas.DrawMode = sheetcore::DrawModeXorPen;
 
@@ -139,7 +145,7 @@ TEST_F(CanvasTest, SwitchingMovesActivityGridsAndFocusButNoFigure) {
         }
         EXPECT_EQ(state.model().editBuffer, edit);
         EXPECT_EQ(state.model().subBuffer, subs);
-        EXPECT_EQ(state.canvases.strokeState, StrokeState::UndoReady);
+        EXPECT_TRUE(state.undo.ready);
         EXPECT_EQ(state.canvases.currentTool, CanvasTool::FillTool);
     }
 }

@@ -109,7 +109,7 @@ TEST_F(PasteTest, FourModesCommitPictureAndBufferInStep) {
         EXPECT_TRUE(sideAgrees(state, active()));
         EXPECT_EQ(state.clip.state, ClipState::ClipHeld);
         EXPECT_EQ(state.canvases.currentTool, CanvasTool::PencilTool);
-        EXPECT_EQ(state.canvases.strokeState, StrokeState::UndoReady);
+        EXPECT_TRUE(state.undo.ready);
         state.undoLast();
         EXPECT_EQ(buffer(), old);
         EXPECT_TRUE(sideAgrees(state, active()));
@@ -402,6 +402,35 @@ TEST_F(PasteTest, PreparedBuffersFollowTheTwoByOneExample) {
     EXPECT_EQ(state.clip.maskedMirror.Point(0, 0), BlackColour);
     EXPECT_EQ(state.clip.maskedMirror.Point(1, 0), colourOf(5));
     EXPECT_EQ(state.clip.mirrorMask.Point(0, 0), WhiteColour);
+}
+
+} // namespace
+
+namespace {
+
+// A paste prepared again while one floats shows only the new one: the cells the old one covered
+// show the side again.
+TEST_F(PasteTest, PlacingAgainLeavesNoTraceOfTheFloatingPaste) {
+    for (int r = 0; r < 48; ++r)
+        for (int c = 0; c < 48; ++c)
+            state.paintPixel(active(), c, r, static_cast<std::uint8_t>((7 * c + r) % 256));
+    cut(0, 0, 5, 5);
+    for (auto [seeThrough, mirrored] : {std::pair{false, false}, {true, true}}) {
+        place(seeThrough, mirrored);
+        const Snapshot placed = snapshot();
+        press(1, 1);
+        move(21, 16);
+        release(21, 16);
+        place(seeThrough, mirrored);
+        EXPECT_EQ(snapshot(), placed);
+        const sheetcore::Surface& canvas = state.side(active()).canvas;
+        for (int j = 0; j < 6; ++j)
+            for (int i = 0; i < 6; ++i)
+                ASSERT_EQ(canvas.Point(6 * (20 + i) + 3, 6 * (15 + j) + 3),
+                          state.side(active()).preview.Point(20 + i, 15 + j));
+        state.undoLast();
+        EXPECT_TRUE(sideAgrees(state, active()));
+    }
 }
 
 } // namespace

@@ -164,14 +164,14 @@ TEST_F(SheetViewTest, RegisteringPaintedPixelsReachesSheetAndViewAlike) {
 
 TEST_F(SheetViewTest, NeitherCommandTouchesToolSelectionUndoOrTheOtherSide) {
     state.selectTool(3);
-    state.canvases.strokeState = StrokeState::UndoReady;
+    state.undo.ready = true;
     state.model().undoBuffer.fill(9);
     const sheetcore::CellBuffer subs = state.model().subBuffer;
     state.sheetViewMouseDown(Left, {}, 100, 60);
     state.loadCell(host);
     state.registerCell();
     EXPECT_EQ(state.canvases.currentTool, CanvasTool::FilledBoxTool);
-    EXPECT_EQ(state.canvases.strokeState, StrokeState::UndoReady);
+    EXPECT_TRUE(state.undo.ready);
     EXPECT_EQ(state.model().undoBuffer.pixels[0], 9);
     EXPECT_EQ(state.model().selectedCell, (Cell{2, 1}));
     EXPECT_EQ(state.activeSide(), Side::Edit);

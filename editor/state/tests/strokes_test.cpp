@@ -34,7 +34,7 @@ TEST_F(StrokeTest, PencilPaintsOnePixelWithTheButtonsColourOnBothSides) {
             want.at(b.column, 20) = static_cast<std::uint8_t>(b.expected);
             EXPECT_EQ(buffer(), want);
             EXPECT_TRUE(sideAgrees(state, s));
-            EXPECT_EQ(state.canvases.strokeState, StrokeState::UndoReady);
+            EXPECT_TRUE(state.undo.ready);
             EXPECT_EQ(state.model().undoBuffer, before);
             EXPECT_EQ(state.windows.focus, state.side(s).canvasName);
         }
@@ -178,7 +178,7 @@ TEST_F(StrokeTest, LineReleaseSavesUndoAndPaintsTheReleasedButtonsColour) {
     EXPECT_EQ(buffer(), want);
     EXPECT_TRUE(sideAgrees(state, active()));
     EXPECT_EQ(state.model().undoBuffer, before);
-    EXPECT_EQ(state.canvases.strokeState, StrokeState::UndoReady);
+    EXPECT_TRUE(state.undo.ready);
     EXPECT_EQ(state.side(active()).canvas.DrawMode, sheetcore::DrawModeCopyPen);
     EXPECT_EQ(state.side(active()).canvas.DrawStyle, sheetcore::DrawStyleSolid);
 }
@@ -230,7 +230,7 @@ TEST_F(StrokeTest, FillByColourReachesThroughEqualColoursAndTakesTheLowestIndex)
             ASSERT_EQ(buffer().at(c, r), want) << c << "," << r;
         }
     EXPECT_TRUE(sideAgrees(state, Side::Edit));
-    EXPECT_EQ(state.canvases.strokeState, StrokeState::UndoReady);
+    EXPECT_TRUE(state.undo.ready);
 }
 
 TEST_F(StrokeTest, FillOnTheFillColourSavesNothingAndKeepsAnEarlierUndo) {
@@ -456,6 +456,97 @@ TEST_F(StrokeTest, UndoTakesBackKeysDrawnAfterAMouseStroke) {
     key(32);
     state.undoLast();
     EXPECT_EQ(snapshot(), before);
+}
+
+} // namespace
+
+namespace {
+
+// The fill as the pixels show it: the preview flooded by colour, then every pixel whose colour
+// differs from its entry's taking the lowest entry of that colour. The handler must end where
+// this picture arithmetic ends, in indices and in what is shown.
+struct FillCase {
+    const char* name;
+    int seedColumn, seedRow;
+    MouseButton button;
+    std::vector<std::pair<int, int>> sameColour; // entry b is made a copy of entry a
+};
+
+TEST_F(StrokeTest, FillEndsWhereTheColourFloodEnds) {
+    const FillCase cases[] = {
+        {"region of two entries, fill colour held twice", 3, 3, Left, {{100, 200}, {40, 150}}},
+        {"background button, three entries of one colour", 30, 40, Right, {{100, 200}, {100, 7}}},
+        {"middle button: black, which the palette lacks", 0, 0, Middle, {{100, 200}}},
+        {"a diagonal does not join", 24, 24, Left, {}},
+    };
+    for (const FillCase& f : cases) {
+        SCOPED_TRACE(f.name);
+        sheetcore::Palette& palette = state.model().palette;
+        palette = distinctPalette();
+        for (auto [from, to] : f.sameColour)
+            palette[static_cast<std::size_t>(to)] = palette[static_cast<std::size_t>(from)];
+        for (int r = 0; r < 48; ++r)
+            for (int c = 0; c < 48; ++c)
+                state.paintPixel(Side::Edit, c, r,
+                                 (c / 8 + r / 8) % 3 == 0 ? 7
+                                 : (c + r) % 2 == 0       ? 100
+                                                          : 200);
+        state.bar.foreIndex = 150;
+        state.bar.backIndex = 40;
+
+        sheetcore::Surface picture = state.side(Side::Edit).preview;
+        sheetcore::CellBuffer want = buffer(Side::Edit);
+        const sheetcore::PackedColour fill = f.button == Left    ? colourOf(150)
+                                             : f.button == Right ? colourOf(40)
+                                                                 : BlackColour;
+        picture.FillColor = fill;
+        sheetcore::ExtFloodFill(picture, f.seedColumn, f.seedRow,
+                                colourOf(want.at(f.seedColumn, f.seedRow)),
+                                sheetcore::FLOODFILLSURFACE);
+        for (int r = 0; r < 48; ++r)
+            for (int c = 0; c < 48; ++c) {
+                const sheetcore::Rgb p = sheetcore::unpackColour(picture.Point(c, r));
+                if (picture.Point(c, r) != colourOf(want.at(c, r)))
+                    want.at(c, r) = static_cast<std::uint8_t>(
+                        sheetcore::nearestPaletteIndex(palette, p.red, p.green, p.blue));
+            }
+
+        state.selectTool(1);
+        press(f.seedColumn, f.seedRow, f.button);
+        EXPECT_EQ(buffer(Side::Edit), want);
+        EXPECT_EQ(state.side(Side::Edit).preview.pixels(), picture.pixels());
+        const sheetcore::Surface& canvas = state.side(Side::Edit).canvas;
+        for (int r = 0; r < 48; ++r)
+            for (int c = 0; c < 48; ++c)
+                ASSERT_EQ(canvas.Point(6 * c + 3, 6 * r + 3), picture.Point(c, r)) << c << "," << r;
+        state.selectTool(0);
+    }
+}
+
+// A figure drawn before another sheet is read keeps its colours on the canvas, and registering
+// it puts those colours into the view, as the pixels were painted with them.
+TEST_F(StrokeTest, AFigureKeepsTheColoursOfThePaletteItWasDrawnWith) {
+    for (int c = 0; c < 48; ++c)
+        state.paintPixel(Side::Edit, c, 5, static_cast<std::uint8_t>(c));
+    const Snapshot drawn = snapshot(Side::Edit);
+    sheetcore::Palette other = distinctPalette();
+    for (auto& entry : other)
+        entry = {entry.blue, entry.red, entry.green};
+    sheetcore::writeSheetFile(folder / "other.bmp", patternSheet(5), other);
+    state.openGivenFile(host, (folder / "other.bmp").string());
+    ASSERT_EQ(state.model().palette, other);
+    EXPECT_EQ(snapshot(Side::Edit), drawn);
+
+    state.sheetViewMouseDown(Left, {}, 100, 60); // cell (2, 1)
+    state.registerCell();
+    state.hideSelectionOutline();
+    for (int c = 0; c < 48; ++c)
+        EXPECT_EQ(state.document.sheetView.Point(96 + c, 48 + 5), drawn.preview[5 * 48 + c]);
+    state.showSelectionOutline();
+    state.switchCanvas();
+    state.loadCell(host);
+    EXPECT_EQ(state.side(Side::Sub).preview.pixels(), drawn.preview);
+    EXPECT_EQ(buffer(Side::Sub), drawn.buffer);
 }
 
 } // namespace
