@@ -44,21 +44,22 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
             picture(subs.previewName, state.side(Side::Sub).preview, {304, 340}),
         });
 
-    imgReg = addImage(names::imgReg, artwork::registerButton(), 300, 154, 32, 32, this);
-    imgEdit = addImage(names::imgEdit, artwork::loadCellButton(), 329, 154, 32, 32, this);
+    registerButton = addImage(names::imgReg, artwork::registerButton(), 300, 154, 32, 32, this);
+    loadCellButton = addImage(names::imgEdit, artwork::loadCellButton(), 329, 154, 32, 32, this);
     for (int i = 0; i < ToolCount; ++i) {
         const int x = i % 2 == 0 ? 305 : 330;
         const int y = 255 + 25 * (i / 2);
         const auto k = static_cast<std::size_t>(i);
         const ToolGlyph glyph = toolRow(static_cast<CanvasTool>(i)).glyph;
-        imgToolD[k] = addImage(indexed(names::imgToolD, i), artwork::toolButton(glyph, true), x, y,
-                               25, 25, this);
+        pressedToolButtons[k] = addImage(indexed(names::imgToolD, i),
+                                         artwork::toolButton(glyph, true), x, y, 25, 25, this);
         // The pressed picture takes no clicks; it stays enabled so that it is not drawn grey.
-        imgToolD[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
-        imgToolU[k] = addImage(indexed(names::imgToolU, i), artwork::toolButton(glyph, false), x, y,
-                               25, 25, this);
+        pressedToolButtons[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        toolButtons[k] = addImage(indexed(names::imgToolU, i), artwork::toolButton(glyph, false), x,
+                                  y, 25, 25, this);
     }
-    imgChg = place(names::imgChg, new ImageButton(artwork::switchButton, this), 306, 392, 52, 52);
+    switchButton =
+        place(names::imgChg, new ImageButton(artwork::switchButton, this), 306, 392, 52, 52);
 
     std::vector<toolkit::ControlRow> bar = {
         button(names::cmdCopy, QStringLiteral("コピー"), {5, 453, 50, 25}, ButtonFont),
@@ -102,15 +103,15 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
     toolkit::buildControls(this, bar);
     tabFocusOnly(this);
 
-    cmdNew = toolkit::control<QPushButton>(this, names::cmdNew);
-    cmdLoad = toolkit::control<QPushButton>(this, names::cmdLoad);
-    cmdOverw = toolkit::control<QPushButton>(this, names::cmdOverw);
-    cmdSave = toolkit::control<QPushButton>(this, names::cmdSave);
-    cmdExit = toolkit::control<QPushButton>(this, names::cmdExit);
-    cmdCopy = toolkit::control<QPushButton>(this, names::cmdCopy);
-    cmdClip = toolkit::control<QPushButton>(this, names::cmdClip);
-    cmdUndo = toolkit::control<QPushButton>(this, names::cmdUndo);
-    cmdAnime = toolkit::control<QPushButton>(this, names::cmdAnime);
+    newButton = toolkit::control<QPushButton>(this, names::cmdNew);
+    loadButton = toolkit::control<QPushButton>(this, names::cmdLoad);
+    overwriteButton = toolkit::control<QPushButton>(this, names::cmdOverw);
+    saveAsButton = toolkit::control<QPushButton>(this, names::cmdSave);
+    exitButton = toolkit::control<QPushButton>(this, names::cmdExit);
+    copyButton = toolkit::control<QPushButton>(this, names::cmdCopy);
+    clipButton = toolkit::control<QPushButton>(this, names::cmdClip);
+    undoButton = toolkit::control<QPushButton>(this, names::cmdUndo);
+    animationButton = toolkit::control<QPushButton>(this, names::cmdAnime);
     sheetView = toolkit::control<toolkit::SurfaceView>(this, names::picMain);
     for (Side s : BothSides) {
         const auto i = static_cast<std::size_t>(s);
