@@ -218,7 +218,10 @@ void FocusKeeper::apply(const FocusRequest& focus, std::initializer_list<QWidget
     for (QWidget* window : windows) {
         if (window == nullptr)
             continue;
-        QWidget* target = window->objectName() == name ? window : window->findChild<QWidget*>(name);
+        QWidget* target = window->objectName() == name ? window : nullptr;
+        for (QWidget* candidate : window->findChildren<QWidget*>(name))
+            if (target == nullptr && candidate->window() == window->window())
+                target = candidate;
         if (target == nullptr)
             continue;
         QWidget* top = target->window();

@@ -160,13 +160,13 @@ inline ControlRow option(const QString& name, const QString& text, QRect geometr
 // Creates the table's controls as children of the parent, in the table's order.
 void buildControls(QWidget* parent, const std::vector<ControlRow>& rows);
 
-// The control of that object name and type below the window. A missing control is a fault in
-// the program, not in what the user did, so it throws.
+// The control of that object name and type below the widget and in its window, not in a
+// secondary window that the window owns. A missing control is a fault in the program, not in what the user did, so it throws.
 template <typename T> T* control(const QWidget* window, const QString& name) {
-    T* found = window->findChild<T*>(name);
-    if (found == nullptr)
-        throw std::logic_error("no control named " + name.toStdString());
-    return found;
+    for (T* found : window->findChildren<T*>(name))
+        if (found->window() == window->window())
+            return found;
+    throw std::logic_error("no control named " + name.toStdString());
 }
 
 // ---- Events ---------------------------------------------------------------------------------
