@@ -62,14 +62,12 @@ struct Editor {
         canvas->repaint();
         preview->repaint();
     }
-    void press(int c, int r, int button = 1) {
-        state.canvasMouseDown(host, Side::Edit, button, 0, 6 * c + 3, 6 * r + 3);
+    void press(int c, int r, MouseButton button = MouseButton::Left) {
+        state.canvasMouseDown(host, Side::Edit, button, {}, 6 * c + 3, 6 * r + 3);
     }
-    void move(int c, int r, int button = 1) {
-        state.canvasMouseMove(host, Side::Edit, button, 0, 6 * c + 3, 6 * r + 3);
-    }
-    void release(int c, int r, int button = 1) {
-        state.canvasMouseUp(host, Side::Edit, button, 0, 6 * c + 3, 6 * r + 3);
+    void move(int c, int r) { state.canvasMouseMove(host, Side::Edit, {}, 6 * c + 3, 6 * r + 3); }
+    void release(int c, int r, MouseButton button = MouseButton::Left) {
+        state.canvasMouseUp(host, Side::Edit, button, {}, 6 * c + 3, 6 * r + 3);
     }
 };
 
@@ -93,7 +91,7 @@ void BM_FillWholeCell(benchmark::State& bench) {
             e.state.paintPixel(Side::Edit, c, r, 10);
     int i = 0;
     for (auto _ : bench) {
-        e.press(5, 5, i % 2 == 0 ? 1 : 2);
+        e.press(5, 5, i % 2 == 0 ? MouseButton::Left : MouseButton::Right);
         e.repaint();
         ++i;
     }
@@ -129,7 +127,7 @@ void BM_BoxCommitWholeCell(benchmark::State& bench) {
     int i = 0;
     for (auto _ : bench) {
         e.press(0, 0);
-        e.release(47, 47, i % 2 == 0 ? 1 : 2);
+        e.release(47, 47, i % 2 == 0 ? MouseButton::Left : MouseButton::Right);
         e.repaint();
         ++i;
     }
@@ -166,7 +164,7 @@ void BM_PasteCommit(benchmark::State& bench) {
         e.state.openPasteMode();
         e.state.preparePaste();
         bench.ResumeTiming();
-        e.press(5, 5, 2);
+        e.press(5, 5, MouseButton::Right);
         e.repaint();
     }
 }

@@ -50,7 +50,7 @@ struct StartedEditor {
         sheetcore::writeSheetFile(folder / "base.bmp", sheet, palette);
         if (!state.startUp(host, false, folder.string()))
             throw std::runtime_error("the editor did not start");
-        state.sheetViewMouseDown(1, 0, 5 * 48 + 10, 48 + 10);
+        state.sheetViewMouseDown(zelkin::MouseButton::Left, {}, 5 * 48 + 10, 48 + 10);
     }
     ~StartedEditor() {
         std::error_code ignored;

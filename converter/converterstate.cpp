@@ -177,7 +177,8 @@ void ConverterState::form1CmdSelectClick() {
     showSelectionWindow();
 }
 
-void ConverterState::picSelectMouseDown(int /*button*/, int /*shift*/, int x, int y) {
+void ConverterState::picSelectMouseDown(toolkit::MouseButton /*button*/,
+                                        toolkit::Modifiers /*modifiers*/, int x, int y) {
     drawSelectionBox();
     blockColumn = static_cast<std::int16_t>(x / BlockWidth);
     blockRow = static_cast<std::int16_t>(y / BlockHeight);

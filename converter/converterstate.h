@@ -10,6 +10,7 @@
 #include "sheetcore/surface.h"
 #include "toolkit/focus.h"
 #include "toolkit/host.h"
+#include "toolkit/input.h"
 
 #include <cstdint>
 #include <string>
@@ -76,7 +77,8 @@ class ConverterState {
     // Load's work after the dialog, with the path and file name the dialog gave.
     void loadSourcePicture(toolkit::Host& host, const std::string& path, const std::string& title);
     void form1CmdSelectClick();
-    void picSelectMouseDown(int button, int shift, int x, int y);
+    void picSelectMouseDown(toolkit::MouseButton button, toolkit::Modifiers modifiers, int x,
+                            int y);
     void form2CmdExitClick();
     void form1CmdSaveClick(toolkit::Host& host);
     void form3CmdExitClick();

@@ -135,7 +135,7 @@ ConverterWindows::ConverterWindows(ConverterState& state, toolkit::Host& host)
     glue_.onClick(form1.cmdSave, [this] { state_.form1CmdSaveClick(host_); });
     glue_.onClick(form1.cmdExit, [this] { state_.form1CmdExitClick(); });
     glue_.onMouseDown(form2.picSelect, [this](const toolkit::MouseEvent& e) {
-        state_.picSelectMouseDown(e.button, e.shift, e.x, e.y);
+        state_.picSelectMouseDown(e.button, e.modifiers, e.x, e.y);
     });
     glue_.onClick(form2.cmdExit, [this] { state_.form2CmdExitClick(); });
     glue_.onClick(form3.cmdExit, [this] { state_.form3CmdExitClick(); });

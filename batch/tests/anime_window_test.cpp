@@ -87,7 +87,8 @@ TEST_P(AnimationWindowAndGif, ShowTheSamePictures) {
     ASSERT_TRUE(host.messages.empty());
     state.openAnimation();
     for (const sheetcore::Cell& cell : c.cells)
-        state.animationStripMouseDown(1, 0, 48 * cell.column + 20, 48 * cell.row + 20);
+        state.animationStripMouseDown(toolkit::MouseButton::Left, {}, 48 * cell.column + 20,
+                                      48 * cell.row + 20);
     ASSERT_EQ(state.animation.frameCount, static_cast<std::int16_t>(c.cells.size()));
 
     std::vector<std::string> args = {(temp / "sheet.bmp").string(), "--cells"};

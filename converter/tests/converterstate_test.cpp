@@ -35,6 +35,7 @@ using testsupport::openDialog;
 using testsupport::saveDialog;
 using toolkit::MessageButtons;
 using toolkit::MessageIcon;
+using toolkit::MouseButton;
 
 constexpr PackedColour White = sheetcore::WhiteColour;
 constexpr PackedColour Pink = sheetcore::TransparentColour;
@@ -435,7 +436,7 @@ TEST_F(ConverterHandlers, SelectionViewHoldsTheDecodedPictureItself) {
     EXPECT_EQ(state.picSelect.width(), 700);
     EXPECT_EQ(state.picSelect.height(), 400);
     // Blocks still come from the picture as loaded, the selection box left out.
-    state.picSelectMouseDown(1, 0, 650, 300);
+    state.picSelectMouseDown(MouseButton::Left, {}, 650, 300);
     state.form2CmdExitClick();
     EXPECT_EQ(state.blockViewColours(),
               convertcore::blockFromImage(sourceImage(700, 400, 9), 10, 2));
@@ -553,7 +554,7 @@ TEST_F(ConverterHandlers, PressMovesTheBoxToTheBlockUnderIt) {
     startInMode();
     const Image image = sourceImage(640, 384);
     load("hero.bmp", image);
-    state.picSelectMouseDown(1, 0, 130, 300);
+    state.picSelectMouseDown(MouseButton::Left, {}, 130, 300);
     EXPECT_EQ(state.blockColumn, 2);
     EXPECT_EQ(state.blockRow, 2);
     // The old box is gone, the new one runs from (128, 256) to (191, 383).
@@ -568,8 +569,8 @@ TEST_F(ConverterHandlers, PressMovesTheBoxToTheBlockUnderIt) {
 }
 
 struct PressCase {
-    int button;
-    int shift;
+    MouseButton button;
+    toolkit::Modifiers modifiers;
     int x;
     int y;
     int column;
@@ -582,21 +583,22 @@ TEST_P(Press, AnyButtonChoosesTheBlockOfThePosition) {
     testsupport::ScriptedHost host;
     ConverterState state;
     const auto& p = GetParam();
-    state.picSelectMouseDown(p.button, p.shift, p.x, p.y);
+    state.picSelectMouseDown(p.button, p.modifiers, p.x, p.y);
     EXPECT_EQ(state.blockColumn, p.column);
     EXPECT_EQ(state.blockRow, p.row);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Press,
-                         ::testing::Values(PressCase{1, 0, 130, 300, 2, 2},
-                                           PressCase{2, 0, 63, 127, 0, 0},
-                                           PressCase{4, 3, 64, 128, 1, 1},
-                                           PressCase{1, 0, 639, 383, 9, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Press,
+    ::testing::Values(PressCase{MouseButton::Left, {}, 130, 300, 2, 2},
+                      PressCase{MouseButton::Right, {}, 63, 127, 0, 0},
+                      PressCase{MouseButton::Middle, {true, true, false}, 64, 128, 1, 1},
+                      PressCase{MouseButton::Left, {}, 639, 383, 9, 2}));
 
 TEST_F(ConverterHandlers, SecondLoadKeepsTheChosenBlock) {
     startInMode();
     load("one.bmp", sourceImage(640, 384));
-    state.picSelectMouseDown(1, 0, 200, 10);
+    state.picSelectMouseDown(MouseButton::Left, {}, 200, 10);
     state.form2CmdExitClick();
     const Image second = sourceImage(640, 384, 7);
     load("two.bmp", second);
@@ -611,7 +613,7 @@ TEST_F(ConverterHandlers, ConfirmPaintsTheBlockIntoTheBlockView) {
     startInMode();
     const Image image = sourceImage(640, 384);
     load("hero.bmp", image);
-    state.picSelectMouseDown(1, 0, 70, 130);
+    state.picSelectMouseDown(MouseButton::Left, {}, 70, 130);
     state.form2CmdExitClick();
     EXPECT_TRUE(state.blockChosen);
     EXPECT_TRUE(state.cmdSaveEnabled);
@@ -633,7 +635,7 @@ TEST_F(ConverterHandlers, BlockPastTheImageEdgesHoldsTheKeyColour) {
     startInMode();
     const Image image = sourceImage(100, 150);
     load("small.bmp", image);
-    state.picSelectMouseDown(1, 0, 70, 140);
+    state.picSelectMouseDown(MouseButton::Left, {}, 70, 140);
     state.form2CmdExitClick();
     const PackedColour key = image.at(64, 128);
     EXPECT_EQ(state.picMain.Point(0, 0), key);
@@ -643,7 +645,7 @@ TEST_F(ConverterHandlers, BlockPastTheImageEdgesHoldsTheKeyColour) {
     EXPECT_EQ(state.picMain.Point(63, 127), key);
 
     state.form1CmdSelectClick();
-    state.picSelectMouseDown(1, 0, 300, 300);
+    state.picSelectMouseDown(MouseButton::Left, {}, 300, 300);
     state.form2CmdExitClick();
     EXPECT_EQ(state.picMain.Point(0, 0), Pink);
     EXPECT_EQ(state.picMain.Point(63, 127), Pink);
@@ -661,7 +663,7 @@ TEST_F(ConverterHandlers, SelectButtonReopensTheSelectionWithTheBox) {
     startInMode();
     const Image image = sourceImage(640, 384);
     load("hero.bmp", image);
-    state.picSelectMouseDown(1, 0, 600, 10);
+    state.picSelectMouseDown(MouseButton::Left, {}, 600, 10);
     state.form2CmdExitClick();
     state.form1CmdSelectClick();
     EXPECT_EQ(state.visible, Window::Form2);
@@ -701,7 +703,7 @@ TEST_F(ConverterHandlers, RegisterConvertsWritesAndShowsTheSheet) {
     startInMode();
     const Image image = sourceImage(128, 128);
     load("hero.bmp", image);
-    state.picSelectMouseDown(1, 0, 64, 0);
+    state.picSelectMouseDown(MouseButton::Left, {}, 64, 0);
     state.form2CmdExitClick();
     fs::create_directory(folder + "out");
     host.answerDialog(folder + "out/sheet.bmp");
@@ -969,7 +971,7 @@ TEST_F(ConverterHandlers, LargePictureGrowsTheSelectionBoxAndEveryBlockCanBeChos
     EXPECT_EQ(state.picSelect.width(), 1000);
     EXPECT_EQ(state.picSelect.height(), 600);
     EXPECT_EQ(state.picSelect.Point(999, 599), image.at(999, 599));
-    state.picSelectMouseDown(1, 0, 960, 520);
+    state.picSelectMouseDown(MouseButton::Left, {}, 960, 520);
     EXPECT_EQ(state.blockColumn, 15);
     EXPECT_EQ(state.blockRow, 4);
     // The box stands at (960, 512) to (1023, 639), cut by the picture's edges.
@@ -1037,7 +1039,7 @@ TEST_F(ConverterHandlers, TwoRegistrationsDifferOnlyInTheConvertedPixels) {
     state.form1CmdSaveClick(host);
     state.form3CmdExitClick();
     state.form1CmdSelectClick();
-    state.picSelectMouseDown(1, 0, 100, 200);
+    state.picSelectMouseDown(MouseButton::Left, {}, 100, 200);
     state.form2CmdExitClick();
     host.answerDialog(folder + "second.bmp");
     state.form1CmdSaveClick(host);

@@ -19,9 +19,6 @@ struct PixelCell {
     friend constexpr bool operator==(const PixelCell&, const PixelCell&) = default;
 };
 
-// Rounds to the nearest whole number, halves to the even neighbour.
-double roundHalfEven(double value);
-
 struct CanvasGeometry {
     static constexpr int Cells = sheetcore::CellSize; // sheet pixels each way
     static constexpr int Scale = 6;              // canvas pixels per sheet pixel, grid included
@@ -45,13 +42,14 @@ struct CanvasGeometry {
     }
     static constexpr int holdInside(int v) { return v < 0 ? 0 : v >= Cells ? Cells - 1 : v; }
 
-    // The sheet pixel under canvas position (x, y): x - 1 and y - 1 rounded (ties to even), then
-    // divided by 6 truncating toward zero. No bounds: positions off the canvas give columns and
-    // rows below 0 or above 47.
-    static PixelCell cellAt(double x, double y);
+    // The sheet pixel under canvas position (x, y): x - 1 and y - 1 divided by 6 truncating
+    // toward zero. No bounds: positions off the canvas give columns and rows below 0 or above 47.
+    static constexpr PixelCell cellAt(int x, int y) { return {(x - 1) / Scale, (y - 1) / Scale}; }
     // True when a press at (x, y) lies on a grid line or left of or above the first block; such
     // a press only beeps.
-    static bool onGridOrEdge(double x, double y);
+    static constexpr bool onGridOrEdge(int x, int y) {
+        return x < 1 || y < 1 || (x - 1) % Scale == Scale - 1 || (y - 1) % Scale == Scale - 1;
+    }
 };
 
 } // namespace zelkin

@@ -10,7 +10,8 @@ void EditorState::openAnimation() {
     // The window is modal: the main window waits until "戻る" closes it.
 }
 
-void EditorState::animationStripMouseDown(int /*button*/, int /*shift*/, int x, int y) {
+void EditorState::animationStripMouseDown(MouseButton /*button*/, Modifiers /*modifiers*/, int x,
+                                          int y) {
     animation.chooseFrame(x, y);
 }
 

@@ -44,9 +44,7 @@ void EditorState::clipSlotClick(int slot) {
     clip.penColour = entryColour(clip.penIndex);
 }
 
-void EditorState::clipViewMouseDown(int button, int shift, int x, int y) {
-    (void)button;
-    (void)shift;
+void EditorState::clipViewMouseDown(MouseButton /*button*/, Modifiers /*modifiers*/, int x, int y) {
     // Truncation toward zero puts x = 0 into column 0 as well; unlike a canvas, a press on a
     // grid line paints the block it rounds into.
     using G = CanvasGeometry;

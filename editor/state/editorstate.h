@@ -27,6 +27,7 @@
 #include "sheetmodel.h"
 #include "toolkit/focus.h"
 #include "toolkit/host.h"
+#include "toolkit/input.h"
 #include "toolkit/texts.h"
 
 #include <array>
@@ -34,6 +35,9 @@
 #include <string>
 
 namespace zelkin {
+
+using toolkit::Modifiers;
+using toolkit::MouseButton;
 
 inline constexpr const char* CaptionBaseText =
     "ＯＭＢＲＥＬＴ用キャラクターエディタ       "; // the title and seven spaces
@@ -132,7 +136,7 @@ class EditorState;
 // One mouse event on a canvas as a tool step sees it: where, and the button whose colour counts.
 struct ToolEvent {
     Side side;
-    int button;
+    MouseButton button;
     PixelCell at;
 };
 using ToolStep = void (EditorState::*)(const ToolEvent&);
@@ -199,7 +203,7 @@ struct Canvases {
     StrokeState strokeState = StrokeState::Idle;
     CanvasPoint bandStart{};
     CanvasPoint bandEnd{};
-    int pressedButton = 0; // the button of the press a band is held with
+    MouseButton pressedButton = MouseButton::None; // the button of the press a band is held with
     // The undo slot's picture; its indices are the document's UndoBuffer.
     sheetcore::Surface undoPicture{sheetcore::CellSize, sheetcore::CellSize};
 };
@@ -309,13 +313,16 @@ class EditorState {
     void switchCanvas();
 
     // --- strokes.cpp ---
-    void canvasMouseDown(toolkit::Host& host, Side s, int button, int shift, double x, double y);
-    void canvasMouseMove(toolkit::Host& host, Side s, int button, int shift, double x, double y);
-    void canvasMouseUp(toolkit::Host& host, Side s, int button, int shift, double x, double y);
+    void canvasMouseDown(toolkit::Host& host, Side s, MouseButton button, Modifiers modifiers,
+                         int x, int y);
+    // A move reports no button of its own; the band's colour comes from its press or release.
+    void canvasMouseMove(toolkit::Host& host, Side s, Modifiers modifiers, int x, int y);
+    void canvasMouseUp(toolkit::Host& host, Side s, MouseButton button, Modifiers modifiers, int x,
+                       int y);
     // A move or a release: the drag of a placed paste, or the step of the band held now.
-    void heldStep(Side s, int button, double x, double y, bool release);
+    void heldStep(Side s, MouseButton button, int x, int y, bool release);
     // foreIndex for the left button, backIndex for the right, index 0 for any other.
-    std::uint8_t indexForButton(int button) const;
+    std::uint8_t indexForButton(MouseButton button) const;
     void drawBand(Side s);
     // The steps of the tool table.
     void pencilPress(const ToolEvent& e);
@@ -330,7 +337,7 @@ class EditorState {
     void dropperPress(const ToolEvent& e);
 
     // --- keyboard.cpp ---
-    void canvasKeyDown(toolkit::Host& host, Side s, int keyCode, int shift);
+    void canvasKeyDown(toolkit::Host& host, Side s, int keyCode, Modifiers modifiers);
     void paintCursorPixel(Side s, std::int16_t index);
 
     // --- undo.cpp ---
@@ -341,7 +348,7 @@ class EditorState {
     // --- clip.cpp ---
     void openClipEditor();
     void clipSlotClick(int slot);
-    void clipViewMouseDown(int button, int shift, int x, int y);
+    void clipViewMouseDown(MouseButton button, Modifiers modifiers, int x, int y);
     void closeClipEditor();
     void openPasteMode();
     void setPasteMode(PasteModeChoice mode);
@@ -355,7 +362,7 @@ class EditorState {
     void composePasteWork(Side s);
     void drawPaste(Side s);
     void outlinePaste(Side s);
-    void pastePress(Side s, int button, PixelCell at);
+    void pastePress(Side s, MouseButton button, PixelCell at);
     void pasteDragStep(Side s, PixelCell at, bool release);
     void pasteCommit(Side s);
     // A floating paste goes into its canvas before the user moves on (switch, load, keys).
@@ -365,7 +372,7 @@ class EditorState {
     // The view drawn from the sheet and its palette, so that it shows what a save writes; the
     // selection outline is off afterwards.
     void drawSheetView();
-    void sheetViewMouseDown(int button, int shift, int x, int y);
+    void sheetViewMouseDown(MouseButton button, Modifiers modifiers, int x, int y);
     void loadCell(toolkit::Host& host);
     void registerCell();
     // Inverts the border of the SelectedCell; drawing it twice removes it.
@@ -380,12 +387,13 @@ class EditorState {
     // Swatches of the bar and of the clip editor are filled whole with one colour.
     static void fillSwatch(sheetcore::Surface& swatch, sheetcore::PackedColour colour);
     // The left button sets the drawing colour and its swatch, the right the background's.
-    void chooseColour(int button, std::int16_t index);
+    void chooseColour(MouseButton button, std::int16_t index);
     void initPaletteBar();
-    void paletteSlotMouseDown(int slot, int button, int shift);
-    void pickerMouseDown(toolkit::Host& host, int button, int shift, int x, int y);
+    void paletteSlotMouseDown(int slot, MouseButton button, Modifiers modifiers);
+    void pickerMouseDown(toolkit::Host& host, MouseButton button, Modifiers modifiers, int x,
+                         int y);
     void closePicker();
-    void takeColourIntoBar(int button, std::int16_t index);
+    void takeColourIntoBar(MouseButton button, std::int16_t index);
 
     // --- files.cpp ---
     void newSheet(toolkit::Host& host);
@@ -408,7 +416,7 @@ class EditorState {
 
     // --- animation.cpp ---
     void openAnimation();
-    void animationStripMouseDown(int button, int shift, int x, int y);
+    void animationStripMouseDown(MouseButton button, Modifiers modifiers, int x, int y);
     void animationStep();
     // "戻る" of the animation window.
     void closeAnimation();

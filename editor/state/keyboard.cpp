@@ -34,14 +34,14 @@ void EditorState::paintCursorPixel(Side s, std::int16_t index) {
     paintPixel(s, canvases.cursorColumn, canvases.cursorRow, static_cast<std::uint8_t>(index));
 }
 
-void EditorState::canvasKeyDown(toolkit::Host& host, Side s, int keyCode, int shift) {
+void EditorState::canvasKeyDown(toolkit::Host& host, Side s, int keyCode, Modifiers modifiers) {
     (void)host;
     // Keys reach only the canvas with the focus, which is the enabled one.
     if (!side(s).canvas.Enabled)
         return;
     if (canvases.currentTool != CanvasTool::PencilTool)
         return;
-    const bool modified = (shift & 7) != 0;
+    const bool modified = modifiers.any();
 
     if (modified && isArrow(keyCode))
         paintCursorPixel(s, bar.foreIndex);

@@ -8,8 +8,6 @@ using sheetcore::PackedColour;
 
 namespace {
 
-constexpr int ShiftOnly = 1;
-
 bool isSpecialColour(sheetcore::Rgb c) {
     const PackedColour packed = sheetcore::packColour(c);
     return packed == sheetcore::BlackColour || packed == sheetcore::WhiteColour ||
@@ -66,22 +64,22 @@ PackedColour EditorState::entryColour(int index) const {
         sheetcore::paletteColour(model().palette, static_cast<std::int16_t>(index)));
 }
 
-void EditorState::chooseColour(int button, std::int16_t index) {
-    if (button == 1) {
+void EditorState::chooseColour(MouseButton button, std::int16_t index) {
+    if (button == MouseButton::Left) {
         bar.foreIndex = index;
         fillSwatch(bar.foreSwatch, entryColour(index));
-    } else if (button == 2) {
+    } else if (button == MouseButton::Right) {
         bar.backIndex = index;
         fillSwatch(bar.backSwatch, entryColour(index));
     }
 }
 
-void EditorState::paletteSlotMouseDown(int slot, int button, int shift) {
+void EditorState::paletteSlotMouseDown(int slot, MouseButton button, Modifiers modifiers) {
     if (slot < 0 || slot > 9)
         return;
     const auto s = static_cast<std::size_t>(slot);
     // Exactly Shift: Shift with Ctrl or Alt chooses a colour like a plain click.
-    if (shift == ShiftOnly) {
+    if (modifiers.shiftOnly()) {
         bar.pickerSlot = static_cast<std::int16_t>(slot);
         windows.pickerVisible = true;
         windows.requestFocus(names::cmdReturn);
@@ -91,7 +89,8 @@ void EditorState::paletteSlotMouseDown(int slot, int button, int shift) {
     focusActiveCanvas();
 }
 
-void EditorState::pickerMouseDown(toolkit::Host& host, int button, int shift, int x, int y) {
+void EditorState::pickerMouseDown(toolkit::Host& host, MouseButton button, Modifiers modifiers,
+                                  int x, int y) {
     const std::optional<std::int16_t> picked = pickerEntryAt(x, y);
     if (!picked) {
         host.beep(); // the picker stays open
@@ -104,10 +103,10 @@ void EditorState::pickerMouseDown(toolkit::Host& host, int button, int shift, in
     fillSwatch(bar.swatches[slot], entryColour(entry));
     // An index held by the replaced slot moves with it, even if it was chosen from another slot.
     if (old == bar.foreIndex)
-        chooseColour(1, entry);
+        chooseColour(MouseButton::Left, entry);
     if (old == bar.backIndex)
-        chooseColour(2, entry);
-    if (shift == ShiftOnly)
+        chooseColour(MouseButton::Right, entry);
+    if (modifiers.shiftOnly())
         chooseColour(button, entry);
     windows.pickerVisible = false;
     focusActiveCanvas();
@@ -118,10 +117,10 @@ void EditorState::closePicker() {
     focusActiveCanvas();
 }
 
-void EditorState::takeColourIntoBar(int button, std::int16_t index) {
-    if (button != 1 && button != 2)
+void EditorState::takeColourIntoBar(MouseButton button, std::int16_t index) {
+    if (button != MouseButton::Left && button != MouseButton::Right)
         return;
-    const std::int16_t chosen = button == 1 ? bar.foreIndex : bar.backIndex;
+    const std::int16_t chosen = button == MouseButton::Left ? bar.foreIndex : bar.backIndex;
     // The lowest slot that holds the index takes the new one. When none does (both indices
     // were held by one slot and the other one moved it on), the bar stays as it is and only
     // the index and its swatch change.

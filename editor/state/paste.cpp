@@ -49,8 +49,8 @@ void EditorState::outlinePaste(Side s) {
                 G::gridLine(y + clip.height), sheetcore::WhiteColour, sheetcore::LineShape::Box);
 }
 
-void EditorState::pastePress(Side s, int button, PixelCell at) {
-    if (button == 1) {
+void EditorState::pastePress(Side s, MouseButton button, PixelCell at) {
+    if (button == MouseButton::Left) {
         const CanvasPoint origin = clip.pasteOrigin;
         if (at.column >= origin.x && at.column < origin.x + clip.width && at.row >= origin.y &&
             at.row < origin.y + clip.height) {
@@ -58,7 +58,7 @@ void EditorState::pastePress(Side s, int button, PixelCell at) {
             canvases.bandStart = {static_cast<std::int16_t>(at.column),
                                   static_cast<std::int16_t>(at.row)};
         }
-    } else if (button == 2) {
+    } else if (button == MouseButton::Right) {
         pasteCommit(s);
     }
     focusActiveCanvas();

@@ -28,9 +28,8 @@ void EditorState::hideSelectionOutline() {
         drawSelectionOutline();
 }
 
-void EditorState::sheetViewMouseDown(int button, int shift, int x, int y) {
-    (void)button;
-    (void)shift;
+void EditorState::sheetViewMouseDown(MouseButton /*button*/, Modifiers /*modifiers*/, int x,
+                                     int y) {
     const sheetcore::Cell cell = sheetCellAt(x, y);
     hideSelectionOutline();
     model().selectedCell = cell;

@@ -54,10 +54,10 @@ const ToolRow& toolRow(CanvasTool tool) {
     return Tools[static_cast<std::size_t>(tool)];
 }
 
-std::uint8_t EditorState::indexForButton(int button) const {
-    if (button == 1)
+std::uint8_t EditorState::indexForButton(MouseButton button) const {
+    if (button == MouseButton::Left)
         return static_cast<std::uint8_t>(bar.foreIndex);
-    if (button == 2)
+    if (button == MouseButton::Right)
         return static_cast<std::uint8_t>(bar.backIndex);
     return 0;
 }
@@ -71,9 +71,8 @@ void EditorState::drawBand(Side s) {
                                                                        : sheetcore::LineShape::Box);
 }
 
-void EditorState::canvasMouseDown(toolkit::Host& host, Side s, int button, int shift, double x,
-                                  double y) {
-    (void)shift;
+void EditorState::canvasMouseDown(toolkit::Host& host, Side s, MouseButton button,
+                                  Modifiers /*modifiers*/, int x, int y) {
     // Only the enabled canvas takes presses.
     if (!side(s).canvas.Enabled)
         return;
@@ -97,21 +96,17 @@ void EditorState::canvasMouseDown(toolkit::Host& host, Side s, int button, int s
     focusActiveCanvas();
 }
 
-void EditorState::canvasMouseMove(toolkit::Host& host, Side s, int button, int shift, double x,
-                                  double y) {
-    (void)host;
-    (void)shift;
-    heldStep(s, button, x, y, false);
+void EditorState::canvasMouseMove(toolkit::Host& /*host*/, Side s, Modifiers /*modifiers*/, int x,
+                                  int y) {
+    heldStep(s, MouseButton::None, x, y, false);
 }
 
-void EditorState::canvasMouseUp(toolkit::Host& host, Side s, int button, int shift, double x,
-                                double y) {
-    (void)host;
-    (void)shift;
+void EditorState::canvasMouseUp(toolkit::Host& /*host*/, Side s, MouseButton button,
+                                Modifiers /*modifiers*/, int x, int y) {
     heldStep(s, button, x, y, true);
 }
 
-void EditorState::heldStep(Side s, int button, double x, double y, bool release) {
+void EditorState::heldStep(Side s, MouseButton button, int x, int y, bool release) {
     if (!side(s).canvas.Enabled)
         return;
     const PixelCell at = G::cellAt(x, y);
@@ -123,7 +118,8 @@ void EditorState::heldStep(Side s, int button, double x, double y, bool release)
     const ToolStep step = row == nullptr ? nullptr : release ? row->release : row->move;
     if (step == nullptr)
         return;
-    const int colour = row->colourFrom == ColourButton::Pressed ? canvases.pressedButton : button;
+    const MouseButton colour =
+        row->colourFrom == ColourButton::Pressed ? canvases.pressedButton : button;
     (this->*step)({s, colour, at});
     focusActiveCanvas();
 }
@@ -209,7 +205,7 @@ void EditorState::fillPress(const ToolEvent& e) {
     CanvasSide& target = side(e.side);
     const sheetcore::Palette& palette = model().palette;
     PackedColour fill = sheetcore::BlackColour;
-    if (e.button == 1 || e.button == 2)
+    if (e.button == MouseButton::Left || e.button == MouseButton::Right)
         fill = entryColour(indexForButton(e.button));
     target.preview.FillColor = fill;
     target.preview.FillStyle = 0;

@@ -24,7 +24,7 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     glue_.onClose(&mainWindow, [&s] { s.windows.ended = true; });
 
     glue_.onMouseDown(mainWindow.sheetView, [&s](const toolkit::MouseEvent& e) {
-        s.sheetViewMouseDown(e.button, e.shift, e.x, e.y);
+        s.sheetViewMouseDown(e.button, e.modifiers, e.x, e.y);
     });
     glue_.onSignal(mainWindow.loadCellButton, &ImageButton::clicked, [&s, &h] { s.loadCell(h); });
     glue_.onSignal(mainWindow.registerButton, &ImageButton::clicked, [&s] { s.registerCell(); });
@@ -37,22 +37,23 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     for (Side side : BothSides) {
         toolkit::SurfaceView* view = mainWindow.canvas[static_cast<std::size_t>(side)];
         glue_.onMouseDown(view, [&s, &h, side](const toolkit::MouseEvent& e) {
-            s.canvasMouseDown(h, side, e.button, e.shift, e.x, e.y);
+            s.canvasMouseDown(h, side, e.button, e.modifiers, e.x, e.y);
         });
         glue_.onMouseMove(view, [&s, &h, side](const toolkit::MouseEvent& e) {
-            s.canvasMouseMove(h, side, e.button, e.shift, e.x, e.y);
+            s.canvasMouseMove(h, side, e.modifiers, e.x, e.y);
         });
         glue_.onMouseUp(view, [&s, &h, side](const toolkit::MouseEvent& e) {
-            s.canvasMouseUp(h, side, e.button, e.shift, e.x, e.y);
+            s.canvasMouseUp(h, side, e.button, e.modifiers, e.x, e.y);
         });
-        glue_.onKeyDown(
-            view, [&s, &h, side](int key, int shift) { s.canvasKeyDown(h, side, key, shift); });
+        glue_.onKeyDown(view, [&s, &h, side](int key, toolkit::Modifiers modifiers) {
+            s.canvasKeyDown(h, side, key, modifiers);
+        });
     }
 
     for (int k = 0; k < 10; ++k)
         glue_.onMouseDown(mainWindow.swatches[static_cast<std::size_t>(k)],
                           [&s, k](const toolkit::MouseEvent& e) {
-                              s.paletteSlotMouseDown(k, e.button, e.shift);
+                              s.paletteSlotMouseDown(k, e.button, e.modifiers);
                           });
     glue_.onClick(mainWindow.animationButton, [&s] { s.openAnimation(); });
     glue_.onClick(mainWindow.undoButton, [&s] { s.undoLast(); });
@@ -70,7 +71,7 @@ ColourPicker& EditorWindows::picker() {
         auto& s = state_;
         auto& h = host_;
         glue_.onMouseDown(picker_->pickerGrid, [&s, &h](const toolkit::MouseEvent& e) {
-            s.pickerMouseDown(h, e.button, e.shift, e.x, e.y);
+            s.pickerMouseDown(h, e.button, e.modifiers, e.x, e.y);
         });
         glue_.onClick(picker_->returnButton, [&s] { s.closePicker(); });
         glue_.onEscape(picker_.get(), [&s] { s.closePicker(); });
@@ -102,7 +103,7 @@ AnimationWindow& EditorWindows::animation() {
         auto& s = state_;
         AnimationWindow& window = *animation_;
         glue_.onMouseDown(window.strip, [&s](const toolkit::MouseEvent& e) {
-            s.animationStripMouseDown(e.button, e.shift, e.x, e.y);
+            s.animationStripMouseDown(e.button, e.modifiers, e.x, e.y);
         });
         glue_.onClick(window.stepButton, [&s] { s.animationStep(); });
         glue_.onClick(window.returnButton, [&s] { s.closeAnimation(); });
@@ -122,7 +123,7 @@ ClipEditor& EditorWindows::clipEditor() {
             glue_.onMouseDown(editor.swatches[static_cast<std::size_t>(i)],
                               [&s, i](const toolkit::MouseEvent&) { s.clipSlotClick(i); });
         glue_.onMouseDown(editor.view, [&s](const toolkit::MouseEvent& e) {
-            s.clipViewMouseDown(e.button, e.shift, e.x, e.y);
+            s.clipViewMouseDown(e.button, e.modifiers, e.x, e.y);
         });
         glue_.onClick(editor.returnButton, [&s] { s.closeClipEditor(); });
         glue_.onEscape(&editor, [&s] { s.closeClipEditor(); });

@@ -11,31 +11,27 @@
 
 namespace toolkit {
 
-int buttonCode(Qt::MouseButton button) {
+MouseButton mouseButton(Qt::MouseButton button) {
     switch (button) {
     case Qt::LeftButton:
-        return 1;
+        return MouseButton::Left;
     case Qt::RightButton:
-        return 2;
+        return MouseButton::Right;
     case Qt::MiddleButton:
-        return 4;
+        return MouseButton::Middle;
     default:
-        return 0;
+        return MouseButton::None;
     }
 }
 
-int buttonsCode(Qt::MouseButtons buttons) {
-    int code = 0;
-    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-        if (buttons.testFlag(b))
-            code += buttonCode(b);
-    return code;
+HeldButtons heldButtons(Qt::MouseButtons buttons) {
+    return {buttons.testFlag(Qt::LeftButton), buttons.testFlag(Qt::RightButton),
+            buttons.testFlag(Qt::MiddleButton)};
 }
 
-int modifierCode(Qt::KeyboardModifiers modifiers) {
-    return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) +
-           (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0) +
-           (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
+Modifiers modifierKeys(Qt::KeyboardModifiers modifiers) {
+    return {modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier),
+            modifiers.testFlag(Qt::AltModifier)};
 }
 
 int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode) {
@@ -240,17 +236,17 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
     }
 }
 
-MouseEvent SurfaceView::toMouseEvent(QMouseEvent* event, int button) const {
+MouseEvent SurfaceView::toMouseEvent(QMouseEvent* event, MouseButton button) const {
     const QPointF pos = event->position();
     const QPoint origin = contentsRect().topLeft();
-    return MouseEvent{button, modifierCode(event->modifiers()), qFloor(pos.x()) - origin.x(),
+    return MouseEvent{button, modifierKeys(event->modifiers()), qFloor(pos.x()) - origin.x(),
                       qFloor(pos.y()) - origin.y()};
 }
 
 void SurfaceView::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    const int button = buttonCode(event->button());
-    if (!surface_.Enabled || button == 0 || !onMouseDown)
+    const MouseButton button = mouseButton(event->button());
+    if (!surface_.Enabled || button == MouseButton::None || !onMouseDown)
         return;
     onMouseDown(toMouseEvent(event, button));
 }
@@ -259,13 +255,15 @@ void SurfaceView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     if (!surface_.Enabled || !onMouseMove)
         return;
-    onMouseMove(toMouseEvent(event, buttonsCode(event->buttons())));
+    MouseEvent move = toMouseEvent(event, MouseButton::None);
+    move.held = heldButtons(event->buttons());
+    onMouseMove(move);
 }
 
 void SurfaceView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    const int button = buttonCode(event->button());
-    if (!surface_.Enabled || button == 0 || !onMouseUp)
+    const MouseButton button = mouseButton(event->button());
+    if (!surface_.Enabled || button == MouseButton::None || !onMouseUp)
         return;
     onMouseUp(toMouseEvent(event, button));
 }
@@ -279,7 +277,7 @@ void SurfaceView::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     if (onKeyDown)
-        onKeyDown(code, modifierCode(event->modifiers()));
+        onKeyDown(code, modifierKeys(event->modifiers()));
 }
 
 } // namespace toolkit

@@ -191,7 +191,7 @@ void EventGlue::onMouseUp(SurfaceView* view, std::function<void(const MouseEvent
     view->onMouseUp = wrap(std::move(handler));
 }
 
-void EventGlue::onKeyDown(SurfaceView* view, std::function<void(int, int)> handler) const {
+void EventGlue::onKeyDown(SurfaceView* view, std::function<void(int, Modifiers)> handler) const {
     view->onKeyDown = wrap(std::move(handler));
 }
 

@@ -65,40 +65,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ButtonCase {
     Qt::MouseButtons buttons;
-    int expected;
+    toolkit::HeldButtons expected;
 };
 
 class ButtonsTest : public testing::TestWithParam<ButtonCase> {};
 
-TEST_P(ButtonsTest, HeldButtonsAddUp) {
-    EXPECT_EQ(toolkit::buttonsCode(GetParam().buttons), GetParam().expected);
+TEST_P(ButtonsTest, HeldButtonsAreReportedTogether) {
+    EXPECT_EQ(toolkit::heldButtons(GetParam().buttons), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Held, ButtonsTest,
-    testing::Values(ButtonCase{Qt::NoButton, 0}, ButtonCase{Qt::LeftButton, 1},
-                    ButtonCase{Qt::RightButton, 2}, ButtonCase{Qt::MiddleButton, 4},
-                    ButtonCase{Qt::LeftButton | Qt::RightButton, 3},
-                    ButtonCase{Qt::LeftButton | Qt::RightButton | Qt::MiddleButton, 7},
-                    ButtonCase{Qt::LeftButton | Qt::BackButton, 1}));
+    testing::Values(ButtonCase{Qt::NoButton, {}}, ButtonCase{Qt::LeftButton, {true, false, false}},
+                    ButtonCase{Qt::RightButton, {false, true, false}},
+                    ButtonCase{Qt::MiddleButton, {false, false, true}},
+                    ButtonCase{Qt::LeftButton | Qt::RightButton, {true, true, false}},
+                    ButtonCase{Qt::LeftButton | Qt::RightButton | Qt::MiddleButton,
+                               {true, true, true}},
+                    ButtonCase{Qt::LeftButton | Qt::BackButton, {true, false, false}}));
 
 struct ModifierCase {
     Qt::KeyboardModifiers modifiers;
-    int expected;
+    toolkit::Modifiers expected;
 };
 
 class ModifiersTest : public testing::TestWithParam<ModifierCase> {};
 
-TEST_P(ModifiersTest, ShiftCtrlAltAddUpAndNothingElseCounts) {
-    EXPECT_EQ(toolkit::modifierCode(GetParam().modifiers), GetParam().expected);
+TEST_P(ModifiersTest, ShiftCtrlAltCountAndNothingElseDoes) {
+    EXPECT_EQ(toolkit::modifierKeys(GetParam().modifiers), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modifiers, ModifiersTest,
-    testing::Values(ModifierCase{Qt::NoModifier, 0}, ModifierCase{Qt::ShiftModifier, 1},
-                    ModifierCase{Qt::ControlModifier, 2}, ModifierCase{Qt::AltModifier, 4},
-                    ModifierCase{Qt::ShiftModifier | Qt::ControlModifier, 3},
-                    ModifierCase{Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, 7},
-                    ModifierCase{Qt::KeypadModifier | Qt::MetaModifier, 0}));
+    testing::Values(ModifierCase{Qt::NoModifier, {}},
+                    ModifierCase{Qt::ShiftModifier, {true, false, false}},
+                    ModifierCase{Qt::ControlModifier, {false, true, false}},
+                    ModifierCase{Qt::AltModifier, {false, false, true}},
+                    ModifierCase{Qt::ShiftModifier | Qt::ControlModifier, {true, true, false}},
+                    ModifierCase{Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier,
+                                 {true, true, true}},
+                    ModifierCase{Qt::KeypadModifier | Qt::MetaModifier, {}}));
 
 } // namespace

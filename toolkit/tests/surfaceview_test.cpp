@@ -18,6 +18,28 @@ Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 namespace {
 
+// The events in the numbers the rows are written in: buttons 1 left, 2 right, 4 middle, added
+// up when held together; modifiers 1 Shift, 2 Ctrl, 4 Alt.
+int codeOf(toolkit::MouseButton button) {
+    switch (button) {
+    case toolkit::MouseButton::Left:
+        return 1;
+    case toolkit::MouseButton::Right:
+        return 2;
+    case toolkit::MouseButton::Middle:
+        return 4;
+    case toolkit::MouseButton::None:
+        break;
+    }
+    return 0;
+}
+int codeOf(const toolkit::HeldButtons& held) {
+    return (held.left ? 1 : 0) + (held.right ? 2 : 0) + (held.middle ? 4 : 0);
+}
+int codeOf(const toolkit::Modifiers& modifiers) {
+    return (modifiers.shift ? 1 : 0) + (modifiers.ctrl ? 2 : 0) + (modifiers.alt ? 4 : 0);
+}
+
 struct Key {
     int code;
     int shift;
@@ -36,7 +58,9 @@ struct Fixture {
         view->onMouseDown = [this](const MouseEvent& e) { downs.push_back(e); };
         view->onMouseMove = [this](const MouseEvent& e) { moves.push_back(e); };
         view->onMouseUp = [this](const MouseEvent& e) { ups.push_back(e); };
-        view->onKeyDown = [this](int code, int shift) { keys.push_back({code, shift}); };
+        view->onKeyDown = [this](int code, toolkit::Modifiers modifiers) {
+            keys.push_back({code, codeOf(modifiers)});
+        };
         window.show();
         QApplication::setActiveWindow(&window);
         ready = QTest::qWaitForWindowExposed(&window);
@@ -122,11 +146,14 @@ class SurfaceViewTest : public QObject {
         QVERIFY(f.ready);
         QTest::mousePress(f.view, button, modifiers, f.at(10, 20));
         QTest::mouseRelease(f.view, button, modifiers, f.at(10, 20));
-        const MouseEvent expected{buttonCode, shiftCode, 10, 20};
         QCOMPARE(f.downs.size(), std::size_t{1});
-        QVERIFY(f.downs[0] == expected);
         QCOMPARE(f.ups.size(), std::size_t{1});
-        QVERIFY(f.ups[0] == expected);
+        for (const MouseEvent& e : {f.downs[0], f.ups[0]}) {
+            QCOMPARE(codeOf(e.button), buttonCode);
+            QCOMPARE(codeOf(e.modifiers), shiftCode);
+            QCOMPARE(e.x, 10);
+            QCOMPARE(e.y, 20);
+        }
     }
 
     void movesKeepComingWhileHeldOutside() {
@@ -138,7 +165,7 @@ class SurfaceViewTest : public QObject {
         QTest::mouseRelease(f.view, Qt::LeftButton, Qt::NoModifier, f.at(-25, 70));
         QVERIFY(!f.moves.empty());
         const MouseEvent lastMove = f.moves.back();
-        QCOMPARE(lastMove.button, 1);
+        QCOMPARE(codeOf(lastMove.held), 1);
         QCOMPARE(lastMove.x, -20);
         QCOMPARE(lastMove.y, 60);
         QCOMPARE(f.ups.size(), std::size_t{1});
@@ -151,14 +178,19 @@ class SurfaceViewTest : public QObject {
         QVERIFY(f.ready);
         QTest::mouseMove(f.view, f.at(3, 4));
         QVERIFY(!f.moves.empty());
-        QCOMPARE(f.moves.back().button, 0);
+        QCOMPARE(codeOf(f.moves.back().held), 0);
+        QCOMPARE(codeOf(f.moves.back().button), 0);
         QCOMPARE(f.moves.back().x, 3);
 
         // Two buttons held at once need hand-made events: QTest holds one at a time.
         QMouseEvent move(QEvent::MouseMove, f.at(7, 8), f.view->mapToGlobal(f.at(7, 8)),
                          Qt::NoButton, Qt::LeftButton | Qt::RightButton, Qt::ShiftModifier);
         QApplication::sendEvent(f.view, &move);
-        QVERIFY(f.moves.back() == (MouseEvent{3, 1, 7, 8}));
+        const MouseEvent last = f.moves.back();
+        QCOMPARE(codeOf(last.held), 3);
+        QCOMPARE(codeOf(last.modifiers), 1);
+        QCOMPARE(last.x, 7);
+        QCOMPARE(last.y, 8);
     }
 
     void keysArriveAsVirtualKeyCodes_data() {

@@ -135,21 +135,23 @@ TEST(EventGlue, EveryEventRunsItsHandlerAndThenSyncs) {
     r.glue.onClick(go, [&r] { r.log.push_back("click"); });
     r.glue.onSignal(go, &QPushButton::pressed, [&r] { r.log.push_back("pressed"); });
     r.glue.onMouseDown(view, [&r](const MouseEvent& e) {
-        r.log.push_back("down " + std::to_string(e.button) + " " + std::to_string(e.x));
+        r.log.push_back("down " + std::to_string(static_cast<int>(e.button)) + " " +
+                        std::to_string(e.x));
     });
     r.glue.onMouseMove(
         view, [&r](const MouseEvent& e) { r.log.push_back("move " + std::to_string(e.y)); });
-    r.glue.onMouseUp(
-        view, [&r](const MouseEvent& e) { r.log.push_back("up " + std::to_string(e.shift)); });
-    r.glue.onKeyDown(view, [&r](int key, int shift) {
-        r.log.push_back("key " + std::to_string(key) + " " + std::to_string(shift));
+    r.glue.onMouseUp(view, [&r](const MouseEvent& e) {
+        r.log.push_back("up " + std::to_string(e.modifiers.ctrl ? 2 : 0));
+    });
+    r.glue.onKeyDown(view, [&r](int key, toolkit::Modifiers modifiers) {
+        r.log.push_back("key " + std::to_string(key) + " " + std::to_string(modifiers.shift));
     });
 
     go->click();
-    view->onMouseDown(MouseEvent{1, 0, 3, 4});
-    view->onMouseMove(MouseEvent{0, 0, 5, 6});
-    view->onMouseUp(MouseEvent{1, 2, 5, 6});
-    view->onKeyDown(37, 1);
+    view->onMouseDown(MouseEvent{toolkit::MouseButton::Left, {}, 3, 4});
+    view->onMouseMove(MouseEvent{toolkit::MouseButton::None, {}, 5, 6});
+    view->onMouseUp(MouseEvent{toolkit::MouseButton::Left, {false, true, false}, 5, 6});
+    view->onKeyDown(37, toolkit::ShiftHeld);
     EXPECT_EQ(r.log,
               (std::vector<std::string>{"pressed", "sync", "click", "sync", "down 1 3", "sync",
                                         "move 6", "sync", "up 2", "sync", "key 37 1", "sync"}));

@@ -8,21 +8,8 @@ using namespace zelkin;
 
 namespace {
 
-struct RoundCase {
-    double value;
-    double rounded;
-};
-
-TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
-    const RoundCase cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},  {3.5, 4},    {-0.5, 0},
-                               {-1.5, -2}, {-2.5, -2}, {2.49, 2}, {2.51, 3},   {-2.51, -3},
-                               {7, 7},     {-7, -7},   {0.0, 0},  {286.5, 286}};
-    for (const RoundCase& c : cases)
-        EXPECT_EQ(roundHalfEven(c.value), c.rounded) << c.value;
-}
-
 struct PixelCase {
-    double x, y;
+    int x, y;
     PixelCell cell;
 };
 
@@ -39,27 +26,21 @@ TEST(PixelAt, ColumnAndRowUnderThePointer) {
         {-4, -4, {0, 0}},     // x - 1 = -5 truncates to 0
         {-5, -5, {-1, -1}},   // from here on negative
         {-11, 3, {-2, 0}},    //
-        {3.5, 9.5, {0, 1}},   // 2.5 rounds to 2, 8.5 to 8
-        {7.5, 1.5, {1, 0}},   // 6.5 rounds to 6, 0.5 to 0
-        {6.5, 6.49, {1, 0}},  // 5.5 rounds to the even 6: the next column
-        {5.5, 1, {0, 0}},     // 4.5 rounds to the even 4: still column 0
     };
     for (const PixelCase& c : cases)
         EXPECT_EQ(CanvasGeometry::cellAt(c.x, c.y), c.cell) << c.x << "," << c.y;
 }
 
 struct GridCase {
-    double x, y;
+    int x, y;
     bool onGrid;
 };
 
 TEST(OnGridOrEdge, GridLinesAndTheLeftAndTopEdgeOnly) {
     const GridCase cases[] = {
-        {1, 1, false},     {5, 5, false},   {6, 3, true},    {3, 6, true},
-        {12, 3, true},     {288, 3, true},  {0, 3, true},    {3, 0, true},
-        {0.9, 3, true},    {-3, 3, true},   {7, 7, false},   {11, 11, false},
-        {287, 287, false}, {5.4, 3, false}, {5.5, 3, false}, // 4.5 rounds to 4
-        {6.5, 3, false},   {5.6, 3, true},                   // 4.6 rounds to 5: the grid column
+        {1, 1, false}, {5, 5, false},  {6, 3, true},    {3, 6, true},
+        {12, 3, true}, {288, 3, true}, {0, 3, true},    {3, 0, true},
+        {-3, 3, true}, {7, 7, false},  {11, 11, false}, {287, 287, false},
     };
     for (const GridCase& c : cases)
         EXPECT_EQ(CanvasGeometry::onGridOrEdge(c.x, c.y), c.onGrid) << c.x << "," << c.y;

@@ -25,7 +25,7 @@ struct Untouched {
 };
 
 TEST_F(AnimeTest, StripHasNoOutlineAndTheSheetViewKeepsIt) {
-    state.sheetViewMouseDown(1, 0, 150, 60); // cell (3, 1)
+    state.sheetViewMouseDown(Left, {}, 150, 60); // cell (3, 1)
     const auto viewWithOutline = state.document.sheetView.pixels();
     state.openAnimation();
 
@@ -47,16 +47,17 @@ class AnimeSessionTest : public EditorFixture, public ::testing::WithParamInterf
 TEST_P(AnimeSessionTest, ChangesNothingAndGivesTheFocusBack) {
     if (GetParam().subsActive)
         state.switchCanvas();
-    state.sheetViewMouseDown(1, 0, 600, 10); // cell (12, 0), beyond the strip
+    state.sheetViewMouseDown(Left, {}, 600, 10); // cell (12, 0), beyond the strip
     state.loadCell(host);
     const Untouched before(state);
 
     state.openAnimation();
     for (int i = 0; i < 7; ++i)
-        state.animationStripMouseDown(1 + i % 2, i % 3, 48 * i + 5, 48 * (i % 2) + 5);
+        state.animationStripMouseDown(i % 2 == 0 ? Left : Right, i % 3 == 1 ? Shift : Modifiers{},
+                                      48 * i + 5, 48 * (i % 2) + 5);
     for (int i = 0; i < 3; ++i)
         state.animationStep();
-    state.animationStripMouseDown(2, 0, 100, 50);
+    state.animationStripMouseDown(Right, {}, 100, 50);
     state.animationStep();
     const int focusRequests = state.windows.focus.serial();
     state.closeAnimation();
@@ -74,17 +75,17 @@ INSTANTIATE_TEST_SUITE_P(ActiveCanvas, AnimeSessionTest,
 
 TEST_F(AnimeTest, ReopeningShowsACellRegisteredInBetween) {
     state.openAnimation();
-    state.animationStripMouseDown(1, 0, 50, 5);
+    state.animationStripMouseDown(Left, {}, 50, 5);
     state.closeAnimation();
 
-    state.sheetViewMouseDown(1, 0, 60, 5); // cell (1, 0)
-    state.registerCell();                  // the untouched canvas: TransparentColour
+    state.sheetViewMouseDown(Left, {}, 60, 5); // cell (1, 0)
+    state.registerCell();                      // the untouched canvas: TransparentColour
     state.openAnimation();
     EXPECT_EQ(state.animation.frameCount, 0);
     EXPECT_EQ(state.animation.strip.Point(48 + 20, 20), sheetcore::TransparentColour);
     // The registered cell's border is clean in the strip although it is the selected cell.
     EXPECT_EQ(state.animation.strip.Point(48, 0), sheetcore::TransparentColour);
-    state.animationStripMouseDown(1, 0, 50, 5);
+    state.animationStripMouseDown(Left, {}, 50, 5);
     EXPECT_EQ(state.animation.frames[0].Point(0, 0), sheetcore::TransparentColour);
 }
 

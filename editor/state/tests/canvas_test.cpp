@@ -147,8 +147,8 @@ TEST_F(CanvasTest, SwitchingMovesActivityGridsAndFocusButNoFigure) {
 TEST_F(CanvasTest, APressOnTheInactiveCanvasDoesNothing) {
     const auto before = state.side(Side::Sub).canvas.pixels();
     state.windows.focus.clear();
-    state.canvasMouseDown(host, Side::Sub, 1, 0, 10, 10);
-    state.canvasMouseDown(host, Side::Sub, 1, 0, 6, 6); // even on a grid line: no beep
+    state.canvasMouseDown(host, Side::Sub, Left, {}, 10, 10);
+    state.canvasMouseDown(host, Side::Sub, Left, {}, 6, 6); // even on a grid line: no beep
     EXPECT_EQ(state.side(Side::Sub).canvas.pixels(), before);
     EXPECT_EQ(host.beeps, 0);
     EXPECT_TRUE(state.windows.focus.empty());
@@ -158,7 +158,7 @@ TEST_F(CanvasTest, APressOnAGridLineOrEdgeOnlyBeeps) {
     for (auto [x, y] : {std::pair{6, 10}, {10, 12}, {0, 10}, {10, 0}, {288, 3}}) {
         state.windows.focus.clear();
         const int beeps = host.beeps;
-        state.canvasMouseDown(host, Side::Edit, 1, 0, x, y);
+        state.canvasMouseDown(host, Side::Edit, Left, {}, x, y);
         EXPECT_EQ(host.beeps, beeps + 1) << x << "," << y;
         EXPECT_TRUE(state.windows.focus.empty()) << "the focus is not touched";
     }

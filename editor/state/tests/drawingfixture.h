@@ -10,8 +10,8 @@ namespace zelkin::testing {
 // A canvas position inside a sheet pixel's block, where a press is never on the grid. Left of
 // or above the canvas the division truncates toward zero, so a position two pixels left of
 // the block's start still gives that column.
-inline double blockCentre(int cell) {
-    return cell >= 0 ? 6.0 * cell + 3 : 6.0 * cell - 2;
+inline int blockCentre(int cell) {
+    return cell >= 0 ? 6 * cell + 3 : 6 * cell - 2;
 }
 
 class DrawingFixture : public EditorFixture {
@@ -19,10 +19,10 @@ class DrawingFixture : public EditorFixture {
     void SetUp() override {
         EditorFixture::SetUp();
         // Cell (1, 0) into picSubs, cell (0, 0) into picEdit.
-        state.sheetViewMouseDown(1, 0, 60, 10);
+        state.sheetViewMouseDown(Left, {}, 60, 10);
         state.switchCanvas();
         state.loadCell(host);
-        state.sheetViewMouseDown(1, 0, 10, 10);
+        state.sheetViewMouseDown(Left, {}, 10, 10);
         state.switchCanvas();
         state.loadCell(host);
         ASSERT_TRUE(sideAgrees(state, Side::Edit));
@@ -33,21 +33,23 @@ class DrawingFixture : public EditorFixture {
     const sheetcore::CellBuffer& buffer(Side s) const { return *state.side(s).buffer; }
     const sheetcore::CellBuffer& buffer() const { return buffer(active()); }
 
-    void press(int c, int r, int button = 1) {
-        state.canvasMouseDown(host, active(), button, 0, blockCentre(c), blockCentre(r));
+    void press(int c, int r, MouseButton button = Left) {
+        state.canvasMouseDown(host, active(), button, {}, blockCentre(c), blockCentre(r));
     }
-    void move(int c, int r, int button = 1) {
-        state.canvasMouseMove(host, active(), button, 0, blockCentre(c), blockCentre(r));
+    void move(int c, int r) {
+        state.canvasMouseMove(host, active(), {}, blockCentre(c), blockCentre(r));
     }
-    void release(int c, int r, int button = 1) {
-        state.canvasMouseUp(host, active(), button, 0, blockCentre(c), blockCentre(r));
+    void release(int c, int r, MouseButton button = Left) {
+        state.canvasMouseUp(host, active(), button, {}, blockCentre(c), blockCentre(r));
     }
-    void stroke(int c1, int r1, int c2, int r2, int button = 1) {
+    void stroke(int c1, int r1, int c2, int r2, MouseButton button = Left) {
         press(c1, r1, button);
-        move(c2, r2, button);
+        move(c2, r2);
         release(c2, r2, button);
     }
-    void key(int code, int shift = 0) { state.canvasKeyDown(host, active(), code, shift); }
+    void key(int code, Modifiers modifiers = {}) {
+        state.canvasKeyDown(host, active(), code, modifiers);
+    }
 
     // Pictures and indices of a side, to compare a whole side before and after.
     struct Snapshot {

@@ -17,6 +17,12 @@ namespace zelkin::testing {
 
 namespace fs = std::filesystem;
 
+inline constexpr MouseButton Left = MouseButton::Left;
+inline constexpr MouseButton Right = MouseButton::Right;
+inline constexpr MouseButton Middle = MouseButton::Middle;
+inline constexpr Modifiers Shift = toolkit::ShiftHeld;
+inline constexpr Modifiers Ctrl{false, true, false};
+
 // Entry i is (i, 255 - i, i / 2): no two entries alike and entry 31 far from TransparentColour.
 inline sheetcore::Palette distinctPalette() {
     sheetcore::Palette palette{};

@@ -95,7 +95,7 @@ TEST_F(FilesTest, NewCancelledChangesNothing) {
 TEST_F(FilesTest, NewReadsTheTemplateAgainAndKeepsFolderCellAndCanvases) {
     const fs::path hero = writeOtherSheet();
     host.answerDialog(hero.string());
-    state.sheetViewMouseDown(1, 0, 200, 60); // cell (4, 1)
+    state.sheetViewMouseDown(Left, {}, 200, 60); // cell (4, 1)
     state.openSheet(host);
     state.paintPixel(Side::Edit, 1, 1, 9);
     const sheetcore::CellBuffer edit = state.model().editBuffer;
@@ -159,7 +159,7 @@ TEST_F(FilesTest, LoadCancelledChangesNothing) {
 
 TEST_F(FilesTest, LoadReplacesViewSheetPaletteNamesAndBar) {
     const fs::path hero = writeOtherSheet();
-    state.sheetViewMouseDown(1, 0, 600, 90); // cell (12, 1)
+    state.sheetViewMouseDown(Left, {}, 600, 90); // cell (12, 1)
     state.switchCanvas();
     const sheetcore::CellBuffer edit = state.model().editBuffer;
     host.answerDialog(hero.string());

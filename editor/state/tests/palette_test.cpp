@@ -72,7 +72,7 @@ TEST_F(PaletteTest, FirstSlotsAndSwatchesShowTheTargetsNotTheNearestEntries) {
     EXPECT_EQ(state.bar.slotIndex, (Bar{state.bar.slotIndex[0], state.bar.slotIndex[1],
                                         state.bar.slotIndex[2], 0, 1, 2, 3, 4, 5, 6}));
     // A later left click on slot 0 shows the entry's own colour.
-    state.paletteSlotMouseDown(0, 1, 0);
+    state.paletteSlotMouseDown(0, Left, {});
     EXPECT_TRUE(swatchIs(state.bar.foreSwatch, colourOf(state.bar.slotIndex[0])));
 }
 
@@ -102,45 +102,49 @@ TEST_F(PaletteTest, InitDrawsThePickerGridWithBlackSeparators) {
 }
 
 struct SlotCase {
-    int slot, button, shift;
+    int slot;
+    MouseButton button;
+    Modifiers modifiers;
     std::int16_t fore, back;
     bool pickerOpen;
 };
 
 TEST_F(PaletteTest, SlotClicksChooseColoursAndExactlyShiftOpensThePicker) {
     const SlotCase cases[] = {
-        {5, 1, 0, 45, 2, false}, // left: drawing colour
-        {6, 2, 0, 0, 46, false}, // right: background colour
-        {7, 4, 0, 0, 2, false},  // middle: nothing
-        {5, 1, 2, 45, 2, false}, // Ctrl counts as a plain click
-        {5, 1, 3, 45, 2, false}, // Shift with Ctrl does not open the picker
-        {5, 2, 5, 0, 45, false}, // Shift with Alt neither
-        {8, 1, 1, 0, 2, true},   // Shift opens it, whatever the button
-        {9, 4, 1, 0, 2, true},
+        {5, Left, {}, 45, 2, false},                   // left: drawing colour
+        {6, Right, {}, 0, 46, false},                  // right: background colour
+        {7, Middle, {}, 0, 2, false},                  // middle: nothing
+        {5, Left, Ctrl, 45, 2, false},                 // Ctrl counts as a plain click
+        {5, Left, {true, true, false}, 45, 2, false},  // Shift with Ctrl does not open the picker
+        {5, Right, {true, false, true}, 0, 45, false}, // Shift with Alt neither
+        {8, Left, Shift, 0, 2, true},                  // Shift opens it, whatever the button
+        {9, Middle, Shift, 0, 2, true},
     };
     for (const SlotCase& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << "slot " << c.slot << " button " << c.button << " shift " << c.shift);
+        SCOPED_TRACE(::testing::Message() << "slot " << c.slot << " button " << int(c.button)
+                                          << " shift " << c.modifiers.shift);
         setBar({0, 1, 2, 43, 44, 45, 46, 47, 48, 49}, 0, 2);
         state.bar.pickerSlot = 0;
         state.windows.pickerVisible = false;
-        state.paletteSlotMouseDown(c.slot, c.button, c.shift);
+        state.paletteSlotMouseDown(c.slot, c.button, c.modifiers);
         EXPECT_EQ(state.bar.foreIndex, c.fore);
         EXPECT_EQ(state.bar.backIndex, c.back);
         EXPECT_EQ(state.windows.pickerVisible, c.pickerOpen);
         EXPECT_EQ(state.bar.pickerSlot, c.pickerOpen ? c.slot : 0);
         EXPECT_EQ(state.windows.focus, c.pickerOpen ? "cmdReturn" : "picEdit");
-        if (!c.pickerOpen && c.button == 1) {
+        if (!c.pickerOpen && c.button == Left) {
             EXPECT_TRUE(swatchIs(state.bar.foreSwatch, colourOf(c.fore)));
         }
-        if (!c.pickerOpen && c.button == 2) {
+        if (!c.pickerOpen && c.button == Right) {
             EXPECT_TRUE(swatchIs(state.bar.backSwatch, colourOf(c.back)));
         }
     }
 }
 
 struct PickCase {
-    int x, y, button, shift;
+    int x, y;
+    MouseButton button;
+    Modifiers modifiers;
     Bar bar;
     std::int16_t fore, back;
     bool beep;
@@ -151,30 +155,38 @@ TEST_F(PaletteTest, PickerClicksReplaceTheSlotAndDragTheIndicesAlong) {
     const Bar with50{0, 1, 2, 43, 44, 50, 46, 47, 48, 49};
     const PickCase cases[] = {
         // Separators and the top row and left column beep and change nothing.
-        {16, 40, 1, 0, start, 12, 13, true},
-        {40, 32, 1, 0, start, 12, 13, true},
-        {0, 5, 1, 0, start, 12, 13, true},
-        {256, 256, 1, 0, start, 12, 13, true},
+        {16, 40, Left, {}, start, 12, 13, true},
+        {40, 32, Left, {}, start, 12, 13, true},
+        {0, 5, Left, {}, start, 12, 13, true},
+        {256, 256, Left, {}, start, 12, 13, true},
         // (1, 1) picks entry 0, (17, 1) entry 1, (255, 255) entry 255.
-        {1, 1, 1, 0, {0, 1, 2, 43, 44, 0, 46, 47, 48, 49}, 12, 13, false},
-        {17, 1, 1, 0, {0, 1, 2, 43, 44, 1, 46, 47, 48, 49}, 12, 13, false},
-        {255, 255, 1, 0, {0, 1, 2, 43, 44, 255, 46, 47, 48, 49}, 12, 13, false},
+        {1, 1, Left, {}, {0, 1, 2, 43, 44, 0, 46, 47, 48, 49}, 12, 13, false},
+        {17, 1, Left, {}, {0, 1, 2, 43, 44, 1, 46, 47, 48, 49}, 12, 13, false},
+        {255, 255, Left, {}, {0, 1, 2, 43, 44, 255, 46, 47, 48, 49}, 12, 13, false},
         // Entry 50 is column 2, row 3.
-        {2 * 16 + 5, 3 * 16 + 5, 1, 0, with50, 12, 13, false}, // only the slot
-        {2 * 16 + 5, 3 * 16 + 5, 1, 1, with50, 50, 13, false}, // Shift, left: drawing colour
-        {2 * 16 + 5, 3 * 16 + 5, 2, 1, with50, 12, 50, false}, // Shift, right: background
-        {2 * 16 + 5, 3 * 16 + 5, 1, 3, with50, 12, 13, false}, // Shift with Ctrl: only the slot
-        {2 * 16 + 5, 3 * 16 + 5, 4, 1, with50, 12, 13, false}, // Shift, middle: only the slot
+        {2 * 16 + 5, 3 * 16 + 5, Left, {}, with50, 12, 13, false},    // only the slot
+        {2 * 16 + 5, 3 * 16 + 5, Left, Shift, with50, 50, 13, false}, // Shift, left: drawing colour
+        {2 * 16 + 5, 3 * 16 + 5, Right, Shift, with50, 12, 50, false}, // Shift, right: background
+        {2 * 16 + 5,
+         3 * 16 + 5,
+         Left,
+         {true, true, false},
+         with50,
+         12,
+         13,
+         false}, // Shift with Ctrl: only the slot
+        {2 * 16 + 5, 3 * 16 + 5, Middle, Shift, with50, 12, 13,
+         false}, // Shift, middle: only the slot
     };
     for (const PickCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "(" << c.x << "," << c.y << ") button " << c.button
-                                          << " shift " << c.shift);
+        SCOPED_TRACE(::testing::Message() << "(" << c.x << "," << c.y << ") button "
+                                          << int(c.button) << " shift " << c.modifiers.shift);
         setBar(start, 12, 13);
         state.bar.pickerSlot = 5;
         state.windows.pickerVisible = true;
         state.windows.requestFocus("cmdReturn");
         const int beeps = host.beeps;
-        state.pickerMouseDown(host, c.button, c.shift, c.x, c.y);
+        state.pickerMouseDown(host, c.button, c.modifiers, c.x, c.y);
         EXPECT_EQ(host.beeps, beeps + (c.beep ? 1 : 0));
         EXPECT_EQ(state.bar.slotIndex, c.bar);
         EXPECT_EQ(state.bar.foreIndex, c.fore);
@@ -190,7 +202,7 @@ TEST_F(PaletteTest, PickerClicksReplaceTheSlotAndDragTheIndicesAlong) {
 TEST_F(PaletteTest, APickMovesBothIndicesHeldByTheOldValue) {
     setBar({0, 1, 2, 43, 44, 40, 46, 47, 48, 40}, 40, 40);
     state.bar.pickerSlot = 5;
-    state.pickerMouseDown(host, 1, 0, 2 * 16 + 1, 3 * 16 + 1); // entry 50
+    state.pickerMouseDown(host, Left, {}, 2 * 16 + 1, 3 * 16 + 1); // entry 50
     EXPECT_EQ(state.bar.slotIndex[5], 50);
     EXPECT_EQ(state.bar.slotIndex[9], 40) << "the other slot with 40 stays";
     EXPECT_EQ(state.bar.foreIndex, 50);
@@ -201,7 +213,7 @@ TEST_F(PaletteTest, APickMovesBothIndicesHeldByTheOldValue) {
 
 TEST_F(PaletteTest, ReturnHidesThePickerAndChangesNothing) {
     setBar({0, 1, 2, 43, 44, 40, 46, 47, 48, 49}, 40, 44);
-    state.paletteSlotMouseDown(3, 1, 1);
+    state.paletteSlotMouseDown(3, Left, Shift);
     ASSERT_TRUE(state.windows.pickerVisible);
     state.closePicker();
     EXPECT_FALSE(state.windows.pickerVisible);
@@ -214,7 +226,7 @@ struct TakeCase {
     const char* name;
     Bar bar;
     std::int16_t fore, back;
-    int button;
+    MouseButton button;
     std::int16_t index;
     Bar wantBar;
     std::int16_t wantFore, wantBack;
@@ -226,7 +238,7 @@ TEST_F(PaletteTest, TakeColourIntoBarReplacesTheLowestSlotOfTheIndex) {
          {0, 1, 2, 40, 44, 45, 40, 47, 48, 49},
          40,
          2,
-         1,
+         Left,
          57,
          {0, 1, 2, 57, 44, 45, 40, 47, 48, 49},
          57,
@@ -235,7 +247,7 @@ TEST_F(PaletteTest, TakeColourIntoBarReplacesTheLowestSlotOfTheIndex) {
          {0, 1, 2, 40, 44, 45, 40, 47, 48, 49},
          40,
          2,
-         2,
+         Right,
          57,
          {0, 1, 57, 40, 44, 45, 40, 47, 48, 49},
          40,
@@ -244,7 +256,7 @@ TEST_F(PaletteTest, TakeColourIntoBarReplacesTheLowestSlotOfTheIndex) {
          {0, 1, 2, 43, 44, 40, 46, 47, 48, 49},
          40,
          40,
-         1,
+         Left,
          60,
          {0, 1, 2, 43, 44, 60, 46, 47, 48, 49},
          60,
@@ -253,7 +265,7 @@ TEST_F(PaletteTest, TakeColourIntoBarReplacesTheLowestSlotOfTheIndex) {
          {0, 1, 2, 43, 44, 60, 46, 47, 48, 49},
          60,
          40,
-         2,
+         Right,
          70,
          {0, 1, 2, 43, 44, 60, 46, 47, 48, 49},
          60,
@@ -262,7 +274,7 @@ TEST_F(PaletteTest, TakeColourIntoBarReplacesTheLowestSlotOfTheIndex) {
          {0, 1, 2, 43, 44, 40, 46, 47, 48, 49},
          40,
          2,
-         4,
+         Middle,
          57,
          {0, 1, 2, 43, 44, 40, 46, 47, 48, 49},
          40,
@@ -275,10 +287,10 @@ TEST_F(PaletteTest, TakeColourIntoBarReplacesTheLowestSlotOfTheIndex) {
         EXPECT_EQ(state.bar.slotIndex, c.wantBar);
         EXPECT_EQ(state.bar.foreIndex, c.wantFore);
         EXPECT_EQ(state.bar.backIndex, c.wantBack);
-        if (c.button == 1) {
+        if (c.button == Left) {
             EXPECT_TRUE(swatchIs(state.bar.foreSwatch, colourOf(c.index)));
         }
-        if (c.button == 2) {
+        if (c.button == Right) {
             EXPECT_TRUE(swatchIs(state.bar.backSwatch, colourOf(c.index)));
         }
         for (std::size_t slot = 0; slot < 10; ++slot) {

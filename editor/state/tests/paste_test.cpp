@@ -98,13 +98,13 @@ TEST_F(PasteTest, FourModesCommitPictureAndBufferInStep) {
         const ClipGrid clip = state.clip.indices;
         place(m.seeThrough, m.mirrored);
         const sheetcore::CellBuffer old = buffer();
-        press(1, 1, 1);  // inside the paste
-        move(21, 31, 1); // by (20, 30)
-        release(21, 31, 1);
+        press(1, 1, Left); // inside the paste
+        move(21, 31);      // by (20, 30)
+        release(21, 31, Left);
         EXPECT_EQ(state.clip.pasteOrigin, (CanvasPoint{20, 30}));
         EXPECT_EQ(state.clip.state, ClipState::PastePlaced);
         EXPECT_EQ(buffer(), old) << "a drag changes no index";
-        press(0, 0, 2); // commit, anywhere
+        press(0, 0, Right); // commit, anywhere
         EXPECT_EQ(buffer(), expectedCommit(old, clip, 5, 4, 20, 30, m.seeThrough, m.mirrored, 90));
         EXPECT_TRUE(sideAgrees(state, active()));
         EXPECT_EQ(state.clip.state, ClipState::ClipHeld);
@@ -136,7 +136,7 @@ TEST_F(PasteTest, SeeThroughWorksWithBlackAndWhiteAnywhereInThePalette) {
         press(0, 0);
         move(30, 5);
         release(30, 5);
-        press(0, 0, 2);
+        press(0, 0, Right);
         EXPECT_EQ(buffer(), expectedCommit(old, clip, 3, 2, 30, 5, true, mirrored, 77));
         EXPECT_TRUE(sideAgrees(state, active()));
     }
@@ -147,7 +147,7 @@ TEST_F(PasteTest, ASeeThroughOnePixelClipOfTheBackgroundLeavesTheCanvasAlone) {
     cut(4, 4, 4, 4);
     const Snapshot before = snapshot();
     place(true, false);
-    press(0, 0, 2);
+    press(0, 0, Right);
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -161,7 +161,7 @@ TEST_F(PasteTest, IndexSixtyThreeIsSeeThroughOnlyWhileTheSheetIsNamedBaseBmp) {
         place(true, false);
         EXPECT_EQ(state.clip.jobs.seeThrough1[gridIndex(0, 0)], std::string(name) == "base.bmp");
         EXPECT_FALSE(state.clip.jobs.seeThrough1[gridIndex(1, 0)]);
-        press(0, 0, 2);
+        press(0, 0, Right);
     }
 }
 
@@ -185,9 +185,9 @@ TEST_F(PasteTest, DragsMoveByWholeSheetPixelsAndKeepTheOffsetToThePointer) {
         place(false, false);
         press(d.pressC, d.pressR);
         EXPECT_EQ(state.clip.state, ClipState::PasteDragging);
-        state.canvasMouseMove(host, active(), 1, 0, blockCentre(d.toC), blockCentre(d.toR));
+        state.canvasMouseMove(host, active(), {}, blockCentre(d.toC), blockCentre(d.toR));
         EXPECT_EQ(state.clip.pasteOrigin, d.origin);
-        state.canvasMouseUp(host, active(), 1, 0, blockCentre(d.toC), blockCentre(d.toR));
+        state.canvasMouseUp(host, active(), Left, {}, blockCentre(d.toC), blockCentre(d.toR));
         EXPECT_EQ(state.clip.state, ClipState::PastePlaced);
         state.undoLast(); // take it back
     }
@@ -198,10 +198,10 @@ TEST_F(PasteTest, ALeftPressOutsideThePasteDoesNothingAndGridLinesDoNotBeep) {
     place(false, false);
     const Snapshot before = snapshot();
     press(10, 10);
-    state.canvasMouseDown(host, active(), 1, 0, 6, 6);
-    state.canvasMouseDown(host, active(), 4, 0, 3, 3);
+    state.canvasMouseDown(host, active(), Left, {}, 6, 6);
+    state.canvasMouseDown(host, active(), Middle, {}, 3, 3);
     EXPECT_EQ(state.clip.state, ClipState::PasteDragging); // (6, 6) lies in pixel (0, 0)
-    state.canvasMouseUp(host, active(), 1, 0, 6, 6);
+    state.canvasMouseUp(host, active(), Left, {}, 6, 6);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(host.beeps, 0);
 }
@@ -221,7 +221,7 @@ TEST_F(PasteTest, CommitsHangingOverEachEdgeWriteOnlyTheCell) {
         move(ox, oy);
         release(ox, oy);
         const sheetcore::CellBuffer old = buffer();
-        press(0, 0, 2);
+        press(0, 0, Right);
         EXPECT_EQ(buffer(), expectedCommit(old, clip, 10, 10, ox, oy, false, false, -1));
         EXPECT_TRUE(sideAgrees(state, active()));
         EXPECT_EQ(state.model().undoBuffer, old);
@@ -269,7 +269,7 @@ TEST_F(PasteTest, LoadingACellDropsThePasteFirst) {
     cut(0, 0, 3, 3);
     place(false, false);
     const sheetcore::CellBuffer before = buffer();
-    state.sheetViewMouseDown(1, 0, 300, 10);
+    state.sheetViewMouseDown(Left, {}, 300, 10);
     state.loadCell(host);
     EXPECT_EQ(state.clip.state, ClipState::ClipHeld);
     EXPECT_TRUE(sideAgrees(state, active()));
@@ -325,7 +325,7 @@ TEST_F(PasteTest, ChangingTheModeWhilePlacedKeepsCommitInStep) {
     state.setPasteMode({true, true});
     state.cancelPasteMode();
     EXPECT_EQ(state.clip.state, ClipState::PastePlaced);
-    press(0, 0, 2);
+    press(0, 0, Right);
     EXPECT_TRUE(sideAgrees(state, active()));
 }
 
@@ -354,7 +354,7 @@ TEST_F(PasteTest, ClipEditorShowsTheClipAndPaintsWithItsOwnPen) {
     EXPECT_TRUE(state.clip.clipLabelYellow[4]);
     EXPECT_EQ(state.bar.foreIndex, 7);
     for (auto [x, y, cx, cy] : {std::array{0, 0, 0, 0}, {288, 288, 47, 47}, {14, 9, 2, 1}}) {
-        state.clipViewMouseDown(2, 0, x, y);
+        state.clipViewMouseDown(Right, {}, x, y);
         EXPECT_EQ(state.clip.indices.at(cx, cy), 9);
         EXPECT_EQ(state.clip.picture.Point(cx, cy), colourOf(9));
         EXPECT_EQ(view.Point(6 * cx + 1, 6 * cy + 1), colourOf(9));

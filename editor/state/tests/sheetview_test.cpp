@@ -43,8 +43,8 @@ TEST_F(SheetViewTest, APressSelectsTheCellUnderItAndMovesTheOutline) {
     for (const SelectCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
         state.windows.focus.clear();
-        for (int button : {1, 2, 4}) {
-            state.sheetViewMouseDown(button, 0, c.x, c.y);
+        for (MouseButton button : {Left, Right, Middle}) {
+            state.sheetViewMouseDown(button, {}, c.x, c.y);
             EXPECT_EQ(state.model().selectedCell, c.cell);
             EXPECT_TRUE(viewShowsSheetWithOutline());
         }
@@ -69,7 +69,7 @@ TEST_F(SheetViewTest, LoadingACellCopiesViewPixelsAndSheetIndicesWithoutTheOutli
         const Side s = c.subs ? Side::Sub : Side::Edit;
         const sheetcore::CellBuffer otherBuffer = *state.side(otherSide(s)).buffer;
         const auto otherPreview = state.side(otherSide(s)).preview.pixels();
-        state.sheetViewMouseDown(1, 0, 48 * c.cell.column + 5, 48 * c.cell.row + 5);
+        state.sheetViewMouseDown(Left, {}, 48 * c.cell.column + 5, 48 * c.cell.row + 5);
         const int yields = host.yields;
         state.windows.focus.clear();
 
@@ -105,7 +105,7 @@ TEST_F(SheetViewTest, ACellChosenWhileLoadingIsTheOneLoadedAndTheOutlineStaysRig
     // Pending events run in the middle of loading; a press on the sheet view among them must
     // not leave the outline on the old cell or copy it onto the canvas.
     paintWhole(Side::Sub, 3);
-    host.onYield = [&] { state.sheetViewMouseDown(1, 0, 7 * 48 + 3, 48 + 3); }; // cell (7, 1)
+    host.onYield = [&] { state.sheetViewMouseDown(Left, {}, 7 * 48 + 3, 48 + 3); }; // cell (7, 1)
     state.loadCell(host);
     EXPECT_EQ(state.model().selectedCell, (Cell{7, 1}));
     EXPECT_TRUE(viewShowsSheetWithOutline());
@@ -123,7 +123,7 @@ TEST_F(SheetViewTest, ACellChosenWhileLoadingIsTheOneLoadedAndTheOutlineStaysRig
 }
 
 TEST_F(SheetViewTest, RegisteringAnUntouchedCanvasWritesIndex31AndTransparentColour) {
-    state.sheetViewMouseDown(1, 0, 5 * 48 + 1, 48 + 1); // cell (5, 1)
+    state.sheetViewMouseDown(Left, {}, 5 * 48 + 1, 48 + 1); // cell (5, 1)
     state.registerCell();
     for (int y = 0; y < sheetcore::SheetHeight; ++y)
         for (int x = 0; x < sheetcore::SheetWidth; ++x) {
@@ -138,7 +138,7 @@ TEST_F(SheetViewTest, RegisteringAnUntouchedCanvasWritesIndex31AndTransparentCol
 }
 
 TEST_F(SheetViewTest, LoadThenRegisterWithoutDrawingChangesNothing) {
-    state.sheetViewMouseDown(1, 0, 3 * 48 + 10, 48 + 10); // cell (3, 1)
+    state.sheetViewMouseDown(Left, {}, 3 * 48 + 10, 48 + 10); // cell (3, 1)
     state.switchCanvas();
     state.loadCell(host);
     const auto view = state.document.sheetView.pixels();
@@ -149,7 +149,7 @@ TEST_F(SheetViewTest, LoadThenRegisterWithoutDrawingChangesNothing) {
 }
 
 TEST_F(SheetViewTest, RegisteringPaintedPixelsReachesSheetAndViewAlike) {
-    state.sheetViewMouseDown(1, 0, 12 * 48, 48); // cell (12, 1): the last one
+    state.sheetViewMouseDown(Left, {}, 12 * 48, 48); // cell (12, 1): the last one
     state.loadCell(host);
     state.paintPixel(Side::Edit, 0, 0, 200);
     state.paintPixel(Side::Edit, 47, 47, 201);
@@ -167,7 +167,7 @@ TEST_F(SheetViewTest, NeitherCommandTouchesToolSelectionUndoOrTheOtherSide) {
     state.canvases.strokeState = StrokeState::UndoReady;
     state.model().undoBuffer.fill(9);
     const sheetcore::CellBuffer subs = state.model().subBuffer;
-    state.sheetViewMouseDown(1, 0, 100, 60);
+    state.sheetViewMouseDown(Left, {}, 100, 60);
     state.loadCell(host);
     state.registerCell();
     EXPECT_EQ(state.canvases.currentTool, CanvasTool::FilledBoxTool);

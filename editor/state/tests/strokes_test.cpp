@@ -12,25 +12,26 @@ namespace {
 using StrokeTest = DrawingFixture;
 
 struct ButtonCase {
-    int button;
-    int expected; // -1 foreIndex, -2 backIndex, else the index
+    MouseButton button;
+    int column; // where it paints, one column per button
+    int expected;
 };
 
 TEST_F(StrokeTest, PencilPaintsOnePixelWithTheButtonsColourOnBothSides) {
     state.bar.foreIndex = 40;
     state.bar.backIndex = 77;
-    const ButtonCase cases[] = {{1, 40}, {2, 77}, {4, 0}};
+    const ButtonCase cases[] = {{Left, 11, 40}, {Right, 12, 77}, {Middle, 14, 0}};
     for (Side s : BothSides) {
         if (active() != s)
             state.switchCanvas();
         for (const ButtonCase& b : cases) {
-            SCOPED_TRACE(::testing::Message() << "side " << int(s) << " button " << b.button);
+            SCOPED_TRACE(::testing::Message() << "side " << int(s) << " column " << b.column);
             const sheetcore::CellBuffer before = buffer();
-            press(10 + b.button, 20, b.button);
-            move(30, 30, b.button); // dragging paints nothing more
+            press(b.column, 20, b.button);
+            move(30, 30); // dragging paints nothing more
             release(30, 30, b.button);
             sheetcore::CellBuffer want = before;
-            want.at(10 + b.button, 20) = static_cast<std::uint8_t>(b.expected);
+            want.at(b.column, 20) = static_cast<std::uint8_t>(b.expected);
             EXPECT_EQ(buffer(), want);
             EXPECT_TRUE(sideAgrees(state, s));
             EXPECT_EQ(state.canvases.strokeState, StrokeState::UndoReady);
@@ -75,7 +76,7 @@ TEST_F(StrokeTest, EveryToolRowRunsThroughTheHandlers) {
         ASSERT_NE(pressedIndex, 200);
         ASSERT_NE(pressedIndex, 177);
 
-        press(10, 10, 1);
+        press(10, 10, Left);
         EXPECT_EQ(state.canvases.currentTool,
                   row.oneShot ? static_cast<CanvasTool>(before) : o.tool);
         const StrokeState held = state.canvases.strokeState;
@@ -85,8 +86,8 @@ TEST_F(StrokeTest, EveryToolRowRunsThroughTheHandlers) {
         if (row.band != BandShape::None) {
             EXPECT_EQ(held, row.dragState);
         }
-        move(12, 10, 2);
-        release(12, 10, 2);
+        move(12, 10);
+        release(12, 10, Right);
         if (row.band != BandShape::None) {
             EXPECT_NE(state.canvases.strokeState, row.dragState);
         }
@@ -120,7 +121,7 @@ TEST_F(StrokeTest, PressesOnGridLinesAndEdgesOnlyBeepWhateverTheTool) {
                             {12.4, 3.0}}) {
             const int beeps = host.beeps;
             state.windows.focus.clear();
-            state.canvasMouseDown(host, Side::Edit, 1, 0, x, y);
+            state.canvasMouseDown(host, Side::Edit, Left, {}, x, y);
             EXPECT_EQ(host.beeps, beeps + 1) << tool << ": " << x << "," << y;
             EXPECT_TRUE(state.windows.focus.empty());
         }
@@ -158,7 +159,7 @@ TEST_F(StrokeTest, BandIsDrawnInXorSoMovingBackGivesTheCanvasBack) {
         if (tool == 2) {
             EXPECT_EQ(state.side(active()).canvas.pixels(), before.canvas);
         }
-        release(5, 5, 4);
+        release(5, 5, Middle);
         state.selectTool(0);
     }
 }
@@ -168,9 +169,9 @@ TEST_F(StrokeTest, LineReleaseSavesUndoAndPaintsTheReleasedButtonsColour) {
     state.bar.foreIndex = 11;
     state.bar.backIndex = 99;
     const sheetcore::CellBuffer before = buffer();
-    press(0, 0, 1);
-    move(2, 7, 1);
-    release(2, 7, 2); // the released button counts
+    press(0, 0, Left);
+    move(2, 7);
+    release(2, 7, Right); // the released button counts
     sheetcore::CellBuffer want = before;
     for (CellPoint p : {CellPoint{0, 0}, CellPoint{1, 4}, CellPoint{2, 7}})
         want.at(p.column, p.row) = 99;
@@ -189,7 +190,7 @@ TEST_F(StrokeTest, BoxFillsEveryPixelAndReleasesOffTheCanvasAreClipped) {
     press(2, 3);
     move(10, 10);
     // 20 canvas pixels left of the client area and below it.
-    state.canvasMouseUp(host, active(), 1, 0, -20, 300);
+    state.canvasMouseUp(host, active(), Left, {}, -20, 300);
     // pixelAt(-20) = -21 / 6 = -3, kept as -15, which ends the band in column -2.
     sheetcore::CellBuffer want = before;
     for (int c = 0; c <= 2; ++c)
@@ -247,7 +248,7 @@ TEST_F(StrokeTest, FillOnTheFillColourSavesNothingAndKeepsAnEarlierUndo) {
 
 TEST_F(StrokeTest, FillWithTheMiddleButtonPaintsBlack) {
     state.selectTool(1);
-    press(0, 0, 4);
+    press(0, 0, Middle);
     const std::int16_t black = sheetcore::nearestPaletteIndex(state.model().palette, 0, 0, 0);
     EXPECT_EQ(state.side(active()).preview.Point(0, 0), BlackColour);
     // The palette holds no pure black, so the buffer takes the nearest entry while the
@@ -263,7 +264,7 @@ TEST_F(StrokeTest, DropperTakesTheIndexIntoTheLowestSlotAndHandsTheToolBack) {
     state.selectTool(2);
     state.selectTool(4);
     const Snapshot before = snapshot();
-    press(8, 8, 1);
+    press(8, 8, Left);
     EXPECT_EQ(state.bar.slotIndex[3], 57);
     EXPECT_EQ(state.bar.slotIndex[6], 12);
     EXPECT_EQ(state.bar.foreIndex, 57);
@@ -273,7 +274,7 @@ TEST_F(StrokeTest, DropperTakesTheIndexIntoTheLowestSlotAndHandsTheToolBack) {
 
     state.selectTool(4);
     const auto barBefore = state.bar.slotIndex;
-    press(8, 8, 4); // middle button: only the tool comes back
+    press(8, 8, Middle); // middle button: only the tool comes back
     EXPECT_EQ(state.bar.slotIndex, barBefore);
     EXPECT_EQ(state.canvases.currentTool, CanvasTool::LineTool);
 }
@@ -303,7 +304,7 @@ TEST_F(StrokeTest, ClipCopiesThePreviewAndBufferAndWithdrawsUndo) {
 TEST_F(StrokeTest, ClipDraggedPastTheRightEdgeIsHeldToTheCell) {
     state.selectTool(5);
     press(40, 5);
-    state.canvasMouseUp(host, active(), 1, 0, 400, blockCentre(5));
+    state.canvasMouseUp(host, active(), Left, {}, 400, blockCentre(5));
     EXPECT_EQ(state.clip.width, 8);
     EXPECT_EQ(state.clip.height, 1);
     EXPECT_EQ(state.clip.indices.at(7, 0), buffer().at(47, 5));
@@ -348,7 +349,7 @@ TEST_F(StrokeTest, UndoAfterASwitchGoesToTheOtherSide) {
 TEST_F(StrokeTest, UndoAfterLoadingACellBringsTheOldFigureBack) {
     const Snapshot before = snapshot();
     press(4, 4);
-    state.sheetViewMouseDown(1, 0, 200, 60);
+    state.sheetViewMouseDown(Left, {}, 200, 60);
     state.loadCell(host);
     const sheetcore::Sheet sheetBefore = state.model().sheet;
     state.undoLast();
@@ -364,9 +365,9 @@ TEST_F(StrokeTest, KeysAreIgnoredUnderAnyToolButThePencil) {
     const Snapshot before = snapshot();
     for (int code : {32, 70, 8, 66, 37, 38, 39, 40, 48, 105}) {
         key(code);
-        key(code, 1);
+        key(code, Shift);
     }
-    key(80, 1);
+    key(80, Shift);
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(state.canvases.pencilMarkerShown);
     EXPECT_EQ(state.canvases.cursorColumn, 0);
@@ -375,22 +376,23 @@ TEST_F(StrokeTest, KeysAreIgnoredUnderAnyToolButThePencil) {
 struct KeyCase {
     const char* name;
     int startColumn, startRow;
-    int code, shift;
+    int code;
+    Modifiers modifiers;
     int endColumn, endRow;
     std::vector<std::pair<int, int>> fore; // pixels expected in foreIndex
 };
 
 TEST_F(StrokeTest, ArrowsMoveTheCursorAndModifiedArrowsDrawATrail) {
     const std::vector<KeyCase> cases = {
-        {"right", 10, 5, 39, 0, 11, 5, {}},
-        {"shift right", 10, 5, 39, 1, 11, 5, {{10, 5}, {11, 5}}},
-        {"ctrl down", 3, 3, 40, 2, 3, 4, {{3, 3}, {3, 4}}},
-        {"alt down", 3, 3, 40, 4, 3, 4, {{3, 3}, {3, 4}}},
-        {"left at the edge", 0, 9, 37, 0, 0, 9, {}},
-        {"shift left at the edge", 0, 9, 37, 1, 0, 9, {{0, 9}}},
-        {"up at the edge", 7, 0, 38, 0, 7, 0, {}},
-        {"right at the edge", 47, 2, 39, 0, 47, 2, {}},
-        {"down at the edge", 2, 47, 40, 0, 2, 47, {}},
+        {"right", 10, 5, 39, {}, 11, 5, {}},
+        {"shift right", 10, 5, 39, Shift, 11, 5, {{10, 5}, {11, 5}}},
+        {"ctrl down", 3, 3, 40, Ctrl, 3, 4, {{3, 3}, {3, 4}}},
+        {"alt down", 3, 3, 40, {false, false, true}, 3, 4, {{3, 3}, {3, 4}}},
+        {"left at the edge", 0, 9, 37, {}, 0, 9, {}},
+        {"shift left at the edge", 0, 9, 37, Shift, 0, 9, {{0, 9}}},
+        {"up at the edge", 7, 0, 38, {}, 7, 0, {}},
+        {"right at the edge", 47, 2, 39, {}, 47, 2, {}},
+        {"down at the edge", 2, 47, 40, {}, 2, 47, {}},
     };
     state.bar.foreIndex = 222;
     for (const KeyCase& k : cases) {
@@ -400,7 +402,7 @@ TEST_F(StrokeTest, ArrowsMoveTheCursorAndModifiedArrowsDrawATrail) {
         sheetcore::CellBuffer want = buffer();
         for (auto [c, r] : k.fore)
             want.at(c, r) = 222;
-        key(k.code, k.shift);
+        key(k.code, k.modifiers);
         EXPECT_EQ(state.canvases.cursorColumn, k.endColumn);
         EXPECT_EQ(state.canvases.cursorRow, k.endRow);
         EXPECT_EQ(buffer(), want);
@@ -424,11 +426,12 @@ TEST_F(StrokeTest, PaintKeysAndSlotKeysOnBothKeyboards) {
     }
     int column = 0;
     for (const Paint& p : cases) {
-        for (int shift : {0, 1}) {
+        for (Modifiers modifiers : {Modifiers{}, Shift}) {
             state.canvases.cursorColumn = static_cast<std::int16_t>(column % 48);
             state.canvases.cursorRow = static_cast<std::int16_t>(column / 48);
-            key(p.code, shift);
-            EXPECT_EQ(buffer().at(column % 48, column / 48), p.index) << p.code << " " << shift;
+            key(p.code, modifiers);
+            EXPECT_EQ(buffer().at(column % 48, column / 48), p.index)
+                << p.code << " " << modifiers.shift;
             ++column;
         }
     }
@@ -440,9 +443,9 @@ TEST_F(StrokeTest, PaintKeysAndSlotKeysOnBothKeyboards) {
 TEST_F(StrokeTest, ShiftPTogglesTheMarkerAndPAloneDoesNothing) {
     key(80);
     EXPECT_FALSE(state.canvases.pencilMarkerShown);
-    key(80, 1);
+    key(80, Shift);
     EXPECT_TRUE(state.canvases.pencilMarkerShown);
-    key(80, 2);
+    key(80, Ctrl);
     EXPECT_FALSE(state.canvases.pencilMarkerShown);
 }
 

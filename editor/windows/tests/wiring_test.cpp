@@ -209,6 +209,13 @@ class EditorWindowsTest : public QObject {
         QTest::mouseClick(animation.strip, Qt::LeftButton, Qt::NoModifier,
                           QPoint(2 + 48 * 2 + 20, 2 + 48 + 20));
         QCOMPARE(state->animation.frameCount, std::int16_t{1});
+        // The right button with Shift chooses too; a click on a frame picture chooses nothing.
+        QTest::mouseClick(animation.strip, Qt::RightButton, Qt::ShiftModifier,
+                          QPoint(2 + 48 * 3 + 20, 2 + 20));
+        QCOMPARE(state->animation.frameCount, std::int16_t{2});
+        QTest::mouseClick(animation.findChild<QWidget*>(QStringLiteral("picSelected(0)")),
+                          Qt::LeftButton);
+        QCOMPARE(state->animation.frameCount, std::int16_t{2});
         QTest::mouseClick(animation.stepButton, Qt::LeftButton);
         QCOMPARE(state->animation.display.Point(20, 20),
                  state->document.sheetView.Point(48 * 2 + 20, 48 + 20));

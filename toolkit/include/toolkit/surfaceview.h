@@ -1,24 +1,17 @@
 #pragma once
 
 #include "sheetcore/surface.h"
+#include "toolkit/input.h"
 
 #include <QFrame>
 #include <functional>
 
 namespace toolkit {
 
-// Mouse buttons 1 left, 2 right, 4 middle; modifiers 1 Shift, 2 Ctrl, 4 Alt.
-struct MouseEvent {
-    int button = 0;
-    int shift = 0;
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
-};
-
-int buttonCode(Qt::MouseButton button);
-int buttonsCode(Qt::MouseButtons buttons);
-int modifierCode(Qt::KeyboardModifiers modifiers);
+// The platform's codes in the handlers' terms.
+MouseButton mouseButton(Qt::MouseButton button);
+HeldButtons heldButtons(Qt::MouseButtons buttons);
+Modifiers modifierKeys(Qt::KeyboardModifiers modifiers);
 // Windows virtual-key number for a Qt key, 0 for keys without one. With Qt::KeypadModifier the
 // digits and operators are the numeric keypad's. nativeScanCode, when the platform gives xkb
 // key codes (X11, Wayland), identifies the main digit row whatever Shift turned the key into.
@@ -26,8 +19,9 @@ int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                    quint32 nativeScanCode = 0);
 
 // Shows a Surface inside a 2-pixel sunken border (outer size = drawing area + 4) and reports
-// mouse and keys in the programs' codes. Moves and the release keep arriving while a button is
-// held outside the widget (Qt grabs the mouse on press); moves without a button arrive too.
+// mouse and keys in the handlers' terms (keys as virtual-key numbers). Moves and the release keep
+// arriving while a button is held outside the widget (Qt grabs the mouse on press); moves without a
+// button arrive too.
 //
 // The view repaints whenever the surface notifies (drawing, Refresh). surface().Enabled decides
 // whether events are reported; call syncFromSurface() after every handler so the widget's own
@@ -50,7 +44,7 @@ class SurfaceView : public QFrame {
     std::function<void(const MouseEvent&)> onMouseDown;
     std::function<void(const MouseEvent&)> onMouseMove;
     std::function<void(const MouseEvent&)> onMouseUp;
-    std::function<void(int keyCode, int shift)> onKeyDown;
+    std::function<void(int keyCode, Modifiers modifiers)> onKeyDown;
 
   protected:
     bool event(QEvent* event) override;
@@ -62,7 +56,7 @@ class SurfaceView : public QFrame {
 
   private:
     void applyFocusPolicy();
-    MouseEvent toMouseEvent(QMouseEvent* event, int button) const;
+    MouseEvent toMouseEvent(QMouseEvent* event, MouseButton button) const;
 
     sheetcore::Surface& surface_;
     int border_;

@@ -31,7 +31,7 @@
 //            : mainWindow(state), glue_([this] { sync(); }), state_(state), host_(host) {
 //            glue_.onClick(mainWindow.loadButton, [this] { state_.loadPicture(host_); });
 //            glue_.onMouseDown(mainWindow.picture, [this](const toolkit::MouseEvent& e) {
-//                state_.pictureMouseDown(e.button, e.shift, e.x, e.y);
+//                state_.pictureMouseDown(e.button, e.modifiers, e.x, e.y);
 //            });
 //            glue_.onClose(&mainWindow, [this] { state_.ended = true; });
 //        }
@@ -161,7 +161,8 @@ inline ControlRow option(const QString& name, const QString& text, QRect geometr
 void buildControls(QWidget* parent, const std::vector<ControlRow>& rows);
 
 // The control of that object name and type below the widget and in its window, not in a
-// secondary window that the window owns. A missing control is a fault in the program, not in what the user did, so it throws.
+// secondary window that the window owns. A missing control is a fault in the program, not in what
+// the user did, so it throws.
 template <typename T> T* control(const QWidget* window, const QString& name) {
     for (T* found : window->findChildren<T*>(name))
         if (found->window() == window->window())
@@ -200,7 +201,8 @@ class EventGlue {
     void onMouseDown(SurfaceView* view, std::function<void(const MouseEvent&)> handler) const;
     void onMouseMove(SurfaceView* view, std::function<void(const MouseEvent&)> handler) const;
     void onMouseUp(SurfaceView* view, std::function<void(const MouseEvent&)> handler) const;
-    void onKeyDown(SurfaceView* view, std::function<void(int keyCode, int shift)> handler) const;
+    void onKeyDown(SurfaceView* view,
+                   std::function<void(int keyCode, Modifiers modifiers)> handler) const;
     // Every close of the window, by its close box or by close(), goes to the handler and the
     // window closes.
     void onClose(QWidget* window, std::function<void()> handler) const;
