@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils imagemagick openbox
+    xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
     fonts-noto-cjk fonts-ipafont-gothic qt6-translations-l10n ccache libfontconfig-dev libxcb1-dev
     libxcb-damage0-dev
     dpkg-dev desktop-file-utils file lintian man-db libgif-dev

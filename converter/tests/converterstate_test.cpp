@@ -5,6 +5,7 @@
 #include "scripted_host.h"
 #include "sheetcore/error.h"
 #include "sheetcore/sheetfile.h"
+#include "surface_pictures.h"
 #include "temp_folder.h"
 
 #include <QImage>
@@ -236,7 +237,7 @@ TEST_F(ConverterHandlers, TemplateInAnotherLayoutGoesThroughThePictureReader) {
     startInMode();
     EXPECT_EQ(host.picturesLoaded, std::vector<std::string>{folder + "base.bmp"});
     EXPECT_EQ(state.Sheet, templateSheet());
-    EXPECT_EQ(state.imgDisplay.toImage(),
+    EXPECT_EQ(testsupport::imageOf(state.imgDisplay),
               sheetcore::sheetPicture(templateSheet(), templatePalette()));
 }
 
@@ -618,7 +619,7 @@ TEST_F(ConverterHandlers, ConfirmPaintsTheBlockIntoTheBlockView) {
     EXPECT_TRUE(state.cmdSaveEnabled);
     EXPECT_EQ(state.visible, Window::Form1);
     EXPECT_EQ(state.focus, "cmdSave");
-    EXPECT_EQ(state.picSelect.toImage().pixels, [&] {
+    EXPECT_EQ(testsupport::imageOf(state.picSelect).pixels, [&] {
         sheetcore::Surface plain(640, 384, state.picSelect.BackColor);
         plain.setPicture(image);
         return plain.pixels();

@@ -447,26 +447,8 @@ void Surface::takePicture(Image&& image) {
     notify();
 }
 
-void Surface::PaintPicture(const Image& image, int dx, int dy, int width, int height, int sx,
-                           int sy) {
-    Transfer t{dx, dy, sx, sy, width, height};
-    if (!image.empty() && clipTransfer(t, width_, height_, image.width, image.height)) {
-        copyRows(image, t.dx, t.dy, t.sx, t.sy, t.width, t.height);
-    }
-    notify();
-}
-
 void Surface::Refresh() {
     notify();
-}
-
-Image Surface::toImage() const {
-    if (pixels_.empty()) {
-        return Image(width_, height_, blank_);
-    }
-    Image image(width_, height_);
-    image.pixels = pixels_;
-    return image;
 }
 
 void Surface::notify() {

@@ -1,6 +1,7 @@
 #include "sheetcore/surface.h"
 
 #include "grid.h"
+#include "surface_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -441,7 +442,7 @@ TEST(SurfacePicture, PaintPictureIsClippedToImageAndSurface) {
     };
     for (const Case& c : cases) {
         Surface surface = surfaceOf({"...", "...", "..."});
-        surface.PaintPicture(image, c.dx, c.dy, c.w, c.h, c.sx, c.sy);
+        testsupport::paintPicture(surface, image, c.dx, c.dy, c.w, c.h, c.sx, c.sy);
         EXPECT_EQ(gridOf(surface), c.expected)
             << c.dx << "," << c.dy << " from " << c.sx << "," << c.sy;
     }
@@ -460,7 +461,8 @@ TEST(SurfaceNotification, OnlyWhatShowsAtOnceTellsTheView) {
         {"Cls", [](Surface& s, Surface&) { s.Cls(); }, 1},
         {"setPicture", [](Surface& s, Surface&) { s.setPicture(Image(2, 2)); }, 1},
         {"PaintPicture",
-         [](Surface& s, Surface&) { s.PaintPicture(Image(2, 2), 0, 0, 2, 2, 0, 0); }, 1},
+         [](Surface& s, Surface&) { testsupport::paintPicture(s, Image(2, 2), 0, 0, 2, 2, 0, 0); },
+         1},
         {"Refresh", [](Surface& s, Surface&) { s.Refresh(); }, 1},
         {"BitBlt", [](Surface& s, Surface& o) { BitBlt(s, 0, 0, 2, 2, o, 0, 0, SRCCOPY); }, 0},
         {"StretchBlt",
@@ -617,7 +619,8 @@ TEST(SurfaceStorage, AnUndrawnSurfaceActsAsOneFullOfItsClearingColour) {
              ExtFloodFill(s, 2, 2, s.Point(2, 2));
          }},
         {"set picture", [&picture](Surface& s) { s.setPicture(picture); }},
-        {"paint picture", [&picture](Surface& s) { s.PaintPicture(picture, 4, 3, 3, 2, 0, 0); }},
+        {"paint picture",
+         [&picture](Surface& s) { testsupport::paintPicture(s, picture, 4, 3, 3, 2, 0, 0); }},
         {"copied", [](Surface& s) { s = Surface(s); }},
     };
     for (const BlankCase& c : cases) {
@@ -634,7 +637,7 @@ TEST(SurfaceStorage, AnUndrawnSurfaceActsAsOneFullOfItsClearingColour) {
         for (int y = 0; y < stored.height(); ++y)
             for (int x = 0; x < stored.width(); ++x)
                 ASSERT_EQ(lazy.Point(x, y), stored.Point(x, y)) << x << "," << y;
-        EXPECT_EQ(lazy.toImage().pixels, stored.toImage().pixels);
+        EXPECT_EQ(testsupport::imageOf(lazy).pixels, testsupport::imageOf(stored).pixels);
         EXPECT_EQ(lazy.pixels(), stored.pixels());
     }
 }
@@ -644,7 +647,7 @@ TEST(SurfaceStorage, OnlyDrawingGivesASurfaceStorageAndResizingTakesItAway) {
     const Surface copy = surface;
     surface.Cls();
     EXPECT_EQ(surface.Point(639, 479), WhiteColour);
-    EXPECT_EQ(surface.toImage().pixels.size(), 640U * 480U);
+    EXPECT_EQ(testsupport::imageOf(surface).pixels.size(), 640U * 480U);
     EXPECT_FALSE(surface.holdsPixels());
     EXPECT_FALSE(copy.holdsPixels());
     surface.PSet(1, 1, BlackColour);

@@ -91,6 +91,11 @@ inline constexpr const char* optSideAlt = "optSideAlt";
 inline constexpr const char* cmdOK = "cmdOK";
 inline constexpr const char* cmdCancel = "cmdCancel";
 inline constexpr const char* picClip = "picClip"; // the main window's clip picture and Form5's view
+inline constexpr const char* picSelect = "picSelect";
+inline constexpr const char* picSelected = "picSelected";
+inline constexpr const char* Image1 = "Image1";
+inline constexpr const char* picShow = "picShow";
+inline constexpr const char* cmdMove = "cmdMove";
 } // namespace names
 
 // What a fresh canvas buffer holds while its pictures show TransparentColour.

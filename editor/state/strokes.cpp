@@ -193,6 +193,8 @@ void EditorState::paintBand(const ToolEvent& e, std::vector<CellPoint> (*cells)(
         top = std::min<int>(top, cell.row);
         bottom = std::max<int>(bottom, cell.row);
     }
+    if (right >= 0)
+        noteCanvasDrawn(e.side);
     drawCells(e.side, left, top, right, bottom);
     undo.ready = true;
 }

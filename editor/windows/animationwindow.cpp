@@ -1,40 +1,23 @@
 #include "animationwindow.h"
 
-#include "toolkit/fonts.h"
+#include "editorstate.h"
 #include "toolkit/surfaceview.h"
+#include "toolkit/windowglue.h"
+#include "windowrows.h"
 
-#include <QFont>
 #include <QImage>
-#include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 
 namespace zelkin {
 
+using toolkit::button;
+using toolkit::image;
+using toolkit::picture;
+
 namespace {
 
-// Fixed border and title, no close box: the window is left through "戻る".
-constexpr Qt::WindowFlags AnimationWindowFlags =
-    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
-
-toolkit::SurfaceView* addPicture(QWidget* parent, const QString& name, sheetcore::Surface& surface,
-                                 int x, int y) {
-    auto* view = new toolkit::SurfaceView(surface, parent);
-    view->setObjectName(name);
-    view->placeAt(x, y);
-    // Only the strip takes the mouse; the pictures take no keys either.
-    view->setFocusPolicy(Qt::NoFocus);
-    return view;
-}
-
-QPushButton* addButton(QWidget* parent, const char* name, const QString& text, int x) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    // "ＭＳ ゴシック" 9.75 points: the Japanese Gothic that Linux has.
-    button->setFont(toolkit::gothicFixedFont(9.75));
-    button->setGeometry(x, 120, 65, 52);
-    return button;
-}
+// "ＭＳ ゴシック" 9.75 points: the Japanese Gothic that Linux has.
+constexpr toolkit::ControlFont ButtonFont{9.75, false, true};
 
 } // namespace
 
@@ -54,39 +37,27 @@ QPixmap animationArrow() {
     return QPixmap::fromImage(image);
 }
 
-AnimationWindow::AnimationWindow(AnimationPreview& preview, QWidget* parent)
-    : QWidget(parent, AnimationWindowFlags), preview_(preview) {
-    setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("アニメーション確認"));
-    setFixedSize(598, 184);
+AnimationWindow::AnimationWindow(AnimationPreview& preview, QWidget* owner)
+    // Sized by its drawing area; whoever shows it centres it on the screen.
+    : SecondaryWindow(owner, names::Form4, QStringLiteral("アニメーション確認"), 598, 184, {}),
+      preview_(preview) {
     setWindowModality(Qt::ApplicationModal);
-
-    auto* strip = addPicture(this, QStringLiteral("picSelect"), preview_.strip, 8, 8);
-    strip->onMouseDown = [this](const toolkit::MouseEvent& e) {
-        if (onSelectMouseDown)
-            onSelectMouseDown(e);
-    };
+    std::vector<toolkit::ControlRow> rows = {picture(names::picSelect, preview_.strip, {8, 8})};
     for (int k = 0; k < MaxFrames; ++k)
-        addPicture(this, QStringLiteral("picSelected(%1)").arg(k),
-                   preview_.frames[static_cast<std::size_t>(k)], 8 + 56 * k, 120);
-
-    auto* arrow = new QLabel(this);
-    arrow->setObjectName(QStringLiteral("Image1"));
-    arrow->setPixmap(animationArrow());
-    arrow->setGeometry(352, 128, 32, 32);
-
-    addPicture(this, QStringLiteral("picShow"), preview_.display, 392, 120);
-
-    auto* move = addButton(this, "cmdMove", QStringLiteral("コマ送り"), 451);
-    auto* exit = addButton(this, "cmdExit", QStringLiteral("戻る"), 523);
-    connect(move, &QPushButton::clicked, this, [this] {
-        if (onMoveClick)
-            onMoveClick();
-    });
-    connect(exit, &QPushButton::clicked, this, [this] {
-        if (onExitClick)
-            onExitClick();
-    });
+        rows.push_back(picture(indexed(names::picSelected, k),
+                               preview_.frames[static_cast<std::size_t>(k)], {8 + 56 * k, 120}));
+    rows.insert(
+        rows.end(),
+        {
+            image(names::Image1, animationArrow(), {352, 128, 32, 32}),
+            picture(names::picShow, preview_.display, {392, 120}),
+            button(names::cmdMove, QStringLiteral("コマ送り"), {451, 120, 65, 52}, ButtonFont),
+            button(names::cmdExit, QStringLiteral("戻る"), {523, 120, 65, 52}, ButtonFont),
+        });
+    toolkit::buildControls(this, rows);
+    strip = toolkit::control<toolkit::SurfaceView>(this, names::picSelect);
+    stepButton = toolkit::control<QPushButton>(this, names::cmdMove);
+    returnButton = toolkit::control<QPushButton>(this, names::cmdExit);
 }
 
 void AnimationWindow::sync() {

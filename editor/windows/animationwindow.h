@@ -1,14 +1,10 @@
 #pragma once
 
 #include "animationpreview.h"
-#include "toolkit/input.h"
+#include "toolkit/secondarywindow.h"
 
-#include <QWidget>
+#include <QPixmap>
 
-#include <array>
-#include <functional>
-
-class QLabel;
 class QPushButton;
 
 namespace toolkit {
@@ -17,19 +13,19 @@ class SurfaceView;
 
 namespace zelkin {
 
-// The animation window "アニメーション確認". It owns no behaviour: each event goes to the
-// callback set by whoever runs the editor's handlers, which then calls sync().
-class AnimationWindow : public QWidget {
+// The animation window "アニメーション確認": the sheet's strip to choose frames from, the
+// chosen frames, the frame shown, "コマ送り" and "戻る". Shown modally.
+class AnimationWindow : public toolkit::SecondaryWindow {
     Q_OBJECT
   public:
-    explicit AnimationWindow(AnimationPreview& preview, QWidget* parent = nullptr);
+    AnimationWindow(AnimationPreview& preview, QWidget* owner);
 
     // Shows the state: modal while the preview is open, hidden otherwise.
     void sync();
 
-    std::function<void(const toolkit::MouseEvent&)> onSelectMouseDown;
-    std::function<void()> onMoveClick;
-    std::function<void()> onExitClick;
+    toolkit::SurfaceView* strip;
+    QPushButton* stepButton;
+    QPushButton* returnButton;
 
   private:
     AnimationPreview& preview_;

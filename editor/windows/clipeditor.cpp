@@ -1,7 +1,7 @@
 #include "clipeditor.h"
 
-#include "toolkit/fonts.h"
 #include "toolkit/surfaceview.h"
+#include "toolkit/windowglue.h"
 #include "windowrows.h"
 
 #include <QLabel>
@@ -10,37 +10,43 @@
 
 namespace zelkin {
 
-ClipEditor::ClipEditor(EditorState& state)
-    : SecondaryWindow(names::Form5, QStringLiteral("切抜圖編集"), 311, 385, SecondaryWindowPlace) {
+using toolkit::button;
+using toolkit::label;
+using toolkit::picture;
+
+ClipEditor::ClipEditor(EditorState& state, QWidget* owner)
+    : SecondaryWindow(owner, names::Form5, QStringLiteral("切抜圖編集"), 311, 385,
+                      SecondaryWindowPlace) {
     setWindowModality(Qt::ApplicationModal);
-    view = new toolkit::SurfaceView(state.clip.clipView, this);
-    view->setObjectName(QString::fromLatin1(names::picClip));
-    view->placeAt(8, 8);
+    std::vector<toolkit::ControlRow> rows = {picture(names::picClip, state.clip.clipView, {8, 8})};
     const int labelX[10] = {7, 40, 70, 101, 132, 163, 194, 225, 256, 287};
-    for (std::size_t i = 0; i < 10; ++i) {
-        auto* label = new QLabel(QString::number(i), this);
-        label->setObjectName(QStringLiteral("lblPalette(%1)").arg(i));
-        label->setFont(toolkit::gothicFont(12, true));
-        label->setAlignment(Qt::AlignCenter);
-        label->setGeometry(labelX[i], 304, 17, 17);
-        label->setAutoFillBackground(false);
-        lblPalette[i] = label;
-        auto* swatch = new toolkit::SurfaceView(state.clip.clipSwatches[i], this);
-        swatch->setObjectName(QStringLiteral("picPalette(%1)").arg(i));
-        swatch->placeAt(7 + 31 * static_cast<int>(i), 320);
-        swatches[i] = swatch;
+    for (int i = 0; i < 10; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        rows.push_back(label(indexed(names::lblPalette, i), QString::number(i),
+                             {labelX[k], 304, 17, 17}, {12, true}, Qt::AlignCenter));
+        rows.push_back(
+            picture(indexed(names::picPalette, i), state.clip.clipSwatches[k], {7 + 31 * i, 320}));
     }
-    cmdExit =
-        fixedFontButton(this, names::cmdExit, QStringLiteral("戻る"), 8, 344, 297, 33, 12, true);
+    rows.push_back(
+        button(names::cmdExit, QStringLiteral("戻る"), {8, 344, 297, 33}, {12, true, true}));
+    toolkit::buildControls(this, rows);
+
+    view = toolkit::control<toolkit::SurfaceView>(this, names::picClip);
+    for (int i = 0; i < 10; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        slotLabels[k] = toolkit::control<QLabel>(this, indexed(names::lblPalette, i));
+        swatches[k] = toolkit::control<toolkit::SurfaceView>(this, indexed(names::picPalette, i));
+    }
+    returnButton = toolkit::control<QPushButton>(this, names::cmdExit);
 }
 
 void ClipEditor::showPen(const EditorState& state) {
     const QColor text = palette().color(QPalette::ButtonText);
-    for (std::size_t i = 0; i < lblPalette.size(); ++i) {
-        QPalette p = lblPalette[i]->palette();
+    for (std::size_t i = 0; i < slotLabels.size(); ++i) {
+        QPalette p = slotLabels[i]->palette();
         p.setColor(QPalette::WindowText,
                    state.clip.clipLabelYellow[i] ? QColor(255, 255, 0) : text);
-        lblPalette[i]->setPalette(p);
+        slotLabels[i]->setPalette(p);
     }
 }
 

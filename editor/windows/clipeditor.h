@@ -1,6 +1,7 @@
 #pragma once
 
-#include "colourpicker.h"
+#include "editorstate.h"
+#include "toolkit/secondarywindow.h"
 
 #include <array>
 
@@ -17,14 +18,14 @@ namespace zelkin {
 class ClipEditor : public toolkit::SecondaryWindow {
     Q_OBJECT
   public:
-    explicit ClipEditor(EditorState& state);
+    ClipEditor(EditorState& state, QWidget* owner);
     // Label colours: yellow for the slots the state marks, the button-text colour otherwise.
     void showPen(const EditorState& state);
 
     toolkit::SurfaceView* view;
-    std::array<QLabel*, 10> lblPalette{};
+    std::array<QLabel*, 10> slotLabels{};
     std::array<toolkit::SurfaceView*, 10> swatches{};
-    QPushButton* cmdExit;
+    QPushButton* returnButton;
 };
 
 } // namespace zelkin

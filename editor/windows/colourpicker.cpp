@@ -13,8 +13,9 @@ namespace zelkin {
 using toolkit::button;
 using toolkit::picture;
 
-ColourPicker::ColourPicker(EditorState& state)
-    : SecondaryWindow(names::Form2, QStringLiteral("色選択"), 276, 321, SecondaryWindowPlace) {
+ColourPicker::ColourPicker(EditorState& state, QWidget* owner)
+    : SecondaryWindow(owner, names::Form2, QStringLiteral("色選択"), 276, 321,
+                      SecondaryWindowPlace) {
     toolkit::buildControls(this, {
                                      picture(names::picCol, state.bar.pickerGrid, {8, 8}),
                                      button(names::cmdReturn, QStringLiteral("戻る"),
@@ -22,7 +23,7 @@ ColourPicker::ColourPicker(EditorState& state)
                                  });
     tabFocusOnly(this);
     pickerGrid = toolkit::control<toolkit::SurfaceView>(this, names::picCol);
-    cmdReturn = toolkit::control<QPushButton>(this, names::cmdReturn);
+    returnButton = toolkit::control<QPushButton>(this, names::cmdReturn);
     // The entry the keys stand on is framed while the grid has the focus.
     const PaletteBarState& bar = state.bar;
     cursorFrame = new FocusFrame(pickerGrid, [this, &bar] {

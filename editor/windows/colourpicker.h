@@ -13,16 +13,13 @@ namespace zelkin {
 
 class FocusFrame;
 
-// Where the editor's secondary windows stand on the screen.
-inline constexpr QPoint SecondaryWindowPlace{76, 101};
-
 // The colour picker.
 class ColourPicker : public toolkit::SecondaryWindow {
     Q_OBJECT
   public:
-    explicit ColourPicker(EditorState& state);
+    ColourPicker(EditorState& state, QWidget* owner);
     toolkit::SurfaceView* pickerGrid;
-    QPushButton* cmdReturn;
+    QPushButton* returnButton;
     FocusFrame* cursorFrame;
 };
 

@@ -18,14 +18,14 @@ void wireMainWindowExtras(MainWindow& window, EditorState& state, toolkit::Host&
         glue.forward([&state, &host, &path] { state.openDroppedFile(host, path); });
     });
 
-    for (std::size_t i = 0; i < window.imgToolU.size(); ++i) {
+    for (std::size_t i = 0; i < window.toolButtons.size(); ++i) {
         const QString tip = QString::fromUtf8(toolkit::tips::Tools[i]);
-        window.imgToolU[i]->setToolTip(tip);
-        window.imgToolD[i]->setToolTip(tip);
+        window.toolButtons[i]->setToolTip(tip);
+        window.pressedToolButtons[i]->setToolTip(tip);
     }
-    window.imgEdit->setToolTip(QString::fromUtf8(toolkit::tips::LoadCell));
-    window.imgReg->setToolTip(QString::fromUtf8(toolkit::tips::RegisterCell));
-    window.imgChg->setToolTip(QString::fromUtf8(toolkit::tips::SwitchCanvas));
+    window.loadCellButton->setToolTip(QString::fromUtf8(toolkit::tips::LoadCell));
+    window.registerButton->setToolTip(QString::fromUtf8(toolkit::tips::RegisterCell));
+    window.switchButton->setToolTip(QString::fromUtf8(toolkit::tips::SwitchCanvas));
 
     // A slot's entry changes with the picker, so its tip is made when it is shown.
     for (std::size_t k = 0; k < window.swatches.size(); ++k) {

@@ -4,6 +4,7 @@
 #include "focusframe.h"
 #include "imagebutton.h"
 #include "toolkit/placement.h"
+#include "toolkit/secondarywindow.h"
 #include "toolkit/surfaceview.h"
 
 #include <QPushButton>
@@ -15,11 +16,11 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     : mainWindow(state), state_(state), host_(host), glue_([this] { sync(); }) {
     auto& s = state_;
     auto& h = host_;
-    glue_.onClick(mainWindow.cmdNew, [&s, &h] { s.newSheet(h); });
-    glue_.onClick(mainWindow.cmdLoad, [&s, &h] { s.openSheet(h); });
-    glue_.onClick(mainWindow.cmdOverw, [&s, &h] { s.overwriteSave(h); });
-    glue_.onClick(mainWindow.cmdSave, [&s, &h] { s.saveAs(h); });
-    glue_.onClick(mainWindow.cmdExit, [&s, &h] { s.exitProgram(h); });
+    glue_.onClick(mainWindow.newButton, [&s, &h] { s.newSheet(h); });
+    glue_.onClick(mainWindow.loadButton, [&s, &h] { s.openSheet(h); });
+    glue_.onClick(mainWindow.overwriteButton, [&s, &h] { s.overwriteSave(h); });
+    glue_.onClick(mainWindow.saveAsButton, [&s, &h] { s.saveAs(h); });
+    glue_.onClick(mainWindow.exitButton, [&s, &h] { s.exitProgram(h); });
     // The close box ends the program at once, unless there is unsaved work to ask about.
     glue_.onCloseRequest(&mainWindow, [&s, &h] {
         s.closeMainWindow(h);
@@ -31,11 +32,11 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
     });
     glue_.onKeyDown(mainWindow.sheetView,
                     [&s, &h](int key, toolkit::Modifiers m) { s.sheetViewKeyDown(h, key, m); });
-    glue_.onSignal(mainWindow.imgEdit, &ImageButton::clicked, [&s, &h] { s.loadCell(h); });
-    glue_.onSignal(mainWindow.imgReg, &ImageButton::clicked, [&s] { s.registerCell(); });
-    glue_.onSignal(mainWindow.imgChg, &ImageButton::clicked, [&s] { s.switchCanvas(); });
+    glue_.onSignal(mainWindow.loadCellButton, &ImageButton::clicked, [&s, &h] { s.loadCell(h); });
+    glue_.onSignal(mainWindow.registerButton, &ImageButton::clicked, [&s] { s.registerCell(); });
+    glue_.onSignal(mainWindow.switchButton, &ImageButton::clicked, [&s] { s.switchCanvas(); });
     for (int i = 0; i < ToolCount; ++i)
-        glue_.onSignal(mainWindow.imgToolU[static_cast<std::size_t>(i)], &ImageButton::clicked,
+        glue_.onSignal(mainWindow.toolButtons[static_cast<std::size_t>(i)], &ImageButton::clicked,
                        [&s, i] { s.selectTool(i); });
 
     // Both canvases are wired alike; each event names its side.
@@ -63,18 +64,19 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
         glue_.onKeyDown(
             swatch, [&s, k](int key, toolkit::Modifiers m) { s.paletteSlotKeyDown(k, key, m); });
     }
-    glue_.onClick(mainWindow.cmdAnime, [&s] { s.openAnimation(); });
-    glue_.onClick(mainWindow.cmdUndo, [&s] { s.undoLast(); });
-    glue_.onClick(mainWindow.cmdCopy, [&s] { s.openPasteMode(); });
-    glue_.onClick(mainWindow.cmdClip, [&s] { s.openClipEditor(); });
+    glue_.onClick(mainWindow.animationButton, [&s] { s.openAnimation(); });
+    glue_.onClick(mainWindow.undoButton, [&s] { s.undoLast(); });
+    glue_.onClick(mainWindow.copyButton, [&s] { s.openPasteMode(); });
+    glue_.onClick(mainWindow.clipButton, [&s] { s.openClipEditor(); });
     wireMainWindowExtras(mainWindow, s, h, glue_);
+    toolkit::bringBackModalOnInput(&mainWindow);
 }
 
 EditorWindows::~EditorWindows() = default;
 
 ColourPicker& EditorWindows::picker() {
     if (!picker_) {
-        picker_ = std::make_unique<ColourPicker>(state_);
+        picker_ = std::make_unique<ColourPicker>(state_, &mainWindow);
         auto& s = state_;
         auto& h = host_;
         glue_.onMouseDown(picker_->pickerGrid, [&s, &h](const toolkit::MouseEvent& e) {
@@ -82,7 +84,8 @@ ColourPicker& EditorWindows::picker() {
         });
         glue_.onKeyDown(picker_->pickerGrid,
                         [&s, &h](int key, toolkit::Modifiers m) { s.pickerKeyDown(h, key, m); });
-        glue_.onClick(picker_->cmdReturn, [&s] { s.closePicker(); });
+        glue_.onClick(picker_->returnButton, [&s] { s.closePicker(); });
+        glue_.onEscape(picker_.get(), [&s] { s.closePicker(); });
         wirePickerTips(*picker_, s);
     }
     return *picker_;
@@ -90,48 +93,52 @@ ColourPicker& EditorWindows::picker() {
 
 PasteModeDialog& EditorWindows::pasteMode() {
     if (!pasteMode_) {
-        pasteMode_ = std::make_unique<PasteModeDialog>();
+        pasteMode_ = std::make_unique<PasteModeDialog>(&mainWindow);
         auto& s = state_;
-        PasteModeDialog& f3 = *pasteMode_;
-        for (QRadioButton* option :
-             {f3.optOverWrite, f3.optSeeThrough, f3.optUpRight, f3.optSideAlt})
-            glue_.onChosen(option, [&s, &f3] { s.setPasteMode(f3.mode()); });
-        glue_.onClick(f3.cmdOK, [&s] { s.preparePaste(); });
-        glue_.onClick(f3.cmdCancel, [&s] { s.cancelPasteMode(); });
-        f3.showMode(s.clip.mode);
+        PasteModeDialog& dialog = *pasteMode_;
+        for (QRadioButton* option : {dialog.asIsOption, dialog.seeThroughOption,
+                                     dialog.uprightOption, dialog.mirroredOption})
+            glue_.onChosen(option, [&s, &dialog] { s.setPasteMode(dialog.mode()); });
+        glue_.onClick(dialog.okButton, [&s] { s.preparePaste(); });
+        glue_.onClick(dialog.cancelButton, [&s] { s.cancelPasteMode(); });
+        glue_.onEscape(&dialog, [&s] { s.cancelPasteMode(); });
+        dialog.showMode(s.clip.mode);
     }
     return *pasteMode_;
 }
 
 AnimationWindow& EditorWindows::animation() {
     if (!animation_) {
-        animation_ = std::make_unique<AnimationWindow>(state_.animation);
-        // Sized by its drawing area, it stands in the middle of the screen.
+        animation_ = std::make_unique<AnimationWindow>(state_.animation, &mainWindow);
         toolkit::centreOnScreen(animation_.get());
         auto& s = state_;
-        // The animation window hands its events over as callbacks.
-        animation_->onSelectMouseDown = [this, &s](const toolkit::MouseEvent& e) {
-            glue_.forward([&] { s.animationStripMouseDown(e.button, e.modifiers, e.x, e.y); });
-        };
-        animation_->onMoveClick = [this, &s] { glue_.forward([&] { s.animationStep(); }); };
-        animation_->onExitClick = [this, &s] { glue_.forward([&] { s.closeAnimation(); }); };
+        AnimationWindow& window = *animation_;
+        glue_.onMouseDown(window.strip, [&s](const toolkit::MouseEvent& e) {
+            s.animationStripMouseDown(e.button, e.modifiers, e.x, e.y);
+        });
+        glue_.onClick(window.stepButton, [&s] { s.animationStep(); });
+        glue_.onClick(window.returnButton, [&s] { s.closeAnimation(); });
+        glue_.onEscape(&window, [&s] { s.closeAnimation(); });
+        // The window manager's close box, or its close request, leaves as "戻る" does.
+        glue_.onClose(&window, [&s] { s.closeAnimation(); });
     }
     return *animation_;
 }
 
 ClipEditor& EditorWindows::clipEditor() {
     if (!clipEditor_) {
-        clipEditor_ = std::make_unique<ClipEditor>(state_);
+        clipEditor_ = std::make_unique<ClipEditor>(state_, &mainWindow);
         auto& s = state_;
-        ClipEditor& f5 = *clipEditor_;
+        ClipEditor& editor = *clipEditor_;
         for (int i = 0; i < 10; ++i)
-            glue_.onMouseDown(f5.swatches[static_cast<std::size_t>(i)],
+            glue_.onMouseDown(editor.swatches[static_cast<std::size_t>(i)],
                               [&s, i](const toolkit::MouseEvent&) { s.clipSlotClick(i); });
-        glue_.onMouseDown(f5.view, [&s](const toolkit::MouseEvent& e) {
+        glue_.onMouseDown(editor.view, [&s](const toolkit::MouseEvent& e) {
             s.clipViewMouseDown(e.button, e.modifiers, e.x, e.y);
         });
-        glue_.onClick(f5.cmdExit, [&s] { s.closeClipEditor(); });
-        f5.showPen(s);
+        glue_.onClick(editor.returnButton, [&s] { s.closeClipEditor(); });
+        glue_.onEscape(&editor, [&s] { s.closeClipEditor(); });
+        editor.showPen(s);
     }
     return *clipEditor_;
 }
@@ -149,11 +156,11 @@ void EditorWindows::syncClipWindows() {
     if (clipEditor_)
         clipEditor_->showPen(s);
     if (s.windows.clipEditorVisible && !clipEditor().isVisible()) {
-        ClipEditor& f5 = clipEditor();
-        f5.show();
-        f5.raise();
-        f5.activateWindow();
-        f5.cmdExit->setFocus(Qt::OtherFocusReason);
+        ClipEditor& editor = clipEditor();
+        editor.show();
+        editor.raise();
+        editor.activateWindow();
+        editor.returnButton->setFocus(Qt::OtherFocusReason);
     } else if (!s.windows.clipEditorVisible && clipEditor_ && clipEditor_->isVisible()) {
         clipEditor_->hide();
     }
@@ -170,10 +177,10 @@ void EditorWindows::sync() {
     for (toolkit::SurfaceView* v : mainWindow.views)
         v->syncFromSurface();
 
-    for (std::size_t i = 0; i < mainWindow.imgToolU.size(); ++i) {
+    for (std::size_t i = 0; i < mainWindow.toolButtons.size(); ++i) {
         const bool current = static_cast<int>(i) == static_cast<int>(s.canvases.currentTool);
-        mainWindow.imgToolU[i]->setVisible(!current);
-        mainWindow.imgToolD[i]->setVisible(current);
+        mainWindow.toolButtons[i]->setVisible(!current);
+        mainWindow.pressedToolButtons[i]->setVisible(current);
     }
 
     // Both markers stand over the keyboard cursor; only the active canvas's one shows.

@@ -46,23 +46,24 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
             picture(subs.previewName, state.side(Side::Sub).preview, {304, 340}),
         });
 
-    imgReg = addImage(names::imgReg, artwork::registerButton(), 300, 154, 32, 32, this);
-    imgEdit = addImage(names::imgEdit, artwork::loadCellButton(), 329, 154, 32, 32, this);
+    registerButton = addImage(names::imgReg, artwork::registerButton(), 300, 154, 32, 32, this);
+    loadCellButton = addImage(names::imgEdit, artwork::loadCellButton(), 329, 154, 32, 32, this);
     for (int i = 0; i < ToolCount; ++i) {
         const int x = i % 2 == 0 ? 305 : 330;
         const int y = 255 + 25 * (i / 2);
         const auto k = static_cast<std::size_t>(i);
         const ToolGlyph glyph = toolRow(static_cast<CanvasTool>(i)).glyph;
-        imgToolD[k] = addImage(indexed(names::imgToolD, i), artwork::toolButton(glyph, true), x, y,
-                               25, 25, this);
+        pressedToolButtons[k] = addImage(indexed(names::imgToolD, i),
+                                         artwork::toolButton(glyph, true), x, y, 25, 25, this);
         // The pressed picture takes no clicks nor the focus; it stays enabled so that it is not
         // drawn grey.
-        imgToolD[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
-        imgToolD[k]->setFocusPolicy(Qt::NoFocus);
-        imgToolU[k] = addImage(indexed(names::imgToolU, i), artwork::toolButton(glyph, false), x, y,
-                               25, 25, this);
+        pressedToolButtons[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        pressedToolButtons[k]->setFocusPolicy(Qt::NoFocus);
+        toolButtons[k] = addImage(indexed(names::imgToolU, i), artwork::toolButton(glyph, false), x,
+                                  y, 25, 25, this);
     }
-    imgChg = place(names::imgChg, new ImageButton(artwork::switchButton, this), 306, 392, 52, 52);
+    switchButton =
+        place(names::imgChg, new ImageButton(artwork::switchButton, this), 306, 392, 52, 52);
 
     std::vector<toolkit::ControlRow> bar = {
         button(names::cmdCopy, QStringLiteral("コピー"), {5, 453, 50, 25}, ButtonFont),
@@ -90,14 +91,10 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
     // Scratch pictures lie right of the drawing area, where nobody sees them.
     ClipPaste& clip = state.clip;
     const std::pair<const char*, sheetcore::Surface*> scratch[] = {
-        {"picUndo", &state.undo.picture},
-        {"picClip", &clip.picture},
-        {"picJob1", &clip.maskedClip},
-        {"picJob2", &clip.mirroredClip},
-        {"picJob3", &clip.maskedMirror},
-        {"picMsk1", &clip.clipMask},
-        {"picMsk3", &clip.mirrorMask},
-        {"picWork", &clip.composed}};
+        {"picUndo", &state.undo.picture}, {"picClip", &clip.picture},
+        {"picJob1", &clip.maskedClip},    {"picJob2", &clip.mirroredClip},
+        {"picJob3", &clip.maskedMirror},  {"picMsk1", &clip.clipMask},
+        {"picMsk3", &clip.mirrorMask},    {"picWork", &clip.composed}};
     int y = 0;
     for (const auto& [name, surface] : scratch) {
         bar.push_back(picture(QString::fromLatin1(name), *surface, {680, y}));
@@ -106,19 +103,19 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
     toolkit::buildControls(this, bar);
     tabFocusOnly(this);
 
-    cmdNew = toolkit::control<QPushButton>(this, names::cmdNew);
-    cmdLoad = toolkit::control<QPushButton>(this, names::cmdLoad);
-    cmdOverw = toolkit::control<QPushButton>(this, names::cmdOverw);
-    cmdSave = toolkit::control<QPushButton>(this, names::cmdSave);
-    cmdExit = toolkit::control<QPushButton>(this, names::cmdExit);
-    cmdCopy = toolkit::control<QPushButton>(this, names::cmdCopy);
-    cmdClip = toolkit::control<QPushButton>(this, names::cmdClip);
-    cmdUndo = toolkit::control<QPushButton>(this, names::cmdUndo);
-    cmdAnime = toolkit::control<QPushButton>(this, names::cmdAnime);
+    newButton = toolkit::control<QPushButton>(this, names::cmdNew);
+    loadButton = toolkit::control<QPushButton>(this, names::cmdLoad);
+    overwriteButton = toolkit::control<QPushButton>(this, names::cmdOverw);
+    saveAsButton = toolkit::control<QPushButton>(this, names::cmdSave);
+    exitButton = toolkit::control<QPushButton>(this, names::cmdExit);
+    copyButton = toolkit::control<QPushButton>(this, names::cmdCopy);
+    clipButton = toolkit::control<QPushButton>(this, names::cmdClip);
+    undoButton = toolkit::control<QPushButton>(this, names::cmdUndo);
+    animationButton = toolkit::control<QPushButton>(this, names::cmdAnime);
     // The caption has no letter to underline; the desktop's undo key stands in for a mnemonic.
     // Named as one key, not as the platform's undo keys: on some desktops those include
     // Alt+Backspace, which paints on the canvas.
-    cmdUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undoButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     sheetView = toolkit::control<toolkit::SurfaceView>(this, names::picMain);
     for (Side s : BothSides) {
         const auto i = static_cast<std::size_t>(s);

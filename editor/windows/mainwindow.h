@@ -26,25 +26,25 @@ class MainWindow : public QWidget {
 
     toolkit::SurfaceView* view(const QString& objectName) const;
 
-    QPushButton* cmdNew;
-    QPushButton* cmdLoad;
-    QPushButton* cmdOverw;
-    QPushButton* cmdSave;
-    QPushButton* cmdExit;
-    QPushButton* cmdCopy;
-    QPushButton* cmdClip;
-    QPushButton* cmdUndo;
-    QPushButton* cmdAnime;
+    QPushButton* newButton;
+    QPushButton* loadButton;
+    QPushButton* overwriteButton;
+    QPushButton* saveAsButton;
+    QPushButton* exitButton;
+    QPushButton* copyButton;
+    QPushButton* clipButton;
+    QPushButton* undoButton;
+    QPushButton* animationButton;
     toolkit::SurfaceView* sheetView;
     std::array<toolkit::SurfaceView*, 2> canvas{};  // by Side
     std::array<toolkit::SurfaceView*, 2> preview{}; // by Side
     std::array<ImageButton*, 2> marker{};           // by Side
     std::array<toolkit::SurfaceView*, 10> swatches{};
-    ImageButton* imgReg;
-    ImageButton* imgEdit;
-    ImageButton* imgChg;
-    std::array<ImageButton*, ToolCount> imgToolU{};
-    std::array<ImageButton*, ToolCount> imgToolD{};
+    ImageButton* registerButton;
+    ImageButton* loadCellButton;
+    ImageButton* switchButton;
+    std::array<ImageButton*, ToolCount> toolButtons{};
+    std::array<ImageButton*, ToolCount> pressedToolButtons{};
     QList<toolkit::SurfaceView*> views;
 
   private:

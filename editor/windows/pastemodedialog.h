@@ -1,7 +1,7 @@
 #pragma once
 
-#include "colourpicker.h"
 #include "pastejobs.h"
+#include "toolkit/secondarywindow.h"
 
 class QGroupBox;
 class QPushButton;
@@ -13,19 +13,19 @@ namespace zelkin {
 class PasteModeDialog : public toolkit::SecondaryWindow {
     Q_OBJECT
   public:
-    PasteModeDialog();
+    explicit PasteModeDialog(QWidget* owner);
     // The mode as the four option buttons say.
     PasteModeChoice mode() const;
     void showMode(PasteModeChoice mode);
 
     QGroupBox* modeGroup;
-    QRadioButton* optOverWrite;
-    QRadioButton* optSeeThrough;
+    QRadioButton* asIsOption;
+    QRadioButton* seeThroughOption;
     QGroupBox* flipGroup;
-    QRadioButton* optUpRight;
-    QRadioButton* optSideAlt;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
+    QRadioButton* uprightOption;
+    QRadioButton* mirroredOption;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 };
 
 } // namespace zelkin

@@ -2,13 +2,15 @@
 
 // What the editor's windows share when they build their controls.
 
-#include "toolkit/fonts.h"
-
+#include <QPoint>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
 
 namespace zelkin {
+
+// Where the picker, the paste mode and the clip editor stand on the screen.
+inline constexpr QPoint SecondaryWindowPlace{76, 101};
 
 // The object name of a control in a row: "picPalette(3)".
 inline QString indexed(const char* name, int index) {
@@ -19,16 +21,6 @@ inline QString indexed(const char* name, int index) {
 inline void tabFocusOnly(QWidget* window) {
     for (QPushButton* b : window->findChildren<QPushButton*>())
         b->setFocusPolicy(Qt::TabFocus);
-}
-
-// A button in the fixed-width Gothic, for the windows whose controls the table cannot say.
-inline QPushButton* fixedFontButton(QWidget* parent, const char* name, const QString& text, int x,
-                                    int y, int w, int h, double points, bool bold) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFont(toolkit::gothicFixedFont(points, bold));
-    b->setGeometry(x, y, w, h);
-    return b;
 }
 
 } // namespace zelkin

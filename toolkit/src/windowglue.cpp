@@ -5,11 +5,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
 
 namespace toolkit {
 
@@ -49,7 +53,9 @@ void installCloseFilter(QWidget* window, std::function<bool()> handler) {
 }
 
 void applyFont(QWidget* control, const ControlFont& font) {
-    if (font.points > 0)
+    if (font.fixed)
+        control->setFont(gothicFixedFont(font.points, font.bold));
+    else if (font.points > 0)
         control->setFont(gothicFont(font.points, font.bold));
     else if (font.bold) {
         QFont bold = control->font();
@@ -85,6 +91,25 @@ QWidget* makeControl(QWidget* parent, const ControlRow& row) {
         auto* view = new SurfaceView(*row.surface, parent);
         view->placeAt(row.geometry.x(), row.geometry.y());
         return view;
+    }
+    case ControlKind::Image: {
+        auto* image = new QLabel(parent);
+        image->setPixmap(row.image);
+        image->setGeometry(row.geometry);
+        return image;
+    }
+    case ControlKind::Group: {
+        auto* group = new QGroupBox(parent);
+        group->setGeometry(row.geometry);
+        new QButtonGroup(group);
+        return group;
+    }
+    case ControlKind::Option: {
+        auto* option = new QRadioButton(row.text, parent);
+        option->setGeometry(row.geometry);
+        if (auto* options = parent->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly))
+            options->addButton(option);
+        return option;
     }
     }
     throw std::logic_error("unknown control kind");
@@ -132,9 +157,12 @@ void refuseCloseRequests(QWidget* window) {
 
 void buildControls(QWidget* parent, const std::vector<ControlRow>& rows) {
     for (const ControlRow& row : rows) {
-        QWidget* control = makeControl(parent, row);
-        control->setObjectName(row.name);
-        applyFont(control, row.font);
+        QWidget* holder = parent;
+        if (!row.container.isEmpty())
+            holder = control<QGroupBox>(parent, row.container);
+        QWidget* built = makeControl(holder, row);
+        built->setObjectName(row.name);
+        applyFont(built, row.font);
     }
 }
 
@@ -187,6 +215,12 @@ void EventGlue::onCloseRequest(QWidget* window, std::function<bool()> handler) c
     });
 }
 
+void EventGlue::onEscape(QWidget* window, std::function<void()> handler) const {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape->setContext(Qt::WindowShortcut);
+    onSignal(escape, &QShortcut::activated, std::move(handler));
+}
+
 void FocusKeeper::apply(const FocusRequest& focus, std::initializer_list<QWidget*> windows) {
     if (focus.serial() == applied_)
         return;
@@ -197,10 +231,16 @@ void FocusKeeper::apply(const FocusRequest& focus, std::initializer_list<QWidget
     for (QWidget* window : windows) {
         if (window == nullptr)
             continue;
-        QWidget* target = window->objectName() == name ? window : window->findChild<QWidget*>(name);
+        QWidget* target = window->objectName() == name ? window : nullptr;
+        for (QWidget* candidate : window->findChildren<QWidget*>(name))
+            if (target == nullptr && candidate->window() == window->window())
+                target = candidate;
         if (target == nullptr)
             continue;
         QWidget* top = target->window();
+        // A request for a control in a minimised window brings the window back.
+        if (top->isMinimized())
+            top->showNormal();
         if (QApplication::activeWindow() != top) {
             top->raise();
             top->activateWindow();

@@ -1,10 +1,13 @@
 #include "toolkit/windowglue.h"
 
 #include "toolkit/fonts.h"
+#include "toolkit/secondarywindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -295,6 +298,102 @@ TEST(FocusKeeper, TheFirstWindowWithTheNameWinsAndUnknownOrClearedRequestsAreDro
     f.sync();
     EXPECT_EQ(f.first.focusWidget(), f.a);
     EXPECT_TRUE(f.focus.empty());
+}
+
+// ---- secondary windows ------------------------------------------------------------------------
+
+struct OwnedFixture {
+    QWidget owner;
+    SecondaryWindow secondary{&owner, "frmSecond", QStringLiteral("副"), 200, 120, {40, 50}};
+    sheetcore::Surface surface{4, 4};
+    OwnedFixture() {
+        frameWindow(&owner, {"frmOwner", QStringLiteral("主"), 300, 200, FixedWithCloseBox});
+        buildControls(&owner, {button("cmdExit", "終了", {10, 10, 60, 25})});
+        QPixmap arrow(8, 8);
+        arrow.fill(Qt::black);
+        buildControls(&secondary,
+                      {
+                          group("frmMode", {8, 0, 150, 70}),
+                          option("optA", "甲", {10, 10, 100, 20}, "frmMode", {9.75, false, true}),
+                          option("optB", "乙", {10, 40, 100, 20}, "frmMode", {9.75, false, true}),
+                          image("imgArrow", arrow, {160, 10, 8, 8}),
+                          button("cmdExit", "戻る", {10, 80, 60, 25}, {12, true, true}),
+                      });
+    }
+};
+
+TEST(SecondaryWindow, StandsOverItsOwnerWithoutCloseOrMinimiseBox) {
+    OwnedFixture f;
+    EXPECT_TRUE(f.secondary.isWindow());
+    EXPECT_EQ(f.secondary.parentWidget(), &f.owner);
+    // A dialog, because X gives WM_TRANSIENT_FOR only to dialogs.
+    EXPECT_EQ(f.secondary.windowType(), Qt::Dialog);
+    EXPECT_FALSE(f.secondary.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(f.secondary.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(f.secondary.pos(), QPoint(40, 50));
+    EXPECT_EQ(f.secondary.size(), QSize(200, 120));
+}
+
+TEST(ControlTable, OptionsSitInTheirGroupAndKeepOneChosen) {
+    OwnedFixture f;
+    auto* group = control<QGroupBox>(&f.secondary, "frmMode");
+    auto* a = control<QRadioButton>(&f.secondary, "optA");
+    auto* b = control<QRadioButton>(&f.secondary, "optB");
+    EXPECT_EQ(a->parentWidget(), group);
+    EXPECT_EQ(b->parentWidget(), group);
+    EXPECT_EQ(a->geometry(), QRect(10, 10, 100, 20));
+    EXPECT_EQ(a->font(), gothicFixedFont(9.75));
+    EXPECT_EQ(control<QPushButton>(&f.secondary, "cmdExit")->font(), gothicFixedFont(12, true));
+    a->setChecked(true);
+    b->setChecked(true);
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_EQ(control<QLabel>(&f.secondary, "imgArrow")->pixmap().size(), QSize(8, 8));
+    // A row naming a group no earlier row built is a fault in the program.
+    EXPECT_THROW(buildControls(&f.secondary, {option("optC", "丙", {0, 0, 9, 9}, "frmNone")}),
+                 std::logic_error);
+}
+
+TEST(ControlTable, AWindowsControlsAreItsOwnNotThoseOfTheWindowsItOwns) {
+    OwnedFixture f;
+    auto* ownerExit = control<QPushButton>(&f.owner, "cmdExit");
+    auto* secondExit = control<QPushButton>(&f.secondary, "cmdExit");
+    EXPECT_NE(ownerExit, secondExit);
+    EXPECT_EQ(ownerExit->window(), &f.owner);
+    EXPECT_EQ(secondExit->window(), &f.secondary);
+    EXPECT_THROW(control<QRadioButton>(&f.owner, "optA"), std::logic_error);
+
+    // A focus request goes to the first window that has the control itself.
+    f.owner.show();
+    f.secondary.show();
+    FocusKeeper keeper;
+    FocusRequest focus;
+    focus.request("optA");
+    keeper.apply(focus, {&f.owner, &f.secondary});
+    EXPECT_EQ(f.secondary.focusWidget(), control<QRadioButton>(&f.secondary, "optA"));
+    focus.request("cmdExit");
+    keeper.apply(focus, {&f.owner, &f.secondary});
+    EXPECT_EQ(f.owner.focusWidget(), ownerExit);
+}
+
+TEST(EventGlue, EscapeAnywhereInTheWindowGoesToItsHandler) {
+    OwnedFixture f;
+    int syncs = 0;
+    int escapes = 0;
+    EventGlue glue([&syncs] { ++syncs; });
+    glue.onEscape(&f.secondary, [&escapes] { ++escapes; });
+    f.owner.show();
+    f.secondary.show();
+    f.secondary.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &f.secondary; }));
+    QTest::keyClick(control<QRadioButton>(&f.secondary, "optB"), Qt::Key_Escape);
+    QTest::keyClick(control<QPushButton>(&f.secondary, "cmdExit"), Qt::Key_Escape);
+    EXPECT_EQ(escapes, 2);
+    EXPECT_EQ(syncs, 2);
+    // Escape in another window is not this window's.
+    f.owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &f.owner; }));
+    QTest::keyClick(control<QPushButton>(&f.owner, "cmdExit"), Qt::Key_Escape);
+    EXPECT_EQ(escapes, 2);
 }
 
 TEST(FocusRequest, CountsRequestsAndComparesByName) {

@@ -94,7 +94,6 @@ class Surface {
     void takePicture(Image&& image);
     // New sides, every pixel cleared to BackColor; a view of the surface follows.
     void resize(int width, int height);
-    void PaintPicture(const Image& image, int dx, int dy, int width, int height, int sx, int sy);
     void Refresh();
 
     // Raw access for the raster operations; does not notify.
@@ -105,7 +104,6 @@ class Surface {
                        static_cast<std::size_t>(x)];
     }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-    Image toImage() const;
 
     // Called when the view should show the backing image again.
     std::function<void()> onChanged;

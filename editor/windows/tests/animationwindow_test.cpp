@@ -12,23 +12,15 @@ using namespace zelkin;
 class AnimationWindowTest : public QObject {
     Q_OBJECT
 
-    struct Press {
-        toolkit::MouseButton button;
-        toolkit::Modifiers modifiers;
-        int x, y;
-    };
-
   private slots:
     void init() {
         preview = std::make_unique<AnimationPreview>();
-        form = std::make_unique<AnimationWindow>(*preview);
-        presses.clear();
-        moves = exits = 0;
-        form->onSelectMouseDown = [this](const toolkit::MouseEvent& e) {
-            presses.push_back({e.button, e.modifiers, e.x, e.y});
-        };
-        form->onMoveClick = [this] { ++moves; };
-        form->onExitClick = [this] { ++exits; };
+        owner = std::make_unique<QWidget>();
+        form = std::make_unique<AnimationWindow>(*preview, owner.get());
+    }
+    void cleanup() {
+        form.reset();
+        owner.reset();
     }
 
     void windowIsFixedWithoutCloseBox() {
@@ -40,6 +32,10 @@ class AnimationWindowTest : public QObject {
         QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(form->windowModality(), Qt::ApplicationModal);
+        // Kept over the main window by the window manager.
+        QVERIFY(form->isWindow());
+        QCOMPARE(form->parentWidget(), owner.get());
+        QCOMPARE(form->windowType(), Qt::Dialog);
     }
 
     void controlsStandWhereTheyBelong_data() {
@@ -89,25 +85,14 @@ class AnimationWindowTest : public QObject {
         QCOMPARE(arrow.pixel(30, 15) | 0xFF000000u, qRgb(192, 192, 192));
     }
 
-    void eventsGoToTheirCallbacks() {
-        preview->visible = true;
-        form->sync();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        auto* strip = form->findChild<toolkit::SurfaceView*>(QStringLiteral("picSelect"));
-        QTest::mouseClick(strip, Qt::RightButton, Qt::ShiftModifier, QPoint(2 + 100, 2 + 60));
-        QCOMPARE(presses.size(), std::size_t{1});
-        QVERIFY(presses[0].button == toolkit::MouseButton::Right);
-        QVERIFY(presses[0].modifiers == toolkit::ShiftHeld);
-        QCOMPARE(presses[0].x, 100);
-        QCOMPARE(presses[0].y, 60);
-        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cmdMove")), Qt::LeftButton);
-        QCOMPARE(moves, 1);
-        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cmdExit")), Qt::LeftButton);
-        QCOMPARE(exits, 1);
-        // A click on a frame picture chooses nothing.
-        QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("picSelected(0)")),
-                          Qt::LeftButton);
-        QCOMPARE(presses.size(), std::size_t{1});
+    // The events are wired by the editor's windows (wiring_test); these are the controls.
+    void eventControlsAreTheNamedOnes() {
+        QCOMPARE(form->strip, form->findChild<toolkit::SurfaceView*>(QStringLiteral("picSelect")));
+        QCOMPARE(form->stepButton, form->findChild<QPushButton*>(QStringLiteral("cmdMove")));
+        QCOMPARE(form->returnButton, form->findChild<QPushButton*>(QStringLiteral("cmdExit")));
+        // Only the strip takes the mouse; no picture takes the focus.
+        for (auto* view : form->findChildren<toolkit::SurfaceView*>())
+            QCOMPARE(view->focusPolicy(), Qt::NoFocus);
     }
 
     void syncShowsAndHidesWithTheState() {
@@ -122,9 +107,8 @@ class AnimationWindowTest : public QObject {
 
   private:
     std::unique_ptr<AnimationPreview> preview;
+    std::unique_ptr<QWidget> owner;
     std::unique_ptr<AnimationWindow> form;
-    std::vector<Press> presses;
-    int moves = 0, exits = 0;
 };
 
 QTEST_MAIN(AnimationWindowTest)

@@ -35,8 +35,8 @@ class ClipWindowsTest : public QObject {
         windows->sync();
         QVERIFY(QTest::qWaitForWindowExposed(&windows->mainWindow));
         // Cell (0, 0) on picEdit, then a 4 x 3 clip from (2, 2).
-        QTest::mouseClick(windows->mainWindow.imgEdit, Qt::LeftButton);
-        QTest::mouseClick(windows->mainWindow.imgToolU[5], Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.loadCellButton, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.toolButtons[5], Qt::LeftButton);
         auto* canvas = windows->mainWindow.canvas[0];
         const QPoint origin = canvas->contentsRect().topLeft();
         QTest::mousePress(canvas, Qt::LeftButton, {}, origin + QPoint(6 * 2 + 3, 6 * 2 + 3));
@@ -68,10 +68,10 @@ class ClipWindowsTest : public QObject {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
-        PasteModeDialog& f3 = windows->pasteMode();
-        QCOMPARE(f3.windowTitle(), QStringLiteral("貼付モード"));
-        QCOMPARE(f3.size(), QSize(264, 253));
-        auto* widget = f3.findChild<QWidget*>(name);
+        PasteModeDialog& dialog = windows->pasteMode();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("貼付モード"));
+        QCOMPARE(dialog.size(), QSize(264, 253));
+        auto* widget = dialog.findChild<QWidget*>(name);
         QVERIFY2(widget, qPrintable(name));
         QCOMPARE(widget->geometry(), geometry);
         if (auto* b = qobject_cast<QAbstractButton*>(widget))
@@ -96,28 +96,28 @@ class ClipWindowsTest : public QObject {
     void clipEditorStandsAsDrawn() {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
-        ClipEditor& f5 = windows->clipEditor();
-        QCOMPARE(f5.windowTitle(), QStringLiteral("切抜圖編集"));
-        QCOMPARE(f5.size(), QSize(311, 385));
-        auto* widget = f5.findChild<QWidget*>(name);
+        ClipEditor& editor = windows->clipEditor();
+        QCOMPARE(editor.windowTitle(), QStringLiteral("切抜圖編集"));
+        QCOMPARE(editor.size(), QSize(311, 385));
+        auto* widget = editor.findChild<QWidget*>(name);
         QVERIFY2(widget, qPrintable(name));
         QCOMPARE(widget->geometry(), geometry);
     }
 
     void copyOpensTheDialogAndOkPlacesThePaste() {
-        PasteModeDialog& f3 = windows->pasteMode();
-        QVERIFY(!f3.isVisible());
-        QTest::mouseClick(windows->mainWindow.cmdCopy, Qt::LeftButton);
-        QTRY_VERIFY(f3.isVisible());
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f3.cmdOK));
-        QVERIFY(f3.optOverWrite->isChecked());
-        QVERIFY(f3.optUpRight->isChecked());
-        QTest::mouseClick(f3.optSeeThrough, Qt::LeftButton);
-        QTest::mouseClick(f3.optSideAlt, Qt::LeftButton);
+        PasteModeDialog& dialog = windows->pasteMode();
+        QVERIFY(!dialog.isVisible());
+        QTest::mouseClick(windows->mainWindow.copyButton, Qt::LeftButton);
+        QTRY_VERIFY(dialog.isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.okButton));
+        QVERIFY(dialog.asIsOption->isChecked());
+        QVERIFY(dialog.uprightOption->isChecked());
+        QTest::mouseClick(dialog.seeThroughOption, Qt::LeftButton);
+        QTest::mouseClick(dialog.mirroredOption, Qt::LeftButton);
         QCOMPARE(state.clip.mode, (PasteModeChoice{true, true}));
-        QTest::mouseClick(f3.cmdOK, Qt::LeftButton);
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
         QCOMPARE(state.clip.state, ClipState::PastePlaced);
-        QTRY_VERIFY(!f3.isVisible());
+        QTRY_VERIFY(!dialog.isVisible());
         QTRY_COMPARE(QApplication::focusWidget(),
                      static_cast<QWidget*>(windows->mainWindow.canvas[0]));
         // The right button on the canvas commits, and the pencil is the tool again.
@@ -125,61 +125,99 @@ class ClipWindowsTest : public QObject {
         QTest::mousePress(canvas, Qt::RightButton, {}, canvas->contentsRect().center());
         QTest::mouseRelease(canvas, Qt::RightButton, {}, canvas->contentsRect().center());
         QCOMPARE(state.clip.state, ClipState::ClipHeld);
-        QVERIFY(windows->mainWindow.imgToolD[0]->isVisible());
-        QVERIFY(!windows->mainWindow.imgToolD[5]->isVisible());
+        QVERIFY(windows->mainWindow.pressedToolButtons[0]->isVisible());
+        QVERIFY(!windows->mainWindow.pressedToolButtons[5]->isVisible());
     }
 
     void cancelHidesTheDialogAndKeepsTheOptions() {
-        PasteModeDialog& f3 = windows->pasteMode();
-        QTest::mouseClick(windows->mainWindow.cmdCopy, Qt::LeftButton);
-        QTRY_VERIFY(f3.isVisible());
-        QTest::mouseClick(f3.optOverWrite, Qt::LeftButton);
-        QTest::mouseClick(f3.cmdCancel, Qt::LeftButton);
-        QTRY_VERIFY(!f3.isVisible());
+        PasteModeDialog& dialog = windows->pasteMode();
+        QTest::mouseClick(windows->mainWindow.copyButton, Qt::LeftButton);
+        QTRY_VERIFY(dialog.isVisible());
+        QTest::mouseClick(dialog.asIsOption, Qt::LeftButton);
+        QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+        QTRY_VERIFY(!dialog.isVisible());
         QCOMPARE(state.clip.mode, (PasteModeChoice{false, true}));
         QCOMPARE(state.clip.state, ClipState::ClipHeld);
-        QTest::mouseClick(windows->mainWindow.cmdCopy, Qt::LeftButton);
-        QTRY_VERIFY(f3.isVisible());
-        QVERIFY(f3.optOverWrite->isChecked());
-        QVERIFY(f3.optSideAlt->isChecked());
-        QTest::mouseClick(f3.cmdCancel, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.copyButton, Qt::LeftButton);
+        QTRY_VERIFY(dialog.isVisible());
+        QVERIFY(dialog.asIsOption->isChecked());
+        QVERIFY(dialog.mirroredOption->isChecked());
+        QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
     }
 
     void clipEditorOpensModallyAndPaintsWithItsPen() {
-        ClipEditor& f5 = windows->clipEditor();
+        ClipEditor& editor = windows->clipEditor();
         state.bar.foreIndex = state.bar.slotIndex[4];
-        QTest::mouseClick(windows->mainWindow.cmdClip, Qt::LeftButton);
-        QTRY_VERIFY(f5.isVisible());
-        QCOMPARE(f5.windowModality(), Qt::ApplicationModal);
-        QCOMPARE(f5.lblPalette[4]->palette().color(QPalette::WindowText), QColor(255, 255, 0));
-        QVERIFY(f5.lblPalette[3]->palette().color(QPalette::WindowText) != QColor(255, 255, 0));
+        QTest::mouseClick(windows->mainWindow.clipButton, Qt::LeftButton);
+        QTRY_VERIFY(editor.isVisible());
+        QCOMPARE(editor.windowModality(), Qt::ApplicationModal);
+        QCOMPARE(editor.slotLabels[4]->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+        QVERIFY(editor.slotLabels[3]->palette().color(QPalette::WindowText) != QColor(255, 255, 0));
         // The swatch of slot 6 becomes the pen; a click on the view paints clip pixel (1, 0).
-        QTest::mousePress(f5.swatches[6], Qt::LeftButton, {},
-                          f5.swatches[6]->contentsRect().center());
+        QTest::mousePress(editor.swatches[6], Qt::LeftButton, {},
+                          editor.swatches[6]->contentsRect().center());
         QCOMPARE(state.clip.penSlot, std::int16_t{6});
-        QCOMPARE(f5.lblPalette[6]->palette().color(QPalette::WindowText), QColor(255, 255, 0));
-        const QPoint origin = f5.view->contentsRect().topLeft();
-        QTest::mousePress(f5.view, Qt::LeftButton, {}, origin + QPoint(6 + 3, 3));
+        QCOMPARE(editor.slotLabels[6]->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+        const QPoint origin = editor.view->contentsRect().topLeft();
+        QTest::mousePress(editor.view, Qt::LeftButton, {}, origin + QPoint(6 + 3, 3));
         QCOMPARE(state.clip.indices.at(1, 0), static_cast<std::uint8_t>(state.bar.slotIndex[6]));
-        const QImage shot = f5.view->grab().toImage();
+        const QImage shot = editor.view->grab().toImage();
         const auto colour = sheetcore::unpackColour(state.entryColour(state.bar.slotIndex[6]));
         QCOMPARE(shot.pixelColor(origin + QPoint(6 + 3, 3)),
                  QColor(colour.red, colour.green, colour.blue));
-        QTest::mouseClick(f5.cmdExit, Qt::LeftButton);
-        QTRY_VERIFY(!f5.isVisible());
+        QTest::mouseClick(editor.returnButton, Qt::LeftButton);
+        QTRY_VERIFY(!editor.isVisible());
         QTRY_COMPARE(QApplication::focusWidget(),
                      static_cast<QWidget*>(windows->mainWindow.canvas[0]));
     }
 
+    void escapeCancelsThePasteModeAndLeavesTheClipEditor() {
+        PasteModeDialog& dialog = windows->pasteMode();
+        QTest::mouseClick(windows->mainWindow.copyButton, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&dialog));
+        QTest::keyClick(dialog.okButton, Qt::Key_Escape);
+        QVERIFY(!state.windows.pasteModeVisible);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(state.clip.state, ClipState::ClipHeld);
+
+        ClipEditor& editor = windows->clipEditor();
+        QTest::mouseClick(windows->mainWindow.clipButton, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&editor));
+        QTest::keyClick(editor.returnButton, Qt::Key_Escape);
+        QVERIFY(!state.windows.clipEditorVisible);
+        QVERIFY(!editor.isVisible());
+    }
+
+    // A window manager that minimises the modal clip editor anyway leaves a blocked main
+    // window; a key or a click on it brings the editor back.
+    void inputOnTheMainWindowBringsTheMinimisedClipEditorBack() {
+        ClipEditor& editor = windows->clipEditor();
+        QTest::mouseClick(windows->mainWindow.clipButton, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&editor));
+        editor.showMinimized();
+        QTRY_VERIFY(editor.isMinimized());
+        QTest::keyClick(windows->mainWindow.canvas[0], Qt::Key_Space);
+        QTRY_VERIFY(!editor.isMinimized());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&editor));
+        editor.showMinimized();
+        QTRY_VERIFY(editor.isMinimized());
+        QTest::mouseClick(windows->mainWindow.loadButton, Qt::LeftButton);
+        QTRY_VERIFY(!editor.isMinimized());
+        QVERIFY(host.dialogs.empty());
+        QVERIFY(state.windows.clipEditorVisible);
+        QTest::mouseClick(editor.returnButton, Qt::LeftButton);
+        QTRY_VERIFY(!editor.isVisible());
+    }
+
     void undoButtonTakesTheLastStrokeBack() {
-        QTest::mouseClick(windows->mainWindow.imgToolU[0], Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.toolButtons[0], Qt::LeftButton);
         const sheetcore::CellBuffer before = state.model().editBuffer;
         auto* canvas = windows->mainWindow.canvas[0];
         const QPoint at = canvas->contentsRect().topLeft() + QPoint(6 * 30 + 3, 6 * 30 + 3);
         QTest::mousePress(canvas, Qt::RightButton, {}, at);
         QTest::mouseRelease(canvas, Qt::RightButton, {}, at);
         QVERIFY(state.model().editBuffer != before);
-        QTest::mouseClick(windows->mainWindow.cmdUndo, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.undoButton, Qt::LeftButton);
         QVERIFY(state.model().editBuffer == before);
     }
 

@@ -131,13 +131,13 @@ class DropTipsTest : public QObject {
         for (int i = 0; i < ToolCount; ++i) {
             const QString tip =
                 QString::fromUtf8(toolkit::tips::Tools[static_cast<std::size_t>(i)]);
-            QCOMPARE(w.imgToolU[static_cast<std::size_t>(i)]->toolTip(), tip);
-            QCOMPARE(w.imgToolD[static_cast<std::size_t>(i)]->toolTip(), tip);
+            QCOMPARE(w.toolButtons[static_cast<std::size_t>(i)]->toolTip(), tip);
+            QCOMPARE(w.pressedToolButtons[static_cast<std::size_t>(i)]->toolTip(), tip);
         }
-        QVERIFY(w.imgToolU[0]->toolTip().startsWith(QStringLiteral("鉛筆")));
-        QCOMPARE(w.imgEdit->toolTip(), QString::fromUtf8(toolkit::tips::LoadCell));
-        QCOMPARE(w.imgReg->toolTip(), QString::fromUtf8(toolkit::tips::RegisterCell));
-        QCOMPARE(w.imgChg->toolTip(), QString::fromUtf8(toolkit::tips::SwitchCanvas));
+        QVERIFY(w.toolButtons[0]->toolTip().startsWith(QStringLiteral("鉛筆")));
+        QCOMPARE(w.loadCellButton->toolTip(), QString::fromUtf8(toolkit::tips::LoadCell));
+        QCOMPARE(w.registerButton->toolTip(), QString::fromUtf8(toolkit::tips::RegisterCell));
+        QCOMPARE(w.switchButton->toolTip(), QString::fromUtf8(toolkit::tips::SwitchCanvas));
     }
 
     void paletteSlotSaysItsCurrentEntry() {
@@ -170,7 +170,7 @@ class DropTipsTest : public QObject {
         QCOMPARE(tipAt(windows->picker().pickerGrid,
                        QPoint(pickerBoxLeft(31) + 1, pickerBoxTop(31) + 1)),
                  QString::fromStdString(toolkit::tips::pickerCell(31, palette[31])));
-        QTest::mouseClick(windows->picker().cmdReturn, Qt::LeftButton);
+        QTest::mouseClick(windows->picker().returnButton, Qt::LeftButton);
 
         toolkit::SurfaceView* view = windows->mainWindow.sheetView;
         QCOMPARE(tipAt(view, QPoint(100, 50)),

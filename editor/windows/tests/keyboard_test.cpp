@@ -89,20 +89,20 @@ class KeyboardTest : public QObject {
     void spaceAndReturnOnAToolButtonChooseItAndGiveTheCanvasTheKeys() {
         QFETCH(int, tool);
         QFETCH(int, key);
-        ImageButton* button = windows->mainWindow.imgToolU[static_cast<std::size_t>(tool)];
+        ImageButton* button = windows->mainWindow.toolButtons[static_cast<std::size_t>(tool)];
         button->setFocus(Qt::TabFocusReason);
         QCOMPARE(focusName(), button->objectName());
         pressKey(static_cast<Qt::Key>(key));
         QCOMPARE(static_cast<int>(state->canvases.currentTool), tool);
         QCOMPARE(focusName(), QStringLiteral("picEdit"));
         // Back to the pencil the same way: its button is the first tool button again.
-        windows->mainWindow.imgToolU[0]->setFocus(Qt::TabFocusReason);
+        windows->mainWindow.toolButtons[0]->setFocus(Qt::TabFocusReason);
         pressKey(Qt::Key_Space);
         QCOMPARE(state->canvases.currentTool, CanvasTool::PencilTool);
     }
 
     void otherKeysOnAnImageButtonPressNothing() {
-        ImageButton* button = windows->mainWindow.imgChg;
+        ImageButton* button = windows->mainWindow.switchButton;
         button->setFocus(Qt::TabFocusReason);
         for (Qt::Key key : {Qt::Key_A, Qt::Key_P, Qt::Key_1})
             pressKey(key);
@@ -113,7 +113,7 @@ class KeyboardTest : public QObject {
 
     void imgChgImgEditAndImgRegAnswerTheirKeys() {
         MainWindow& w = windows->mainWindow;
-        w.imgChg->setFocus(Qt::TabFocusReason);
+        w.switchButton->setFocus(Qt::TabFocusReason);
         pressKey(Qt::Key_Space);
         QCOMPARE(state->activeSide(), Side::Sub);
         QCOMPARE(focusName(), QStringLiteral("picSubs"));
@@ -124,14 +124,14 @@ class KeyboardTest : public QObject {
             pressKey(key);
         QCOMPARE(state->model().selectedCell, (sheetcore::Cell{2, 1}));
         QCOMPARE(focusName(), QStringLiteral("picMain"));
-        w.imgEdit->setFocus(Qt::TabFocusReason);
+        w.loadCellButton->setFocus(Qt::TabFocusReason);
         pressKey(Qt::Key_Return);
         QCOMPARE(state->model().subBuffer.at(20, 20), 15);
         QCOMPARE(focusName(), QStringLiteral("picSubs"));
 
         pressKey(Qt::Key_Space); // the pencil key paints the cursor pixel (0, 0)
         QCOMPARE(state->model().subBuffer.at(0, 0), state->bar.foreIndex);
-        w.imgReg->setFocus(Qt::TabFocusReason);
+        w.registerButton->setFocus(Qt::TabFocusReason);
         pressKey(Qt::Key_Space);
         QCOMPARE(state->model().sheet.at(96, 48), state->bar.foreIndex);
         QCOMPARE(focusName(), QStringLiteral("picSubs"));
@@ -156,13 +156,13 @@ class KeyboardTest : public QObject {
             QVERIFY2(frame, qPrintable(control->objectName()));
             control->setFocus(Qt::TabFocusReason);
             QVERIFY2(frame->isVisible(), qPrintable(control->objectName()));
-            w.cmdNew->setFocus(Qt::TabFocusReason);
+            w.newButton->setFocus(Qt::TabFocusReason);
             QVERIFY2(!frame->isVisible(), qPrintable(control->objectName()));
         }
         // An image button draws its frame over its picture's edge.
-        const QImage unfocused = w.imgReg->grab().toImage();
-        w.imgReg->setFocus(Qt::TabFocusReason);
-        const QImage focused = w.imgReg->grab().toImage();
+        const QImage unfocused = w.registerButton->grab().toImage();
+        w.registerButton->setFocus(Qt::TabFocusReason);
+        const QImage focused = w.registerButton->grab().toImage();
         QCOMPARE(focused.pixelColor(0, 0), QColor(Qt::white));
         QVERIFY(focused != unfocused);
     }
@@ -212,12 +212,12 @@ class KeyboardTest : public QObject {
     // The undo button has no mnemonic; Ctrl+Z presses it from the canvas.
     void ctrlZPressesUndo() {
         state->saveUndo();
-        state->canvases.strokeState = StrokeState::UndoReady;
+        state->undo.ready = true;
         const std::uint8_t before = state->model().editBuffer.at(5, 5);
         state->paintPixel(Side::Edit, 5, 5, static_cast<std::uint8_t>(before + 1));
         pressKey(Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(state->model().editBuffer.at(5, 5), before);
-        QCOMPARE(state->canvases.strokeState, StrokeState::Idle);
+        QVERIFY(!state->undo.ready);
         QTRY_COMPARE(focusName(), QStringLiteral("picEdit"));
     }
 

@@ -55,7 +55,7 @@ class EditorWindowsTest : public QObject {
     // only once.
     void secondaryWindowsAreBuiltWhenFirstOpened() {
         QCOMPARE(builtWindows(), QStringList{QStringLiteral("Form1")});
-        QTest::mouseClick(windows->mainWindow.cmdAnime, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.animationButton, Qt::LeftButton);
         QCOMPARE(builtWindows(), (QStringList{QStringLiteral("Form1"), QStringLiteral("Form4")}));
         QVERIFY(windows->animation().isVisible());
         QTest::mouseClick(windows->animation().findChild<QPushButton*>(QStringLiteral("cmdExit")),
@@ -63,7 +63,7 @@ class EditorWindowsTest : public QObject {
         QVERIFY(!windows->animation().isVisible());
         QTest::mouseClick(windows->mainWindow.swatches[3], Qt::LeftButton, Qt::ShiftModifier,
                           QPoint(8, 8));
-        QTest::mouseClick(windows->picker().cmdReturn, Qt::LeftButton);
+        QTest::mouseClick(windows->picker().returnButton, Qt::LeftButton);
         QTest::mouseClick(windows->mainWindow.swatches[3], Qt::LeftButton, Qt::ShiftModifier,
                           QPoint(8, 8));
         QVERIFY(windows->picker().isVisible());
@@ -81,9 +81,9 @@ class EditorWindowsTest : public QObject {
         QVERIFY(!(picker.windowFlags() & Qt::WindowMinimizeButtonHint));
         QCOMPARE(picker.pickerGrid->geometry(), QRect(8, 8, 261, 261));
         QCOMPARE(picker.pickerGrid->contentsRect().size(), QSize(257, 257));
-        QCOMPARE(picker.cmdReturn->geometry(), QRect(8, 280, 257, 33));
-        QCOMPARE(picker.cmdReturn->text(), QStringLiteral("戻る"));
-        QVERIFY(picker.cmdReturn->font().bold());
+        QCOMPARE(picker.returnButton->geometry(), QRect(8, 280, 257, 33));
+        QCOMPARE(picker.returnButton->text(), QStringLiteral("戻る"));
+        QVERIFY(picker.returnButton->font().bold());
         QVERIFY(!picker.isVisible());
     }
 
@@ -92,7 +92,7 @@ class EditorWindowsTest : public QObject {
         QTest::mouseClick(slot, Qt::LeftButton, Qt::ShiftModifier, QPoint(8, 8));
         QVERIFY(windows->picker().isVisible());
         QCOMPARE(state->bar.pickerSlot, 3);
-        QTRY_COMPARE(QApplication::focusWidget(), windows->picker().cmdReturn);
+        QTRY_COMPARE(QApplication::focusWidget(), windows->picker().returnButton);
 
         // Entry 50: column 2, row 3 of the grid, inside the 2-pixel border.
         QTest::mouseClick(windows->picker().pickerGrid, Qt::LeftButton, Qt::NoModifier,
@@ -110,7 +110,7 @@ class EditorWindowsTest : public QObject {
                           QPoint(2 + 16, 2 + 40));
         QCOMPARE(host->beeps, 1);
         QVERIFY(windows->picker().isVisible());
-        QTest::mouseClick(windows->picker().cmdReturn, Qt::LeftButton);
+        QTest::mouseClick(windows->picker().returnButton, Qt::LeftButton);
         QVERIFY(!windows->picker().isVisible());
     }
 
@@ -126,19 +126,19 @@ class EditorWindowsTest : public QObject {
     }
 
     void toolButtonsShowOnlyTheCurrentToolPressed() {
-        QTest::mouseClick(windows->mainWindow.imgToolU[3], Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.toolButtons[3], Qt::LeftButton);
         QCOMPARE(state->canvases.currentTool, CanvasTool::FilledBoxTool);
         QCOMPARE(state->canvases.previousTool, CanvasTool::PencilTool);
         for (int i = 0; i < ToolCount; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            QCOMPARE(windows->mainWindow.imgToolD[k]->isVisible(), i == 3);
-            QCOMPARE(windows->mainWindow.imgToolU[k]->isVisible(), i != 3);
-            QVERIFY(
-                windows->mainWindow.imgToolD[k]->testAttribute(Qt::WA_TransparentForMouseEvents));
+            QCOMPARE(windows->mainWindow.pressedToolButtons[k]->isVisible(), i == 3);
+            QCOMPARE(windows->mainWindow.toolButtons[k]->isVisible(), i != 3);
+            QVERIFY(windows->mainWindow.pressedToolButtons[k]->testAttribute(
+                Qt::WA_TransparentForMouseEvents));
         }
         // A click on the pressed button changes nothing, not even the previous tool.
         QTest::mouseClick(&windows->mainWindow, Qt::LeftButton, Qt::NoModifier,
-                          windows->mainWindow.imgToolD[3]->geometry().center());
+                          windows->mainWindow.pressedToolButtons[3]->geometry().center());
         QCOMPARE(state->canvases.currentTool, CanvasTool::FilledBoxTool);
         QCOMPARE(state->canvases.previousTool, CanvasTool::PencilTool);
     }
@@ -150,7 +150,7 @@ class EditorWindowsTest : public QObject {
         windows->sync();
         QVERIFY(windows->mainWindow.marker[0]->isVisible());
         QCOMPARE(windows->mainWindow.marker[0]->pos(), QPoint(27, 45));
-        QTest::mouseClick(windows->mainWindow.imgChg, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.switchButton, Qt::LeftButton);
         QVERIFY(!windows->mainWindow.canvas[0]->isEnabled());
         QVERIFY(windows->mainWindow.canvas[1]->isEnabled());
         QVERIFY(!windows->mainWindow.marker[0]->isVisible());
@@ -164,21 +164,21 @@ class EditorWindowsTest : public QObject {
         QTest::mouseClick(windows->mainWindow.sheetView, Qt::LeftButton, Qt::NoModifier,
                           QPoint(2 + 100, 2 + 60));
         QCOMPARE(state->model().selectedCell, (sheetcore::Cell{2, 1}));
-        QTest::mouseClick(windows->mainWindow.imgEdit, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.loadCellButton, Qt::LeftButton);
         QCOMPARE(state->model().editBuffer.at(20, 20), 15);
         const QImage shot = windows->mainWindow.preview[0]->grab().toImage();
         QCOMPARE(shot.pixelColor(2 + 20, 2 + 20), QColor(15, 7, 9));
         state->paintPixel(Side::Edit, 0, 0, 99);
-        QTest::mouseClick(windows->mainWindow.imgReg, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.registerButton, Qt::LeftButton);
         QCOMPARE(state->model().sheet.at(96, 48), 99);
     }
 
     void exitAskedAndConfirmedEndsOnce() {
         host->messageAnswers.push_back(toolkit::MessageAnswer::Cancel);
-        QTest::mouseClick(windows->mainWindow.cmdExit, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.exitButton, Qt::LeftButton);
         QCOMPARE(ends, 0);
         QVERIFY(windows->mainWindow.isVisible());
-        QTest::mouseClick(windows->mainWindow.cmdExit, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.exitButton, Qt::LeftButton);
         QCOMPARE(ends, 1);
         QVERIFY(!windows->mainWindow.isVisible());
     }
@@ -192,7 +192,7 @@ class EditorWindowsTest : public QObject {
     // With a registered cell unsaved, the close box asks first: キャンセル keeps the window open,
     // いいえ ends as the close box does without unsaved work.
     void theCloseBoxAsksAboutUnsavedWork() {
-        QTest::mouseClick(windows->mainWindow.imgReg, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.registerButton, Qt::LeftButton);
         host->messageAnswers.push_back(toolkit::MessageAnswer::Cancel);
         QVERIFY(!windows->mainWindow.close());
         QCOMPARE(ends, 0);
@@ -208,15 +208,116 @@ class EditorWindowsTest : public QObject {
     }
 
     void fileButtonsReachTheirCommands() {
-        QTest::mouseClick(windows->mainWindow.cmdOverw, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.overwriteButton, Qt::LeftButton);
         QCOMPARE(host->messages.back().title, std::string("上書禁止"));
-        QTest::mouseClick(windows->mainWindow.cmdLoad, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.loadButton, Qt::LeftButton);
         QCOMPARE(host->dialogs.back().title, std::string("読込ファイルの指定"));
-        QTest::mouseClick(windows->mainWindow.cmdSave, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.saveAsButton, Qt::LeftButton);
         QCOMPARE(host->dialogs.back().title, std::string("保存ファイルの指定"));
         host->messageAnswers.push_back(toolkit::MessageAnswer::Cancel);
-        QTest::mouseClick(windows->mainWindow.cmdNew, Qt::LeftButton);
+        QTest::mouseClick(windows->mainWindow.newButton, Qt::LeftButton);
         QCOMPARE(host->messages.back().title, std::string("新規作成"));
+    }
+
+    void animationEventsReachTheState() {
+        QTest::mouseClick(windows->mainWindow.animationButton, Qt::LeftButton);
+        AnimationWindow& animation = windows->animation();
+        QVERIFY(state->animation.visible);
+        // Cell (2, 1) of the strip becomes the first frame, and a step shows it.
+        QTest::mouseClick(animation.strip, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(2 + 48 * 2 + 20, 2 + 48 + 20));
+        QCOMPARE(state->animation.frameCount, std::int16_t{1});
+        // The right button with Shift chooses too; a click on a frame picture chooses nothing.
+        QTest::mouseClick(animation.strip, Qt::RightButton, Qt::ShiftModifier,
+                          QPoint(2 + 48 * 3 + 20, 2 + 20));
+        QCOMPARE(state->animation.frameCount, std::int16_t{2});
+        QTest::mouseClick(animation.findChild<QWidget*>(QStringLiteral("picSelected(0)")),
+                          Qt::LeftButton);
+        QCOMPARE(state->animation.frameCount, std::int16_t{2});
+        QTest::mouseClick(animation.stepButton, Qt::LeftButton);
+        QCOMPARE(state->animation.display.Point(20, 20),
+                 state->document.sheetView.Point(48 * 2 + 20, 48 + 20));
+        QTest::mouseClick(animation.returnButton, Qt::LeftButton);
+        QVERIFY(!state->animation.visible);
+        QVERIFY(!animation.isVisible());
+    }
+
+    // The window manager's close request leaves the animation as "戻る" does: the state says
+    // closed, and the next key paints instead of bringing the window back.
+    void theAnimationCloseBoxActsAsReturn() {
+        QTest::mouseClick(windows->mainWindow.swatches[5], Qt::LeftButton, Qt::NoModifier,
+                          QPoint(8, 8));
+        const auto pen = static_cast<std::uint8_t>(state->bar.foreIndex);
+        QTest::mouseClick(windows->mainWindow.animationButton, Qt::LeftButton);
+        QVERIFY(windows->animation().isVisible());
+        QVERIFY(windows->animation().close());
+        QVERIFY(!state->animation.visible);
+        QVERIFY(!windows->animation().isVisible());
+        QTest::keyClick(windows->mainWindow.canvas[0], Qt::Key_Space);
+        QVERIFY(!windows->animation().isVisible());
+        QCOMPARE(
+            state->model().editBuffer.at(state->canvases.cursorColumn, state->canvases.cursorRow),
+            pen);
+    }
+
+    // Each secondary window stands over the main window (WM_TRANSIENT_FOR on X) and has no
+    // minimise button.
+    void secondaryWindowsBelongToTheMainWindow() {
+        const std::initializer_list<QWidget*> secondary = {
+            &windows->picker(), &windows->pasteMode(), &windows->animation(),
+            &windows->clipEditor()};
+        for (QWidget* window : secondary) {
+            QVERIFY2(window->isWindow(), qPrintable(window->objectName()));
+            QCOMPARE(window->parentWidget(), &windows->mainWindow);
+            QCOMPARE(window->windowType(), Qt::Dialog);
+            QVERIFY(!(window->windowFlags() & Qt::WindowMinimizeButtonHint));
+            QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        }
+    }
+
+    void escapeLeavesThePickerAndTheAnimation() {
+        QTest::mouseClick(windows->mainWindow.swatches[3], Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(8, 8));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&windows->picker()));
+        QTest::keyClick(windows->picker().pickerGrid, Qt::Key_Escape);
+        QVERIFY(!state->windows.pickerVisible);
+        QVERIFY(!windows->picker().isVisible());
+
+        QTest::mouseClick(windows->mainWindow.animationButton, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&windows->animation()));
+        QTest::keyClick(windows->animation().stepButton, Qt::Key_Escape);
+        QVERIFY(!state->animation.visible);
+        QVERIFY(!windows->animation().isVisible());
+    }
+
+    // A window manager that minimises the modal animation anyway leaves a blocked main window;
+    // a click on it brings the animation back instead of reaching the canvas.
+    void aClickOnTheMainWindowBringsTheMinimisedAnimationBack() {
+        QTest::mouseClick(windows->mainWindow.animationButton, Qt::LeftButton);
+        AnimationWindow& animation = windows->animation();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&animation));
+        animation.showMinimized();
+        QTRY_VERIFY(animation.isMinimized());
+        const std::uint8_t before = state->model().editBuffer.at(0, 0);
+        QTest::mouseClick(windows->mainWindow.canvas[0], Qt::LeftButton, Qt::NoModifier,
+                          QPoint(5, 5));
+        QTRY_VERIFY(!animation.isMinimized());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&animation));
+        QVERIFY(state->animation.visible);
+        QCOMPARE(state->model().editBuffer.at(0, 0), before);
+    }
+
+    void shiftClickBringsTheMinimisedPickerBack() {
+        QTest::mouseClick(windows->mainWindow.swatches[3], Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(8, 8));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&windows->picker()));
+        windows->picker().showMinimized();
+        QTRY_VERIFY(windows->picker().isMinimized());
+        QTest::mouseClick(windows->mainWindow.swatches[4], Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(8, 8));
+        QCOMPARE(state->bar.pickerSlot, 4);
+        QTRY_VERIFY(!windows->picker().isMinimized());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&windows->picker()));
     }
 
   private:

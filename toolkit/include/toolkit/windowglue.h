@@ -10,40 +10,43 @@
 //        inline constexpr const char* picMain = "picMain";
 //        }
 //
-// 2. Build each window from its control table. The table's order is the tab order. Controls
-//    that the table cannot say (radio buttons, image buttons) are added by hand after it.
+// 2. Build each window from its control table. The table's order is the tab order. A row that
+//    names a container (a group box built by an earlier row) is put inside it. Controls that the
+//    table cannot say (image buttons) are added by hand after it.
 //
-//        Form1::Form1(ConverterState& state) {
+//        MainWindow::MainWindow(ConverterState& state) {
 //            toolkit::frameWindow(this, {names::Form1, "ＲＰＧツクール→ＯＭＢＲＥＬＴ", 250, 160,
 //                                        toolkit::FixedWithoutCloseBox, 9});
 //            toolkit::buildControls(this, {
 //                toolkit::picture(names::picMain, state.picMain, {40, 16}),
 //                toolkit::button(names::cmdLoad, "原画読込", {144, 16, 65, 25}),
 //            });
-//            cmdLoad = toolkit::control<QPushButton>(this, names::cmdLoad);
+//            loadButton = toolkit::control<QPushButton>(this, names::cmdLoad);
 //        }
 //
 // 3. One aggregate owns the windows, the glue and the focus keeper. It wires every event
 //    through the glue, which runs the one handler and then syncs every window from the state:
 //
 //        Windows::Windows(State& state, toolkit::Host& host)
-//            : form1(state), glue_([this] { sync(); }), state_(state), host_(host) {
-//            glue_.onClick(form1.cmdLoad, [this] { state_.cmdLoadClick(host_); });
-//            glue_.onMouseDown(form1.picMain, [this](const toolkit::MouseEvent& e) {
-//                state_.picMainMouseDown(e.button, e.modifiers, e.x, e.y);
+//            : mainWindow(state), glue_([this] { sync(); }), state_(state), host_(host) {
+//            glue_.onClick(mainWindow.loadButton, [this] { state_.loadPicture(host_); });
+//            glue_.onMouseDown(mainWindow.picture, [this](const toolkit::MouseEvent& e) {
+//                state_.pictureMouseDown(e.button, e.modifiers, e.x, e.y);
 //            });
-//            glue_.onClose(&form1, [this] { state_.ended = true; });
+//            glue_.onClose(&mainWindow, [this] { state_.ended = true; });
 //        }
 //
 //        void Windows::sync() {
-//            form1.cmdSave->setEnabled(state_.cmdSaveEnabled);  // everything from the state
-//            focus_.apply(state_.focus, {&form1});               // each request once
+//            mainWindow.saveButton->setEnabled(state_.saveEnabled); // everything from the state
+//            focus_.apply(state_.focus, {&mainWindow});              // each request once
 //            if (end_.justEnded(state_.ended) && onEnd)
 //                onEnd();
 //        }
 //
 //    Windows keep no behaviour and little state of their own: what a window shows is derived
-//    from the program's state after every event. The handlers never see a widget.
+//    from the program's state after every event. The handlers never see a widget. Secondary
+//    windows (toolkit/secondarywindow.h) are built and wired the same way, with the main window
+//    as their owner.
 //
 // The vocabulary is the same in every program: startUp() before the windows show, `visible`
 // for what is on screen, `focus` (a FocusRequest) for the keyboard focus, `ended` once the
@@ -55,6 +58,7 @@
 #include "toolkit/surfaceview.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -78,6 +82,10 @@ inline constexpr Qt::WindowFlags FixedWithCloseBox =
 // Fixed size and title only: windows left through their own buttons.
 inline constexpr Qt::WindowFlags FixedWithoutCloseBox =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+// A window that stands for its owner while it is open: the window manager keeps it over the
+// owner (WM_TRANSIENT_FOR, which X gives only to dialogs) and offers no minimise button.
+inline constexpr Qt::WindowFlags OwnedWithoutCloseBox =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
 
 struct WindowFrame {
     QString name; // object name
@@ -98,11 +106,12 @@ void refuseCloseRequests(QWidget* window);
 
 // ---- Controls -------------------------------------------------------------------------------
 
-enum class ControlKind { Button, Label, TextBox, Picture };
+enum class ControlKind { Button, Label, TextBox, Picture, Image, Group, Option };
 
 struct ControlFont {
     double points = 0; // 0: the window's font
     bool bold = false;
+    bool fixed = false; // the fixed-width Gothic
 };
 
 // One row of a window's control table.
@@ -114,6 +123,8 @@ struct ControlRow {
     sheetcore::Surface* surface = nullptr; // pictures
     ControlFont font;
     Qt::Alignment alignment = {}; // labels; none: Qt's
+    QString container = {};       // object name of the group the control sits in; none: the window
+    QPixmap image = {};           // images
 };
 
 inline ControlRow button(const QString& name, const QString& text, QRect geometry,
@@ -132,17 +143,31 @@ inline ControlRow textBox(const QString& name, QRect geometry) {
 inline ControlRow picture(const QString& name, sheetcore::Surface& surface, QPoint at) {
     return {ControlKind::Picture, name, QString(), QRect(at, QSize()), &surface, {}, {}};
 }
+// A fixed picture that takes no events.
+inline ControlRow image(const QString& name, const QPixmap& picture, QRect geometry) {
+    return {ControlKind::Image, name, QString(), geometry, nullptr, {}, {}, {}, picture};
+}
+// A frame without a caption that holds the option rows naming it. Each group keeps exactly one
+// of its options chosen.
+inline ControlRow group(const QString& name, QRect geometry) {
+    return {ControlKind::Group, name, QString(), geometry, nullptr, {}, {}};
+}
+inline ControlRow option(const QString& name, const QString& text, QRect geometry,
+                         const QString& group, ControlFont font = {}) {
+    return {ControlKind::Option, name, text, geometry, nullptr, font, {}, group};
+}
 
 // Creates the table's controls as children of the parent, in the table's order.
 void buildControls(QWidget* parent, const std::vector<ControlRow>& rows);
 
-// The control of that object name and type below the window. A missing control is a fault in
-// the program, not in what the user did, so it throws.
+// The control of that object name and type below the widget and in its window, not in a
+// secondary window that the window owns. A missing control is a fault in the program, not in what
+// the user did, so it throws.
 template <typename T> T* control(const QWidget* window, const QString& name) {
-    T* found = window->findChild<T*>(name);
-    if (found == nullptr)
-        throw std::logic_error("no control named " + name.toStdString());
-    return found;
+    for (T* found : window->findChildren<T*>(name))
+        if (found->window() == window->window())
+            return found;
+    throw std::logic_error("no control named " + name.toStdString());
 }
 
 // ---- Events ---------------------------------------------------------------------------------
@@ -184,6 +209,8 @@ class EventGlue {
     // The same, but the window closes only when the handler says it may; otherwise it stays as
     // it was, as after a refused request.
     void onCloseRequest(QWidget* window, std::function<bool()> handler) const;
+    // Escape anywhere in the window, whichever of its controls has the focus.
+    void onEscape(QWidget* window, std::function<void()> handler) const;
 
   private:
     template <typename... Args>
@@ -198,7 +225,8 @@ class EventGlue {
 };
 
 // Applies the state's focus requests, each once: the requested control gets the focus and its
-// window, unless it is the active one already, is raised and activated.
+// window, unless it is the active one already, is raised and activated (and shown again if it
+// was minimised).
 class FocusKeeper {
   public:
     // The first of the windows (in the order given) with a control of the requested name wins.
