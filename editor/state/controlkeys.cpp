@@ -9,17 +9,9 @@
 
 namespace zelkin {
 
-namespace {
+namespace keys = toolkit::keys;
 
-constexpr int KeyReturn = 13;
-constexpr int KeyEscape = 27;
-constexpr int KeySpace = 32;
-constexpr int KeyLeft = 37;
-constexpr int KeyUp = 38;
-constexpr int KeyRight = 39;
-constexpr int KeyDown = 40;
-constexpr int KeyB = 66;
-constexpr int KeyF = 70;
+namespace {
 
 // One arrow key's step as (columns, rows); (0, 0) for any other key.
 struct Step {
@@ -28,32 +20,28 @@ struct Step {
 };
 Step arrowStep(int keyCode) {
     switch (keyCode) {
-    case KeyLeft:
+    case keys::Left:
         return {-1, 0};
-    case KeyUp:
+    case keys::Up:
         return {0, -1};
-    case KeyRight:
+    case keys::Right:
         return {1, 0};
-    case KeyDown:
+    case keys::Down:
         return {0, 1};
     default:
         return {};
     }
 }
 
-bool isArrow(int keyCode) {
-    return keyCode >= KeyLeft && keyCode <= KeyDown;
-}
-
 // The button a key on a palette slot or a picker entry stands for: Space, Return and F for the
 // left one (the drawing colour, as F paints it on the canvas), B for the right one.
 MouseButton buttonForKey(int keyCode) {
     switch (keyCode) {
-    case KeyReturn:
-    case KeySpace:
-    case KeyF:
+    case keys::Return:
+    case keys::Space:
+    case keys::F:
         return MouseButton::Left;
-    case KeyB:
+    case keys::B:
         return MouseButton::Right;
     default:
         return MouseButton::None;
@@ -65,7 +53,7 @@ constexpr int PickerColumns = 16;
 } // namespace
 
 void EditorState::sheetViewKeyDown(toolkit::Host& host, int keyCode, Modifiers /*modifiers*/) {
-    if (isArrow(keyCode)) {
+    if (keys::isArrow(keyCode)) {
         // The selection stops at the edges of the sheet, as the canvas cursor does.
         const Step step = arrowStep(keyCode);
         const sheetcore::Cell now = model().selectedCell;
@@ -79,7 +67,7 @@ void EditorState::sheetViewKeyDown(toolkit::Host& host, int keyCode, Modifiers /
         // The focus stays here, so that the next arrow moves on from the new cell.
         return;
     }
-    if (keyCode == KeyReturn || keyCode == KeySpace)
+    if (keyCode == keys::Return || keyCode == keys::Space)
         loadCell(host); // as imgEdit: the cell onto the active canvas, which takes the focus
 }
 
@@ -92,11 +80,11 @@ void EditorState::paletteSlotKeyDown(int slot, int keyCode, Modifiers modifiers)
 }
 
 void EditorState::pickerKeyDown(toolkit::Host& host, int keyCode, Modifiers modifiers) {
-    if (keyCode == KeyEscape) {
+    if (keyCode == keys::Escape) {
         closePicker(); // as 戻る, also while the grid has the focus
         return;
     }
-    if (isArrow(keyCode)) {
+    if (keys::isArrow(keyCode)) {
         const Step step = arrowStep(keyCode);
         const int column =
             std::clamp(bar.pickerCursor % PickerColumns + step.columns, 0, PickerColumns - 1);

@@ -2,23 +2,9 @@
 
 namespace zelkin {
 
+namespace keys = toolkit::keys;
+
 namespace {
-
-constexpr int KeyBackspace = 8;
-constexpr int KeySpace = 32;
-constexpr int KeyLeft = 37;
-constexpr int KeyUp = 38;
-constexpr int KeyRight = 39;
-constexpr int KeyDown = 40;
-constexpr int KeyDigit0 = 48;
-constexpr int KeyB = 66;
-constexpr int KeyF = 70;
-constexpr int KeyP = 80;
-constexpr int KeyPad0 = 96;
-
-bool isArrow(int key) {
-    return key >= KeyLeft && key <= KeyDown;
-}
 
 // One step of the cursor along one axis, stopping at the edges.
 std::int16_t stepCursor(std::int16_t at, int delta) {
@@ -43,43 +29,43 @@ void EditorState::canvasKeyDown(toolkit::Host& host, Side s, int keyCode, Modifi
         return;
     const bool modified = modifiers.any();
 
-    if (modified && isArrow(keyCode))
+    if (modified && keys::isArrow(keyCode))
         paintCursorPixel(s, bar.foreIndex);
-    if (modified && keyCode == KeyP)
+    if (modified && keyCode == keys::P)
         canvases.pencilMarkerShown = !canvases.pencilMarkerShown;
 
     switch (keyCode) {
-    case KeyBackspace:
-    case KeyB:
+    case keys::Backspace:
+    case keys::B:
         paintCursorPixel(s, bar.backIndex);
         break;
-    case KeySpace:
-    case KeyF:
+    case keys::Space:
+    case keys::F:
         paintCursorPixel(s, bar.foreIndex);
         break;
     // The marker stands at the centre of the cursor's block when the windows sync, so it stays
     // put exactly when the cursor does.
-    case KeyLeft:
+    case keys::Left:
         canvases.cursorColumn = stepCursor(canvases.cursorColumn, -1);
         break;
-    case KeyUp:
+    case keys::Up:
         canvases.cursorRow = stepCursor(canvases.cursorRow, -1);
         break;
-    case KeyRight:
+    case keys::Right:
         canvases.cursorColumn = stepCursor(canvases.cursorColumn, 1);
         break;
-    case KeyDown:
+    case keys::Down:
         canvases.cursorRow = stepCursor(canvases.cursorRow, 1);
         break;
     default:
-        if (keyCode >= KeyDigit0 && keyCode <= KeyDigit0 + 9)
-            paintCursorPixel(s, bar.slotIndex[static_cast<std::size_t>(keyCode - KeyDigit0)]);
-        else if (keyCode >= KeyPad0 && keyCode <= KeyPad0 + 9)
-            paintCursorPixel(s, bar.slotIndex[static_cast<std::size_t>(keyCode - KeyPad0)]);
+        if (keyCode >= keys::Digit0 && keyCode <= keys::Digit0 + 9)
+            paintCursorPixel(s, bar.slotIndex[static_cast<std::size_t>(keyCode - keys::Digit0)]);
+        else if (keyCode >= keys::Pad0 && keyCode <= keys::Pad0 + 9)
+            paintCursorPixel(s, bar.slotIndex[static_cast<std::size_t>(keyCode - keys::Pad0)]);
         break;
     }
 
-    if (modified && isArrow(keyCode))
+    if (modified && keys::isArrow(keyCode))
         paintCursorPixel(s, bar.foreIndex);
 }
 

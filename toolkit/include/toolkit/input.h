@@ -43,4 +43,25 @@ struct MouseEvent {
     friend constexpr bool operator==(const MouseEvent&, const MouseEvent&) = default;
 };
 
+// The virtual-key numbers the views report (see virtualKeyCode) for the keys the handlers name.
+namespace keys {
+inline constexpr int Backspace = 8;
+inline constexpr int Return = 13;
+inline constexpr int Escape = 27;
+inline constexpr int Space = 32;
+inline constexpr int Left = 37;
+inline constexpr int Up = 38;
+inline constexpr int Right = 39;
+inline constexpr int Down = 40;
+inline constexpr int Digit0 = 48; // to 57, the main row
+inline constexpr int B = 66;
+inline constexpr int F = 70;
+inline constexpr int P = 80;
+inline constexpr int Pad0 = 96; // to 105, the numeric keypad
+
+constexpr bool isArrow(int key) {
+    return key >= Left && key <= Down;
+}
+} // namespace keys
+
 } // namespace toolkit
