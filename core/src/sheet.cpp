@@ -96,31 +96,34 @@ bool cellOnSheet(Cell cell) {
     return cell.column >= 0 && cell.column < CellColumns && cell.row >= 0 && cell.row < CellRows;
 }
 
-// Visits each pixel of a cell with its place in the sheet and in the buffer. A cell outside the
-// grid would otherwise run into the columns 624..639 that belong to no cell, or past the sheet.
-template <typename Visit> void forEachCellPixel(Cell cell, Visit visit) {
+// Visits each pixel row of a cell with the place of its first pixel in the sheet and its row in
+// the buffer. A cell outside the grid would otherwise run into the columns 624..639 that belong
+// to no cell, or past the sheet.
+template <typename Visit> void forEachCellRow(Cell cell, Visit visit) {
     if (!cellOnSheet(cell)) {
         return;
     }
     const int left = cell.column * CellSize;
     const int top = cell.row * CellSize;
     for (int y = 0; y < CellSize; ++y) {
-        for (int x = 0; x < CellSize; ++x) {
-            visit(left + x, top + y, x, y);
-        }
+        visit(left, top + y, y);
     }
 }
 
 } // namespace
 
+// Whole rows at a time: byte-wide element-by-element copies cannot be vectorised, since the
+// compiler must assume the sheet and the buffer overlap.
 void copyCellToBuffer(const Sheet& sheet, Cell cell, CellBuffer& buffer) {
-    forEachCellPixel(cell,
-                     [&](int sx, int sy, int x, int y) { buffer.at(x, y) = sheet.at(sx, sy); });
+    forEachCellRow(cell, [&](int sx, int sy, int y) {
+        std::copy_n(sheet.pixels.data() + sy * SheetWidth + sx, CellSize, &buffer.at(0, y));
+    });
 }
 
 void copyBufferToCell(const CellBuffer& buffer, Cell cell, Sheet& sheet) {
-    forEachCellPixel(cell,
-                     [&](int sx, int sy, int x, int y) { sheet.at(sx, sy) = buffer.at(x, y); });
+    forEachCellRow(cell, [&](int sx, int sy, int y) {
+        std::copy_n(buffer.pixels.data() + y * CellSize, CellSize, &sheet.at(sx, sy));
+    });
 }
 
 } // namespace sheetcore

@@ -14,7 +14,18 @@ void EditorState::paintPixel(Side s, int c, int r, std::uint8_t index) {
     target.buffer->at(c, r) = index;
     noteCanvasDrawn(s);
     target.shownWith.at(c, r) = LiveTag;
-    drawCells(s, c, r, c, r);
+    // A block with nothing over it, every step of the pencil and the keys, takes its colour
+    // straight; with a band, a paste or its outline about, the renderer lays them over it.
+    if (canvases.outlineShown || (s == activeSide() && (canvases.bandShown || pastePlaced()))) {
+        drawCells(s, c, r, c, r);
+        return;
+    }
+    const PackedColour colour = entryColour(index);
+    target.preview.pixelRef(c, r) = colour;
+    for (int y = G::blockLeft(r); y <= G::blockRight(r); ++y)
+        std::fill_n(&target.canvas.pixelRef(G::blockLeft(c), y), G::Scale - 1, colour);
+    target.preview.Refresh();
+    target.canvas.Refresh();
 }
 
 PackedColour EditorState::cellColour(Side s, int c, int r) const {

@@ -3,6 +3,7 @@
 #include "editorwindows.h"
 #include "geometry.h"
 #include "imagebutton.h"
+#include "numberedsheet.h"
 #include "scripted_host.h"
 #include "sheetcore/sheetfile.h"
 #include "temp_folder.h"
@@ -31,12 +32,9 @@ class DropTipsTest : public QObject {
 
   private slots:
     void init() {
-        for (int i = 0; i < 256; ++i)
-            palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), 7, 9};
-        for (int y = 0; y < 96; ++y)
-            for (int x = 0; x < 640; ++x)
-                sheet.at(x, y) = static_cast<std::uint8_t>(x / 48 + 13 * (y / 48));
-        sheetcore::writeSheetFile(temp.path() / "base.bmp", sheet, palette);
+        palette = zelkin::testing::numberedPalette();
+        sheet = zelkin::testing::numberedSheet();
+        zelkin::testing::writeNumberedTemplate(temp.path());
         host = std::make_unique<testsupport::ScriptedHost>();
         state = std::make_unique<EditorState>();
         windows = std::make_unique<EditorWindows>(*state, *host);

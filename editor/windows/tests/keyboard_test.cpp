@@ -3,6 +3,7 @@
 #include "focusframe.h"
 #include "imagebutton.h"
 #include "keyboard_walk.h"
+#include "numberedsheet.h"
 #include "sheetcore/sheetfile.h"
 #include "temp_folder.h"
 #include "toolkit/qthost.h"
@@ -31,14 +32,7 @@ class KeyboardTest : public QObject {
     void initTestCase() { testsupport::prepareTestApplication(); }
 
     void init() {
-        sheetcore::Palette palette{};
-        for (int i = 0; i < 256; ++i)
-            palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), 7, 9};
-        sheetcore::Sheet sheet;
-        for (int y = 0; y < 96; ++y)
-            for (int x = 0; x < 640; ++x)
-                sheet.at(x, y) = static_cast<std::uint8_t>(x / 48 + 13 * (y / 48));
-        sheetcore::writeSheetFile(temp.path() / "base.bmp", sheet, palette);
+        zelkin::testing::writeNumberedTemplate(temp.path());
         state = std::make_unique<EditorState>();
         host = std::make_unique<toolkit::QtHost>(
             [this]() -> QWidget* { return windows ? windows->dialogParent() : nullptr; });
