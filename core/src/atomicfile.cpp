@@ -21,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace sheetcore {
 
@@ -202,24 +203,70 @@ void closeQuietly(int fd) {
 
 } // namespace
 
+namespace {
+
+struct ProtectedFile {
+    std::filesystem::path path;
+    std::string what;
+};
+std::mutex protectedMutex;
+std::vector<ProtectedFile> protectedFiles;
+
+// The protected file that `target` is, if any: looked up afresh, so that a template replaced by
+// hand since is still known by its name.
+const ProtectedFile* protectedFileAt(const struct stat& target) {
+    for (const ProtectedFile& file : protectedFiles) {
+        struct stat status {};
+        if (::stat(file.path.c_str(), &status) == 0 && status.st_dev == target.st_dev &&
+            status.st_ino == target.st_ino)
+            return &file;
+    }
+    return nullptr;
+}
+
+// As many links as the kernel follows in one name before it calls it a loop.
+constexpr int MostLinks = 40;
+
+// In a sticky folder everyone may write to, anyone can make a link named like a file the user
+// is about to write; following it would replace whatever it points at. The kernel's
+// protected_symlinks rule for open() follows such a link only when it is the user's own or the
+// folder owner's, and so does a writer (which resolves its links itself).
+bool mayFollowLink(const struct stat& link, const std::filesystem::path& folder) {
+    struct stat place {};
+    if (::stat(folder.c_str(), &place) != 0)
+        return true; // nothing to follow into then: the write fails on the folder
+    const bool shared = (place.st_mode & S_ISVTX) != 0 && (place.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == place.st_uid;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& path) {
+    std::filesystem::path place = path.parent_path();
+    return place.empty() ? std::filesystem::path(".") : place;
+}
+
+} // namespace
+
+void protectFromWriters(const std::filesystem::path& file, const std::string& what) {
+    const std::lock_guard<std::mutex> lock(protectedMutex);
+    protectedFiles.push_back({file, what});
+}
+
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, Temporary temporary,
                                    Existing onExisting)
     : given_(target), target_(target), existing_(onExisting) {
     installSignalHandlers();
     if (target_.empty() || !target_.has_filename())
         throw Error(joined("Cannot write ", quoted(target), ": no file name given."));
-    // Writing through a link should replace the file it points at, not the link. A writer that
-    // keeps whatever is there takes the name as it is: a link there is a file there.
-    std::error_code ec;
-    if (existing_ == Existing::Replace && std::filesystem::is_symlink(target_, ec) &&
-        std::filesystem::exists(target_, ec)) {
-        target_ = std::filesystem::canonical(target_, ec);
-        if (ec)
-            target_ = target;
-    }
+    settleTarget();
+    openFolder();
 
     struct stat existing {};
-    if (::stat(target_.c_str(), &existing) == 0) {
+    const int found = folder_.fd >= 0 ? ::fstatat(folder_.fd, name_.c_str(), &existing, 0)
+                                      : ::stat(target_.c_str(), &existing);
+    if (found == 0) {
+        targetExists_ = true;
+        targetDevice_ = existing.st_dev;
+        targetInode_ = existing.st_ino;
         if (S_ISDIR(existing.st_mode))
             throw Error(joined("Cannot write ", quoted(target), ": it is a folder."),
                         Reason::NotARegularFile);
@@ -227,9 +274,19 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, Temporar
         if (!S_ISREG(existing.st_mode))
             throw Error(joined("Cannot write ", quoted(target), ": it is not a regular file."),
                         Reason::NotARegularFile);
+        {
+            const std::lock_guard<std::mutex> lock(protectedMutex);
+            if (const ProtectedFile* file = protectedFileAt(existing))
+                throw Error(joined("Cannot write ", quoted(target), ": it is ", file->what, " (",
+                                   quoted(file->path), "); it was left as it is."),
+                            Reason::ProtectedFile);
+        }
         // The rename needs only the folder's permission; the file's own says whether the user
         // meant it to be changed, as cp and editors take it.
-        if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+        const int access = folder_.fd >= 0
+                               ? ::faccessat(folder_.fd, name_.c_str(), W_OK, AT_EACCESS)
+                               : ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS);
+        if (access != 0) {
             const int error = errno;
             if (error == EACCES || error == EPERM)
                 throw Error(joined("Cannot write ", quoted(target),
@@ -242,11 +299,63 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, Temporar
     makeTemporary(temporary);
 }
 
+// Writing through a link should replace the file it points at, not the link. A writer that
+// keeps whatever is there takes the name as it is: a link there is a file there. The links are
+// followed here one by one, so that each is judged where it lies.
+void AtomicFileWriter::settleTarget() {
+    if (existing_ != Existing::Replace)
+        return;
+    std::filesystem::path path = given_;
+    for (int hop = 0;; ++hop) {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            break;
+        const std::filesystem::path place = folderOf(path);
+        if (!mayFollowLink(link, place))
+            throw Error(joined("Cannot write ", quoted(given_),
+                               ": it is a symbolic link that another user made in ", quoted(place),
+                               ", a folder everyone may write to; it was not followed."),
+                        Reason::ForeignLink);
+        if (hop == MostLinks)
+            return; // a loop: the name itself is replaced, as a name that leads nowhere
+        std::string to(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), to.data(), to.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= to.size())
+            return;
+        to.resize(static_cast<std::size_t>(length));
+        path = to.front() == '/' ? std::filesystem::path(to) : place / to;
+    }
+    // A link that leads nowhere is replaced itself, as a free name would be taken.
+    struct stat status {};
+    if (path == given_ || ::stat(path.c_str(), &status) != 0)
+        return;
+    std::error_code ec;
+    target_ = std::filesystem::weakly_canonical(path, ec);
+    if (ec)
+        target_ = path.lexically_normal();
+}
+
+// The folder is opened once, and the temporary is made and published relative to it: a folder
+// renamed or swapped for a link meanwhile does not move the file elsewhere.
+void AtomicFileWriter::openFolder() {
+    name_ = target_.filename().string();
+    folder_.fd = ::open(folder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_.fd < 0)
+        folderError_ = errno;
+}
+
+bool AtomicFileWriter::replaces(const std::filesystem::path& other) const {
+    struct stat status {};
+    return targetExists_ && ::stat(other.c_str(), &status) == 0 && status.st_dev == targetDevice_ &&
+           status.st_ino == targetInode_;
+}
+
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, ProbeOnly)
     : given_(target), target_(target) {
     installSignalHandlers();
     if (target_.empty() || !target_.has_filename())
         throw Error(joined("Cannot write ", quoted(target), ": no file name given."));
+    openFolder();
     makeTemporary(Temporary::Unnamed);
 }
 
@@ -256,16 +365,17 @@ void AtomicFileWriter::probeFolder(const std::filesystem::path& target) {
 
 void AtomicFileWriter::makeTemporary(Temporary temporary) {
     const std::filesystem::path place = folder();
-    if (temporary == Temporary::Unnamed && canNameUnnamedFiles()) {
-        fd_ = ::open(place.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (folder_.fd >= 0 && temporary == Temporary::Unnamed && canNameUnnamedFiles()) {
+        fd_ = ::openat(folder_.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         unnamed_ = fd_ >= 0;
     }
-    int error = 0;
-    for (int attempt = 0; fd_ < 0 && attempt < NameAttempts; ++attempt) {
+    int error = folderError_;
+    for (int attempt = 0; folder_.fd >= 0 && fd_ < 0 && attempt < NameAttempts; ++attempt) {
         const std::filesystem::path name = temporaryName(place);
         // Known to the handlers before it exists, so no signal can come between.
         tempEntry_ = registerTemporary(name.string());
-        fd_ = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+        fd_ = ::openat(folder_.fd, name.filename().c_str(),
+                       O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd_ >= 0) {
             temp_ = name;
             break;
@@ -303,6 +413,11 @@ AtomicFileWriter::~AtomicFileWriter() {
     discard();
 }
 
+AtomicFileWriter::Descriptor::~Descriptor() {
+    if (fd >= 0)
+        ::close(fd);
+}
+
 std::filesystem::path AtomicFileWriter::folder() const {
     std::filesystem::path place = target_.parent_path();
     return place.empty() ? std::filesystem::path(".") : place;
@@ -312,7 +427,7 @@ void AtomicFileWriter::discard() {
     closeQuietly(fd_);
     fd_ = -1;
     if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
+        ::unlinkat(folder_.fd, temp_.filename().c_str(), 0);
         temp_.clear();
     }
     closeQuietly(lockFd_);
@@ -358,8 +473,11 @@ void AtomicFileWriter::finish() {
         throw Error(joined("Cannot write ", quoted(given_), ": the file is no longer open."));
     // The new file takes the place of the old one, so it keeps the old one's permissions;
     // a new file gets the usual ones rather than the temporary's private 0600.
+    // Only a plain file there counts: a link swapped in meanwhile is replaced, not copied from.
     struct stat existing {};
-    const bool replacing = ::stat(target_.c_str(), &existing) == 0;
+    const bool replacing =
+        ::fstatat(folder_.fd, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(existing.st_mode);
     const mode_t mode = replacing ? existing.st_mode & 07777 : 0644 & ~currentUmask();
     if (::fchmod(fd_, mode) != 0)
         fail("cannot set the permissions: ", errno);
@@ -392,7 +510,7 @@ void AtomicFileWriter::publish() {
             fail("", errno);
         if (existing_ == Existing::Keep)
             placeWithoutReplacing();
-        else if (::rename(temp_.c_str(), target_.c_str()) != 0)
+        else if (::renameat(folder_.fd, temp_.filename().c_str(), folder_.fd, name_.c_str()) != 0)
             fail("", errno);
         temp_.clear();
         discard();
@@ -403,16 +521,17 @@ void AtomicFileWriter::publish() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     if (existing_ == Existing::Keep) {
         // A link never replaces a name, and a name that is taken fails it.
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        if (::linkat(AT_FDCWD, self.c_str(), folder_.fd, name_.c_str(), AT_SYMLINK_FOLLOW) != 0)
             failOnTakenName(errno);
         discard();
         published_ = true;
         return;
     }
     struct stat existing {};
-    if (::lstat(target_.c_str(), &existing) != 0 && errno == ENOENT) {
+    if (::fstatat(folder_.fd, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0 &&
+        errno == ENOENT) {
         // Nothing to replace: the complete file simply gets its name.
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::linkat(AT_FDCWD, self.c_str(), folder_.fd, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             discard();
             published_ = true;
             return;
@@ -426,7 +545,8 @@ void AtomicFileWriter::publish() {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const std::filesystem::path name = temporaryName(place);
         tempEntry_ = registerTemporary(name.string());
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (::linkat(AT_FDCWD, self.c_str(), folder_.fd, name.filename().c_str(),
+                     AT_SYMLINK_FOLLOW) != 0) {
             const int error = errno;
             unregisterTemporary(tempEntry_);
             tempEntry_ = nullptr;
@@ -435,7 +555,7 @@ void AtomicFileWriter::publish() {
             fail("", error);
         }
         temp_ = name;
-        if (::rename(temp_.c_str(), target_.c_str()) != 0)
+        if (::renameat(folder_.fd, temp_.filename().c_str(), folder_.fd, name_.c_str()) != 0)
             fail("", errno);
         temp_.clear();
         discard();
@@ -446,13 +566,20 @@ void AtomicFileWriter::publish() {
 }
 
 void AtomicFileWriter::placeWithoutReplacing() {
-    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0)
+    const std::string temporary = temp_.filename().string();
+    if (::renameat2(folder_.fd, temporary.c_str(), folder_.fd, name_.c_str(), RENAME_NOREPLACE) ==
+        0)
         return;
     int error = errno;
     // A file system that cannot rename without replacing can still make a second name, which
     // fails just the same on a taken one; a plain rename would replace it.
-    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
-        error = detail::linkInPlace(temp_, target_);
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+        error = 0;
+        if (::linkat(folder_.fd, temporary.c_str(), folder_.fd, name_.c_str(), 0) != 0)
+            error = errno;
+        else
+            ::unlinkat(folder_.fd, temporary.c_str(), 0);
+    }
     if (error != 0)
         failOnTakenName(error);
 }
@@ -472,7 +599,12 @@ void AtomicFileWriter::commit() {
         return;
     flush();
     publish();
-    syncFolder(folder());
+    // The folder the file went into, whatever its name is by now.
+    const int dir = ::openat(folder_.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 void writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
@@ -499,26 +631,22 @@ std::size_t removeStaleTemporaries(const std::filesystem::path& folder, std::chr
             now.tv_sec - named.st_mtime < age.count())
             continue;
         // A writer holds its temporary locked for as long as it needs it, however long that is.
-        const int fd = ::openat(dirFd, entry->d_name,
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
-            // One that cannot be opened to try the lock (a replaced file's permissions may
-            // forbid reading it) goes by its age alone.
-            if (errno != EACCES)
-                continue;
-        } else {
-            struct stat opened {};
-            const bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
-                              opened.st_ino == named.st_ino;
-            const bool inUse = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-            if (!same || inUse) {
-                ::close(fd);
-                continue;
-            }
-        }
-        if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+        // A replaced file's permissions may forbid reading it (a write-only sheet), and the
+        // lock can be tried through any open; one that cannot be opened at all may still be in
+        // use, so it is left alone.
+        constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = ::openat(dirFd, entry->d_name, O_RDONLY | Flags);
+        if (fd < 0 && errno == EACCES)
+            fd = ::openat(dirFd, entry->d_name, O_WRONLY | Flags);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        const bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
+                          opened.st_ino == named.st_ino;
+        const bool inUse = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (same && !inUse && ::unlinkat(dirFd, entry->d_name, 0) == 0)
             ++removed;
-        closeQuietly(fd);
+        ::close(fd);
     }
     ::closedir(dir);
     return removed;

@@ -8,6 +8,8 @@
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 
 #include <ctime>
 #include <fcntl.h>
@@ -290,6 +292,85 @@ TEST(StaleTemporaries, AWritersOwnTemporaryIsKeptHoweverOld) {
     writer.commit();
     EXPECT_EQ(readBytes(folder / "a.bin"), Ours);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"a.bin"});
+}
+
+// Without the rights that let root read any file, as a user's program runs.
+void dropFileRights() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    ::syscall(SYS_capget, &header, data);
+    for (auto& part : data)
+        part.effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    ::syscall(SYS_capset, &header, data);
+}
+
+struct Unreadable {
+    const char* what;
+    mode_t mode;
+    bool locked; // by the writer still at work with it
+    bool removed;
+};
+
+// A sweep by another program must not take a live writer's temporary for a killed one's only
+// because it may not read it: a replaced write-only sheet gives its mode to the temporary.
+TEST(StaleTemporaries, OnesThatCannotBeReadAreJudgedByTheirLock) {
+    const Unreadable cases[] = {
+        {"write-only, in use", 0200, true, false},
+        {"write-only, left behind", 0200, false, true},
+        {"no rights at all, in use", 0000, true, false},
+    };
+    for (const Unreadable& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder("omb-stale");
+        const std::filesystem::path path = folder / ".omb-abcdefghij.tmp";
+        writeBytes(path, Theirs);
+        const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        if (c.locked) {
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        }
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), anHourAgo, 0);
+        // Another program, which holds nothing of the writer's.
+        const int status = testsupport::inChild([&] {
+            ::close(held);
+            dropFileRights();
+            return removeStaleTemporaries(folder.path()) == (c.removed ? 1u : 0u);
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(std::filesystem::exists(path), !c.removed);
+        ::close(held);
+    }
+}
+
+// A writer publishes where it settled its target: a link put at the name, or a folder swapped
+// for a link to another, while the file is written does not send it elsewhere.
+TEST_P(PublishTest, PublishesWhereTheTargetWasSettled) {
+    const std::filesystem::path sheet = folder / "sheet.bmp";
+    writeBytes(sheet, Theirs);
+    {
+        AtomicFileWriter writer(folder / "race.gif", GetParam());
+        writer.write(Ours);
+        std::filesystem::create_symlink("sheet.bmp", folder / "race.gif");
+        writer.commit();
+    }
+    EXPECT_EQ(readBytes(sheet), Theirs);
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "race.gif"));
+    EXPECT_EQ(readBytes(folder / "race.gif"), Ours);
+
+    std::filesystem::create_directory(folder / "out");
+    std::filesystem::create_directory(folder / "other");
+    writeBytes(folder / "other" / "a.gif", Theirs);
+    {
+        AtomicFileWriter writer(folder / "out" / "a.gif", GetParam());
+        writer.write(Ours);
+        std::filesystem::rename(folder / "out", folder / "moved");
+        std::filesystem::create_directory_symlink("other", folder / "out");
+        writer.commit();
+    }
+    EXPECT_EQ(readBytes(folder / "other" / "a.gif"), Theirs);
+    EXPECT_EQ(readBytes(folder / "moved" / "a.gif"), Ours);
 }
 
 } // namespace

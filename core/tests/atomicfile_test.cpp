@@ -156,6 +156,99 @@ TEST_F(AtomicFileTest, WritingThroughALinkReplacesTheFileItPointsAt) {
     EXPECT_EQ(readBytes(folder / "real.bin"), NewContent);
 }
 
+struct SharedFolderLink {
+    const char* what;
+    mode_t folderMode;
+    bool folderOfAnother; // the folder belongs to another user, as /tmp to root for a user
+    bool linkOfAnother;   // the link to the user's file was made by another user
+    bool linkOfFolderOwner;
+    bool followed;
+};
+
+// Anyone may put a link in a sticky folder everyone writes to; a writer follows only the links
+// the kernel itself would follow there: the user's own and the folder owner's.
+TEST_F(AtomicFileTest, FollowsOnlyTrustedLinksInASharedFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other users can be made only by root";
+    const uid_t other = ::geteuid() + 1000;
+    const uid_t third = ::geteuid() + 2000;
+    const SharedFolderLink cases[] = {
+        {"own link in the shared folder", 01777, false, false, false, true},
+        {"another user's link in the shared folder", 01777, false, true, false, false},
+        {"another user's link in another's shared folder", 01777, true, true, false, false},
+        {"the folder owner's link", 01777, true, true, true, true},
+        {"another user's link, folder not sticky", 0777, false, true, false, true},
+        {"another user's link, sticky but not shared", 01755, false, true, false, true},
+    };
+    for (const SharedFolderLink& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder shared("omb-shared");
+        TempFolder home("omb-home");
+        const std::filesystem::path victim = home / "notes.txt";
+        writeBytes(victim, OldContent);
+        const std::filesystem::path link = shared / "out.gif";
+        std::filesystem::create_symlink(victim, link);
+        const uid_t folderOwner = c.folderOfAnother ? third : ::geteuid();
+        ASSERT_EQ(::chown(shared.path().c_str(), folderOwner, ::getegid()), 0);
+        ASSERT_EQ(::chmod(shared.path().c_str(), c.folderMode), 0);
+        const uid_t linkOwner =
+            c.linkOfFolderOwner ? folderOwner : (c.linkOfAnother ? other : ::geteuid());
+        ASSERT_EQ(::lchown(link.c_str(), linkOwner, ::getegid()), 0);
+
+        Reason reason = Reason::Other;
+        std::string message;
+        try {
+            writeFileAtomically(link, NewContent);
+        } catch (const Error& error) {
+            reason = error.reason();
+            message = error.what();
+        }
+        if (c.followed) {
+            EXPECT_EQ(readBytes(victim), NewContent);
+            EXPECT_TRUE(message.empty()) << message;
+        } else {
+            EXPECT_EQ(readBytes(victim), OldContent);
+            EXPECT_EQ(reason, Reason::ForeignLink);
+            EXPECT_NE(message.find("out.gif"), std::string::npos) << message;
+            EXPECT_TRUE(std::filesystem::is_symlink(link));
+        }
+        ::chmod(shared.path().c_str(), 0700);
+    }
+}
+
+// The template the programs read is never replaced, by whatever name it is reached.
+TEST_F(AtomicFileTest, NeverReplacesAProtectedFile) {
+    const std::filesystem::path templ = folder / "base.bmp";
+    writeBytes(templ, OldContent);
+    protectFromWriters(templ, "the template");
+    TempFolder elsewhere("omb-elsewhere");
+    std::filesystem::create_hard_link(templ, folder / "hard.bmp");
+    std::filesystem::create_symlink(templ, elsewhere / "soft.gif");
+    std::filesystem::create_symlink(elsewhere / "soft.gif", elsewhere / "chain.gif");
+    for (const std::filesystem::path& target :
+         {templ, folder / "hard.bmp", elsewhere / "soft.gif", elsewhere / "chain.gif",
+          folder / "." / "base.bmp"}) {
+        SCOPED_TRACE(target.string());
+        for (const auto existing :
+             {AtomicFileWriter::Existing::Replace, AtomicFileWriter::Existing::Keep}) {
+            try {
+                AtomicFileWriter writer(target, AtomicFileWriter::Temporary::Unnamed, existing);
+                writer.write(NewContent);
+                writer.commit();
+                ADD_FAILURE() << "written";
+            } catch (const Error& error) {
+                if (existing == AtomicFileWriter::Existing::Replace) {
+                    EXPECT_EQ(error.reason(), Reason::ProtectedFile) << error.what();
+                    EXPECT_NE(std::string(error.what()).find("the template"), std::string::npos);
+                }
+            }
+        }
+        EXPECT_EQ(readBytes(templ), OldContent);
+    }
+    writeFileAtomically(folder / "other.bmp", NewContent);
+    EXPECT_EQ(readBytes(folder / "other.bmp"), NewContent);
+}
+
 // The ways a temporary can be made; each must behave the same to the user.
 class TemporaryKindTest : public AtomicFileTest,
                           public testing::WithParamInterface<AtomicFileWriter::Temporary> {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
+#include <sys/types.h>
 
 namespace sheetcore {
 
@@ -70,9 +72,15 @@ class AtomicFileWriter {
     // finish(), flush(), publish() and syncFolder() of the target's folder.
     void commit();
 
-    // The file that is written: the given target, or where its symbolic link points.
+    // The file that is written: the given target, or where its symbolic link points. It is
+    // settled once, when the writer is made: every check is made on it, and publish() puts the
+    // file under this name in the folder the writer opened then, whatever links or folders are
+    // swapped in meanwhile.
     const std::filesystem::path& target() const { return target_; }
     std::filesystem::path folder() const;
+    // Whether the target, as the writer settled it, is the file `other` names: for refusing to
+    // replace an input with the output.
+    bool replaces(const std::filesystem::path& other) const;
     // Whether the temporary has no name (for tests).
     bool unnamed() const { return unnamed_; }
 
@@ -85,6 +93,8 @@ class AtomicFileWriter {
     struct ProbeOnly {};
     AtomicFileWriter(const std::filesystem::path& target, ProbeOnly);
 
+    void settleTarget();
+    void openFolder();
     void makeTemporary(Temporary temporary);
     [[noreturn]] void fail(const char* what, int error);
     void discard();
@@ -93,6 +103,20 @@ class AtomicFileWriter {
 
     std::filesystem::path given_;
     std::filesystem::path target_;
+    std::string name_; // the target's name in its folder
+    // The target's folder, as it was when the writer was made; closed also when the
+    // constructor fails.
+    struct Descriptor {
+        int fd = -1;
+        Descriptor() = default;
+        Descriptor(const Descriptor&) = delete;
+        Descriptor& operator=(const Descriptor&) = delete;
+        ~Descriptor();
+    } folder_;
+    int folderError_ = 0;
+    bool targetExists_ = false;
+    dev_t targetDevice_ = 0;
+    ino_t targetInode_ = 0;
     std::filesystem::path temp_; // the named temporary; empty while there is none
     void* tempEntry_ = nullptr;  // where the signal handlers find temp_
     int fd_ = -1;
@@ -104,6 +128,11 @@ class AtomicFileWriter {
     bool finished_ = false;
     bool published_ = false;
 };
+
+// Makes every writer of this program refuse to replace `file` (the template the programs read),
+// under whatever name, hard link or symbolic link the target reaches it. `what` says what it is
+// in the refusal ("the template"). A file that is not there protects nothing.
+void protectFromWriters(const std::filesystem::path& file, const std::string& what);
 
 // publish() with Existing::Keep found the target's name taken: a file of that name appeared
 // after the writer was made. It was left as it is.

@@ -36,10 +36,15 @@ enum class Reason {
     // The folder is there, but the system will not have a file made in it (a folder of the
     // kernel's, like /proc, or a file system that refuses) for a reason no other value names.
     WriteRefused,
+    // The file is one the programs themselves read (their template); no writer replaces it.
+    ProtectedFile,
+    // A symbolic link that another user made in a folder everyone may write to (such as the
+    // system's temporary folder): following it could replace any file of the user's.
+    ForeignLink,
 };
 
 // The last of the reasons, so that a table can walk every one.
-inline constexpr Reason LastReason = Reason::WriteRefused;
+inline constexpr Reason LastReason = Reason::ForeignLink;
 
 // The reason a system error number stands for.
 Reason reasonOfSystemError(int systemError);

@@ -78,6 +78,11 @@ inline std::string japaneseReasonText(sheetcore::Reason reason) {
         return "ファイルが使用中です。";
     case sheetcore::Reason::WriteRefused:
         return WriteRefusedText + std::string("。");
+    case sheetcore::Reason::ProtectedFile:
+        return "プログラムが読み込むテンプレートのファイルなので、上書きしません。";
+    case sheetcore::Reason::ForeignLink:
+        return "誰でも書き込めるフォルダーにある、他のユーザーが作ったシンボリックリンクなので、"
+               "たどりません。";
     case sheetcore::Reason::Other:
         break;
     }
