@@ -1,3 +1,4 @@
+#include "check.h"
 #include "commands.h"
 #include "options.h"
 #include "sheetcore/atomicfile.h"
@@ -11,10 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +25,10 @@
 namespace fs = std::filesystem;
 
 namespace batch {
+
+namespace detail {
+std::function<void()> animeEncodedHook;
+} // namespace detail
 
 const char* const AnimeUsage =
     "Usage: ombatch anime SHEET --cells C,R [C,R...] [--delay MS] [--scale N] -o OUT.gif\n"
@@ -245,6 +252,23 @@ int runAnime(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     const fs::path sheetPath = operands.front();
     const fs::path output = *options.output;
+    // The editor shows another file through the picture reader, which need not agree with the
+    // indices read here; the frames would then not be what the window shows. Refused with the
+    // reasons 'check' gives, in its words.
+    std::vector<std::string> problems;
+    SheetStart start;
+    if (auto failure = readSheetStart(sheetPath, false, start))
+        problems.push_back(std::move(*failure));
+    else
+        problems = sheetProblems(std::span(start.bytes.data(), start.got), start.length, nullptr,
+                                 PaletteReasons::Without);
+    if (!problems.empty()) {
+        err << "ombatch anime: " << shown(sheetPath) << ": ";
+        for (std::size_t i = 0; i < problems.size(); ++i)
+            err << (i > 0 ? "; " : "") << problems[i];
+        err << "\n";
+        return 1;
+    }
     sheetcore::Sheet sheet;
     sheetcore::Palette palette{};
     try {
@@ -253,8 +277,6 @@ int runAnime(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "ombatch anime: " << continued(error.what()) << "\n";
         return 1;
     }
-    // The editor shows another file through the picture reader, which need not agree with the
-    // indices read here; the frames would then not be what the window shows.
     if (!sheetcore::isPlainSheetFile(sheetPath)) {
         err << "ombatch anime: " << shown(sheetPath)
             << " is not a 640x96 sheet file as the programs write it; 'ombatch check "
@@ -278,8 +300,18 @@ int runAnime(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "ombatch anime: cannot make the GIF: not enough memory\n";
         return 1;
     }
+    if (detail::animeEncodedHook)
+        detail::animeEncodedHook();
     try {
-        sheetcore::writeFileAtomically(output, bytes);
+        // Checked again on the target as the writer settled it, which is where it writes: a
+        // link made at the name meanwhile is seen here.
+        sheetcore::AtomicFileWriter writer(output);
+        if (writer.replaces(sheetPath)) {
+            err << "ombatch anime: " << shown(output) << " is the sheet; it is not overwritten\n";
+            return 1;
+        }
+        writer.write(bytes);
+        writer.commit();
     } catch (const sheetcore::Error& error) {
         err << "ombatch anime: " << continued(error.what()) << "\n";
         return 1;

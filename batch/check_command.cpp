@@ -117,7 +117,8 @@ std::string systemReason(int error) {
 } // namespace
 
 std::vector<std::string> sheetProblems(std::span<const std::uint8_t> bytes, std::int64_t length,
-                                       const sheetcore::Palette* templatePalette) {
+                                       const sheetcore::Palette* templatePalette,
+                                       PaletteReasons withPalette) {
     std::vector<std::string> problems;
     const std::uint8_t* b = bytes.data();
     const auto cutShort = [&](std::int64_t needed) {
@@ -166,15 +167,37 @@ std::vector<std::string> sheetProblems(std::span<const std::uint8_t> bytes, std:
         problems.push_back("its pixels start at byte " + std::to_string(pixelOffset) +
                            ", not right behind the palette at 1078");
 
-    // As far as the programs' reader goes: the palette and the rows that the header announces.
-    std::int64_t needed = static_cast<std::int64_t>(PaletteEnd);
-    if (width >= 1 && width <= 32768 && height >= 1 && height <= 32768)
-        needed += width * height;
-    if (problems.empty())
-        needed = sheetcore::SheetFileSize;
-    if (length < needed)
-        problems.push_back(cutShort(needed));
-    if (bytes.size() < PaletteEnd)
+    // Where the header says the pixels end: a sheet's layout, rows of the bits it names, or the
+    // compressed size it gives. Only a file that ends before that is cut short.
+    const bool sane =
+        width >= 1 && width <= 32768 && std::abs(height) >= 1 && std::abs(height) <= 32768 &&
+        (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    const std::uint32_t imageSize = u32(b + 34);
+    std::int64_t pixelsEnd = std::max<std::int64_t>(HeadersSize, pixelOffset);
+    bool pixelsEndKnown = false;
+    if (problems.empty()) {
+        pixelsEnd = sheetcore::SheetFileSize;
+        pixelsEndKnown = true;
+    } else if ((compression == 0 || compression == 3) && sane) {
+        const std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
+        pixelsEnd = static_cast<std::int64_t>(pixelOffset) + rowBytes * std::abs(height);
+        pixelsEndKnown = true;
+    } else if (compression != 0 && imageSize != 0) {
+        pixelsEnd = static_cast<std::int64_t>(pixelOffset) + imageSize;
+    }
+    if (length < pixelsEnd)
+        problems.push_back(cutShort(pixelsEnd));
+    // The programs write a sheet and nothing after it.
+    if (pixelsEndKnown && length > pixelsEnd) {
+        const std::int64_t after = length - pixelsEnd;
+        problems.push_back(std::to_string(after) + (after == 1 ? " byte" : " bytes") +
+                           " after the pixels");
+    }
+    // Palette reasons only for a file that has a sheet's palette: any other's bytes there are
+    // not colours.
+    const bool hasPalette = infoSize == 40 && bits == 8 &&
+                            (coloursUsed == 0 || coloursUsed == 256) && pixelOffset >= PaletteEnd;
+    if (!hasPalette || withPalette == PaletteReasons::Without || bytes.size() < PaletteEnd)
         return problems;
 
     const std::uint8_t* palette = b + HeadersSize;
@@ -207,6 +230,51 @@ std::vector<std::string> sheetProblems(std::span<const std::uint8_t> bytes, std:
     return problems;
 }
 
+std::optional<std::string> readSheetStart(const fs::path& path, bool regular, SheetStart& start) {
+    start.bytes.resize(sheetcore::SheetFileSize);
+    struct stat info {};
+    // Looked at before opening, so that a device or a FIFO is never opened.
+    if (!regular) {
+        if (::stat(path.c_str(), &info) != 0)
+            return "cannot be read: " + systemReason(errno);
+        if (S_ISDIR(info.st_mode))
+            return std::string("it is a folder");
+        if (!S_ISREG(info.st_mode))
+            return std::string("it is not a regular file");
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return "cannot be read: " + systemReason(errno);
+    std::optional<std::string> failure;
+    if (::fstat(fd, &info) != 0) {
+        failure = "cannot be read: " + systemReason(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        failure = "it is not a regular file";
+    } else {
+        start.length = static_cast<std::int64_t>(info.st_size);
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::int64_t>(start.length, sheetcore::SheetFileSize));
+        start.got = 0;
+        while (start.got < want) {
+            const ssize_t n = ::read(fd, start.bytes.data() + start.got, want - start.got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                failure = "cannot be read: " + systemReason(errno);
+                break;
+            }
+            if (n == 0)
+                break;
+            start.got += static_cast<std::size_t>(n);
+        }
+        // A file that shrank while it was read ends where the reading ended.
+        if (start.got < want)
+            start.length = static_cast<std::int64_t>(start.got);
+    }
+    ::close(fd);
+    return failure;
+}
+
 namespace {
 
 struct Options {
@@ -216,17 +284,17 @@ struct Options {
 
 class Checker {
   public:
-    Checker(const sheetcore::Palette& palette, std::ostream& out)
-        : palette_(palette), out_(out), buffer_(sheetcore::SheetFileSize) {}
+    Checker(const sheetcore::Palette& palette, std::ostream& out) : palette_(palette), out_(out) {}
 
     // `regular`: the folder listing already says it is a regular file.
     void checkFile(const fs::path& path, bool regular) {
         ++files_;
         std::vector<std::string> problems;
-        if (auto failure = read(path, regular)) {
+        if (auto failure = readSheetStart(path, regular, start_)) {
             problems.push_back(std::move(*failure));
         } else {
-            problems = sheetProblems(std::span(buffer_.data(), got_), length_, &palette_);
+            problems = sheetProblems(std::span(start_.bytes.data(), start_.got), start_.length,
+                                     &palette_, PaletteReasons::With);
         }
         if (!problems.empty())
             report(path, problems);
@@ -281,56 +349,9 @@ class Checker {
         out_ << "\n";
     }
 
-    // The first bytes of the file, as many as a sheet has, into buffer_; or why it cannot be read.
-    std::optional<std::string> read(const fs::path& path, bool regular) {
-        struct stat info {};
-        // Looked at before opening, so that a device or a FIFO is never opened.
-        if (!regular) {
-            if (::stat(path.c_str(), &info) != 0)
-                return "cannot be read: " + systemReason(errno);
-            if (S_ISDIR(info.st_mode))
-                return std::string("it is a folder");
-            if (!S_ISREG(info.st_mode))
-                return std::string("it is not a regular file");
-        }
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0)
-            return "cannot be read: " + systemReason(errno);
-        std::optional<std::string> failure;
-        if (::fstat(fd, &info) != 0) {
-            failure = "cannot be read: " + systemReason(errno);
-        } else if (!S_ISREG(info.st_mode)) {
-            failure = "it is not a regular file";
-        } else {
-            length_ = static_cast<std::int64_t>(info.st_size);
-            const std::size_t want =
-                static_cast<std::size_t>(std::min<std::int64_t>(length_, sheetcore::SheetFileSize));
-            got_ = 0;
-            while (got_ < want) {
-                const ssize_t n = ::read(fd, buffer_.data() + got_, want - got_);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0) {
-                    failure = "cannot be read: " + systemReason(errno);
-                    break;
-                }
-                if (n == 0)
-                    break;
-                got_ += static_cast<std::size_t>(n);
-            }
-            // A file that shrank while it was read ends where the reading ended.
-            if (got_ < want)
-                length_ = static_cast<std::int64_t>(got_);
-        }
-        ::close(fd);
-        return failure;
-    }
-
     const sheetcore::Palette& palette_;
     std::ostream& out_;
-    std::vector<std::uint8_t> buffer_;
-    std::size_t got_ = 0;
-    std::int64_t length_ = 0;
+    SheetStart start_;
     std::size_t files_ = 0;
     std::size_t problemFiles_ = 0;
     std::size_t folderProblems_ = 0;

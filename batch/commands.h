@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,6 +18,12 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
 int runExtract(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runAnime(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+namespace detail {
+// For tests: runs once the GIF is made and before it is written, as another program could
+// change the output's name meanwhile.
+extern std::function<void()> animeEncodedHook;
+} // namespace detail
 
 extern const char* const ConvertUsage;
 extern const char* const ExtractUsage;

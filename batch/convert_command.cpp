@@ -427,7 +427,7 @@ struct Job {
     const sheetcore::Image* image = nullptr;
 };
 
-void writeSheets(const Run& run, std::ostream& out) {
+void writeSheets(const Run& run, std::ostream& out, std::ostream& err) {
     // The blocks are converted, and their files made and filled, on every core, while this
     // thread adds the finished files to the group in the order of the blocks; a window of them
     // ahead at most, so that memory and open files stay few. The whole run is flushed to the
@@ -438,7 +438,9 @@ void writeSheets(const Run& run, std::ostream& out) {
     std::vector<sheetcore::WriteGroup::Prepared> prepared(window);
     std::vector<convertcore::ColourCache> caches(sheetcore::workerCount());
     std::vector<std::vector<std::uint8_t>> encoded(caches.size());
-    std::optional<std::string> writeFailure;
+    // Each sheet that was not written is named as the group finds it; the run then ends with
+    // how many there were.
+    std::size_t notWritten = 0;
     bool stopped = false;
 
     auto convertJobs = [&](const std::vector<Job>& jobs) {
@@ -462,28 +464,27 @@ void writeSheets(const Run& run, std::ostream& out) {
             [&](std::size_t item, std::size_t slot) {
                 const Picture& picture = *jobs[item].picture;
                 const Block& block = picture.blocks[jobs[item].block];
-                stopped =
-                    !group.add(std::move(prepared[slot]),
-                               [&](const std::optional<sheetcore::WriteGroup::Failure>& failure) {
-                                   if (failure) {
-                                       // The writer's message already says "Cannot write" and
-                                       // names the file.
-                                       if (!writeFailure) {
-                                           writeFailure =
-                                               failure->alreadyThere
-                                                   ? shown(block.output) +
-                                                         " already exists; another program "
-                                                         "made it while the sheets were "
-                                                         "being made, and it was left as "
-                                                         "it is"
-                                                   : continued(failure->message);
-                                       }
-                                       return;
-                                   }
-                                   out << listed(picture.path) << " block "
-                                       << blockName(block.column, block.row) << " -> "
-                                       << listed(block.output) << '\n';
-                               });
+                stopped = !group.add(
+                    std::move(prepared[slot]),
+                    [&](const std::optional<sheetcore::WriteGroup::Failure>& failure) {
+                        if (failure) {
+                            // The writer's message already says "Cannot write" and
+                            // names the file.
+                            ++notWritten;
+                            err << Prefix
+                                << (failure->alreadyThere
+                                        ? shown(block.output) + " already exists; another program "
+                                                                "made it while the sheets were "
+                                                                "being made, and it was left as "
+                                                                "it is"
+                                        : continued(failure->message))
+                                << '\n';
+                            return;
+                        }
+                        out << listed(picture.path) << " block "
+                            << blockName(block.column, block.row) << " -> " << listed(block.output)
+                            << '\n';
+                    });
                 return !stopped;
             });
     };
@@ -526,8 +527,13 @@ void writeSheets(const Run& run, std::ostream& out) {
         convertJobs(jobs);
     }
     group.commit();
-    if (writeFailure) {
-        throw Stop{*writeFailure};
+    // A file that could not even be made stopped the run: the blocks after it were not tried.
+    if (stopped) {
+        throw Stop{"the sheets not listed above were not written"};
+    }
+    if (notWritten > 0) {
+        throw Stop{std::to_string(notWritten) + (notWritten == 1 ? " sheet was" : " sheets were") +
+                   " not written"};
     }
 }
 
@@ -561,7 +567,7 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
         checkOutputFolders(run);
         check(run);
         planOutputs(run);
-        writeSheets(run, out);
+        writeSheets(run, out, err);
     } catch (const Stop& stop) {
         if (stop.status == 2) {
             return usageError(err, "convert", stop.problem);

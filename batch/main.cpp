@@ -1,4 +1,6 @@
 #include "commands.h"
+#include "toolkit/paths.h"
+#include "toolkit/program.h"
 
 #include <QCoreApplication>
 #include <iostream>
@@ -26,6 +28,8 @@ void printUsage(std::ostream& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // Whatever a command is told to write, it is never the template the programs read.
+    toolkit::protectTemplate(toolkit::programFolder());
     // check and anime read only sheet files, and a check over a folder of thousands should not
     // wait for Qt to start.
     if (!args.empty() && args.front() == "check")

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -276,24 +277,64 @@ INSTANTIATE_TEST_SUITE_P(
                   {"@sheet.bmp", "--cells", "0,0", "--loop", "-o", "@out.gif"},
                   "unknown option '--loop'"}));
 
-TEST_F(AnimeCommand, AnOddOrBrokenSheetIsRefusedAndNothingWritten) {
-    Bytes bytes = sheetcore::encodeSheetFile(patternSheet(), distinctPalette());
-    Bytes topDown = bytes;
-    topDown[22] = 0xa0; // -96
-    topDown[23] = topDown[24] = topDown[25] = 0xff;
-    testsupport::writeBytes(dir / "topdown.bmp", topDown);
-    bytes.resize(40000);
-    testsupport::writeBytes(dir / "short.bmp", bytes);
+struct RefusedSheet {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason; // as 'check' says it
+};
 
-    EXPECT_EQ(run({p("short.bmp"), "--cells", "0,0", "-o", p("out.gif")}), 1);
-    EXPECT_NE(err.str().find("ends before the 96 rows"), std::string::npos) << err.str();
-    EXPECT_EQ(run({p("topdown.bmp"), "--cells", "0,0", "-o", p("out.gif")}), 1);
-    EXPECT_EQ(err.str(), "ombatch anime: \"" + p("topdown.bmp") +
-                             "\" is not a 640x96 sheet file as the programs write it; 'ombatch "
-                             "check \"" +
-                             p("topdown.bmp") + "\"' tells why\n");
-    EXPECT_EQ(run({p("none.bmp"), "--cells", "0,0", "-o", p("out.gif")}), 1);
-    EXPECT_FALSE(fs::exists(dir / "out.gif"));
+// A sheet that cannot be used is refused with the reasons 'check' gives, in its words.
+TEST_F(AnimeCommand, AnOddOrBrokenSheetIsRefusedWithChecksReasonsAndNothingWritten) {
+    const Bytes sheet = sheetcore::encodeSheetFile(patternSheet(), distinctPalette());
+    const RefusedSheet cases[] = {
+        {"topdown.bmp",
+         [&](const fs::path& path) {
+             Bytes bytes = sheet;
+             bytes[22] = 0xa0; // -96
+             bytes[23] = bytes[24] = bytes[25] = 0xff;
+             testsupport::writeBytes(path, bytes);
+         },
+         "its rows are stored top-down"},
+        {"short.bmp",
+         [&](const fs::path& path) {
+             testsupport::writeBytes(path, Bytes(sheet.begin(), sheet.begin() + 40000));
+         },
+         "cut short: 40000 of the 62518 bytes of a sheet"},
+        {"trailing.bmp",
+         [&](const fs::path& path) {
+             Bytes bytes = sheet;
+             bytes.resize(bytes.size() + 5000, 7);
+             testsupport::writeBytes(path, bytes);
+         },
+         "5000 bytes after the pixels"},
+        {"text.bmp",
+         [&](const fs::path& path) {
+             const std::string text = "Spring notes: the quick brown fox jumps over the dog.\n";
+             testsupport::writeBytes(path, Bytes(text.begin(), text.end()));
+         },
+         "not a BMP file"},
+        {"none.bmp", [](const fs::path&) {}, "cannot be read: there is no such file"},
+    };
+    for (const RefusedSheet& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(dir / c.name);
+        EXPECT_EQ(run({p(c.name), "--cells", "0,0", "-o", p("out.gif")}), 1);
+        EXPECT_EQ(err.str(), "ombatch anime: \"" + p(c.name) + "\": " + c.reason + "\n");
+        EXPECT_FALSE(fs::exists(dir / "out.gif"));
+    }
+}
+
+// A link made at the output's name while the GIF is made, leading to the sheet, is seen: the
+// writer's own target is checked.
+TEST_F(AnimeCommand, ALinkToTheSheetMadeMeanwhileIsRefused) {
+    const Bytes sheet = testsupport::readBytes(dir / "sheet.bmp");
+    batch::detail::animeEncodedHook = [&] { fs::create_symlink("sheet.bmp", dir / "race.gif"); };
+    const int status = run({p("sheet.bmp"), "--cells", "0,0", "--scale", "4", "-o", p("race.gif")});
+    batch::detail::animeEncodedHook = nullptr;
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.str(),
+              "ombatch anime: \"" + p("race.gif") + "\" is the sheet; it is not overwritten\n");
+    EXPECT_EQ(testsupport::readBytes(dir / "sheet.bmp"), sheet);
 }
 
 TEST_F(AnimeCommand, TheSheetIsNeverOverwrittenAndAFailedWriteKeepsTheOldFile) {
@@ -316,6 +357,41 @@ TEST_F(AnimeCommand, TheSheetIsNeverOverwrittenAndAFailedWriteKeepsTheOldFile) {
 } // namespace
 
 namespace {
+
+// An ombatch of its own, with its own template beside it, as an unpacked copy of the programs.
+struct OwnOmbatch {
+    testsupport::TempFolder temp{"ombatch-own"};
+    fs::path program = temp / "ombatch";
+    fs::path templ = temp / "base.bmp";
+    OwnOmbatch() {
+        fs::copy_file(OMBATCH_PATH, program);
+        sheetcore::writeSheetFile(templ, patternSheet(), distinctPalette());
+    }
+    int run(const std::string& arguments) const {
+        const int status =
+            std::system((program.string() + " " + arguments + " 2>/dev/null").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// The template the programs read is never written, by whatever name the output reaches it.
+TEST(AnimeProgram, NeverReplacesTheTemplate) {
+    const OwnOmbatch own;
+    const Bytes templ = testsupport::readBytes(own.templ);
+    testsupport::TempFolder other("ombatch-anime");
+    sheetcore::writeSheetFile(other / "sheet.bmp", patternSheet(), distinctPalette());
+    fs::create_symlink(own.templ, other / "link.gif");
+    fs::create_hard_link(own.templ, own.temp / "hard.gif");
+    for (const fs::path& output : {own.templ, other / "link.gif", own.temp / "hard.gif"}) {
+        SCOPED_TRACE(output.string());
+        EXPECT_EQ(own.run("anime '" + (other / "sheet.bmp").string() + "' --cells 0,0 -o '" +
+                          output.string() + "'"),
+                  1);
+        EXPECT_EQ(testsupport::readBytes(own.templ), templ);
+    }
+    // Its template still reads: 2 would say it does not.
+    EXPECT_NE(own.run("check '" + (other / "sheet.bmp").string() + "'"), 2);
+}
 
 // The built ombatch runs the command without starting Qt.
 TEST(AnimeProgram, WritesTheFileAndSaysSo) {

@@ -111,7 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   ""},
         SheetCase{"AllEntriesCounted", [](Bytes& b) { put32(b, 46, 256); }, ""},
-        SheetCase{"BytesBehindThePixels", [](Bytes& b) { b.resize(b.size() + 100, 9); }, ""},
+        // A sheet as the programs write it ends with its pixels.
+        SheetCase{"BytesBehindThePixels", [](Bytes& b) { b.resize(b.size() + 100, 9); },
+                  "100 bytes after the pixels"},
+        SheetCase{"FiveThousandBytesBehind", [](Bytes& b) { b.resize(b.size() + 5000, 0); },
+                  "5000 bytes after the pixels"},
+        SheetCase{"OneByteBehind", [](Bytes& b) { b.push_back(0); }, "1 byte after the pixels"},
         SheetCase{"CutShortInThePixels", [](Bytes& b) { b.resize(30000); },
                   "cut short: 30000 of the 62518 bytes of a sheet"},
         SheetCase{"LastByteMissing", [](Bytes& b) { b.pop_back(); },
@@ -131,19 +136,43 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"TopDown", [](Bytes& b) { put32(b, 22, static_cast<std::uint32_t>(-96)); },
                   "its rows are stored top-down"},
         SheetCase{"Narrow", [](Bytes& b) { put32(b, 18, 320); },
-                  "it is 320 x 96 pixels, not 640 x 96"},
+                  "it is 320 x 96 pixels, not 640 x 96; 30720 bytes after the pixels"},
         SheetCase{"TallAndCutShort", [](Bytes& b) { put32(b, 22, 200); },
                   "it is 640 x 200 pixels, not 640 x 96; cut short: 62518 of the 129078 bytes "
                   "its header announces"},
         SheetCase{"TwentyFourBits", [](Bytes& b) { put16(b, 28, 24); },
-                  "it has 24 bits per pixel, not 8"},
+                  "it has 24 bits per pixel, not 8; cut short: 62518 of the 185398 bytes its "
+                  "header announces"},
+        // Whole files of other depths: no cut, and no palette made of pixel bytes.
+        SheetCase{"WholeTwentyFourBitFile",
+                  [](Bytes& b) {
+                      put16(b, 28, 24);
+                      put32(b, 10, 54);
+                      for (std::size_t i = 54; i < b.size(); ++i)
+                          b[i] = static_cast<std::uint8_t>(i * 7);
+                      b.resize(54 + 640 * 3 * 96, 0x33);
+                  },
+                  "it has 24 bits per pixel, not 8; its pixels start at byte 54, not right "
+                  "behind the palette at 1078"},
+        SheetCase{"WholeFourBitFile",
+                  [](Bytes& b) {
+                      put16(b, 28, 4);
+                      put32(b, 46, 16);
+                      put32(b, 10, 118);
+                      for (std::size_t i = 118; i < b.size(); ++i)
+                          b[i] = static_cast<std::uint8_t>(i * 5);
+                      b.resize(118 + 320 * 96);
+                  },
+                  "it has 4 bits per pixel, not 8; its palette has 16 entries, not 256; its "
+                  "pixels start at byte 118, not right behind the palette at 1078"},
         SheetCase{"TwoPlanes", [](Bytes& b) { put16(b, 26, 2); }, "it has 2 colour planes, not 1"},
         SheetCase{"RunLengthCompressed", [](Bytes& b) { put32(b, 30, 1); },
                   "it is compressed (RLE8)"},
         SheetCase{"SixteenEntries", [](Bytes& b) { put32(b, 46, 16); },
                   "its palette has 16 entries, not 256"},
         SheetCase{"PixelsElsewhere", [](Bytes& b) { put32(b, 10, 1074); },
-                  "its pixels start at byte 1074, not right behind the palette at 1078"},
+                  "its pixels start at byte 1074, not right behind the palette at 1078; 4 bytes "
+                  "after the pixels"},
         SheetCase{"LongerInformationHeader", [](Bytes& b) { put32(b, 14, 108); },
                   "its information header is 108 bytes long, not 40"},
         SheetCase{"TransparentMoved",
@@ -179,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                       b.resize(1000);
                   },
                   "it is 48 x 48 pixels, not 640 x 96; its rows are stored top-down; it has 4 "
-                  "bits per pixel, not 8; cut short: 1000 of the 1078 bytes its header "
+                  "bits per pixel, not 8; cut short: 1000 of the 2230 bytes its header "
                   "announces"}));
 
 class CheckCommand : public ::testing::Test {

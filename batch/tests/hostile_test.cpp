@@ -541,6 +541,7 @@ struct Overtaken {
     std::vector<std::string> first;  // "@" stands for the test folder
     std::vector<std::string> second; // run to its end while the first is stopped
     const char* told;
+    const char* summary; // the last line, after the names; null when there is none
     // Where the files go. The first run is stopped at its first file there; a convert run checks
     // its output folder's parent with a temporary before it plans anything, and a stop at that
     // check would test nothing, so it writes into a folder of its own making.
@@ -584,14 +585,25 @@ TEST_P(OvertakenRun, ReplacesNothingTheOtherRunWrote) {
     RealProgram second(withDir(GetParam().second), dir / "second");
     EXPECT_EQ(second.status(), 0) << second.err();
     std::map<fs::path, Bytes> written;
-    for (const auto& entry : fs::directory_iterator(dir / GetParam().into))
+    std::size_t taken = 0; // the names the other run wrote, not the first one's temporary
+    for (const auto& entry : fs::directory_iterator(dir / GetParam().into)) {
         written[entry.path()] = readBytes(entry.path());
+        taken += entry.path().filename().string().front() != '.';
+    }
     ASSERT_FALSE(written.empty());
     ::kill(first.pid(), SIGCONT);
 
     const std::string errors = first.err();
     EXPECT_EQ(first.status(), 1) << errors;
-    EXPECT_NE(errors.find(GetParam().told), std::string::npos) << errors;
+    // Every name the other run took is named, each on its own line.
+    std::size_t told = 0;
+    for (std::size_t at = errors.find(GetParam().told); at != std::string::npos;
+         at = errors.find(GetParam().told, at + 1))
+        ++told;
+    EXPECT_EQ(told, taken) << errors;
+    if (GetParam().summary != nullptr) {
+        EXPECT_NE(errors.find(GetParam().summary), std::string::npos) << errors;
+    }
     for (const auto& [path, bytes] : written)
         EXPECT_EQ(readBytes(path), bytes) << path << " was replaced";
     EXPECT_EQ(temporariesIn(dir / GetParam().into), std::vector<std::string>{});
@@ -604,11 +616,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"extract", "-o", "@out", "@a"},
                   {"extract", "-o", "@out", "@b"},
                   "already exists; --force replaces it. Not extracted: ",
+                  nullptr,
                   "out"},
         Overtaken{"Convert",
                   {"convert", "-t", "@base.bmp", "--all", "-o", "@out/sheets/", "@a/hero.png"},
                   {"convert", "-t", "@base.bmp", "--all", "-o", "@out/sheets/", "@b/hero.png"},
                   "already exists; another program made it",
+                  "sheets were not written\n",
                   "out/sheets"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,6 +3,8 @@
 // Folder texts as the programs keep them: always ending in the separator. Free of Qt so that
 // the state of every program can use them.
 
+#include "sheetcore/atomicfile.h"
+
 #include <string>
 
 namespace toolkit {
@@ -22,6 +24,13 @@ inline std::string withTrailingSeparator(const std::string& folder) {
 inline std::string folderOf(const std::string& path) {
     const auto separator = path.find_last_of('/');
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+// Keeps every writer of this program off the template the programs read from `programFolder`,
+// by whatever name, link or hard link a target reaches it.
+inline void protectTemplate(const std::string& programFolder) {
+    sheetcore::protectFromWriters(withTrailingSeparator(programFolder) + TemplateFileName,
+                                  "the template");
 }
 
 } // namespace toolkit
