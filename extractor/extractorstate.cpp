@@ -26,6 +26,7 @@ bool ExtractorState::startUp(toolkit::Host& host, bool alreadyRunning,
         toolkit::tellAlreadyRunning(host);
         return false;
     }
+    toolkit::protectTemplate(programFolder);
     SystemDrive = toolkit::withTrailingSeparator(programFolder);
     cmdConvertEnabled = false;
     cmdDisplayEnabled = false;
@@ -131,7 +132,8 @@ void ExtractorState::cmdDisplayClick(toolkit::Host& host) {
     focus.request(names::cmdDisplay);
     try {
         picDisplay.setPicture(host.loadPicture(SaveFile));
-    } catch (const sheetcore::Error& e) {
+    } catch (const std::exception& e) {
+        // Running out of memory is said as the other programs say it, with the file.
         // Showing again would fail the same way, so the display is spent either way.
         picDisplay.Cls();
         host.message(toolkit::failureMessage("変換先ファイルを画像として表示できませんでした。",

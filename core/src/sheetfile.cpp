@@ -65,9 +65,12 @@ std::optional<std::int64_t> ownLength(const std::uint8_t* headers, std::int64_t 
         const std::int64_t stride = (width * bitsPerPixel + 31) / 32 * 4;
         return pixelOffset + stride * height;
     }
-    if (imageSize == 0)
-        return std::nullopt;
-    return pixelOffset + imageSize;
+    if (imageSize != 0)
+        return pixelOffset + imageSize;
+    // Compressed data whose size the header leaves out: the file's own size, where it gives
+    // one; otherwise the header asks for nothing behind the pixels' start.
+    const std::int64_t fileSize = u32(2);
+    return fileSize > pixelOffset ? fileSize : pixelOffset;
 }
 
 } // namespace
@@ -77,10 +80,19 @@ void readSheetFile(const std::filesystem::path& path, Sheet& sheet, Palette& pal
     const std::int64_t length = file.length();
 
     std::uint8_t headers[HeadersSize];
-    if (file.readAt(0, headers) < HeadersSize) {
-        throw Error(joined("Cannot read ", quoted(path), ": the file ends inside its header."),
-                    Reason::CutShort);
-    }
+    const std::size_t headerBytes = file.readAt(0, headers);
+    // The fields are taken where a sheet has them, whatever the rest of the header says; but a
+    // file that is no bitmap at all (a PNG, a text) and cannot be read so is refused as that,
+    // not as a bitmap that was cut or is too large.
+    const bool bitmap = headerBytes >= 2 && headers[0] == 'B' && headers[1] == 'M';
+    const auto refuse = [&](const std::string& why, Reason reason) {
+        if (!bitmap)
+            throw Error(joined("Cannot read ", quoted(path), ": it is not a BMP file."),
+                        Reason::NotAPicture);
+        throw Error(joined("Cannot read ", quoted(path), ": ", why), reason);
+    };
+    if (headerBytes < HeadersSize)
+        refuse("the file ends inside its header.", Reason::CutShort);
     const std::int64_t width = readInt32(headers + FileHeaderSize + 4);
     const std::int64_t height = readInt32(headers + FileHeaderSize + 8);
 
@@ -89,17 +101,17 @@ void readSheetFile(const std::filesystem::path& path, Sheet& sheet, Palette& pal
         // A small picture of few colours or compressed ends here and still holds all it should.
         const std::optional<std::int64_t> own =
             ownLength(headers, width, height < 0 ? -height : height);
-        throw Error(joined("Cannot read ", quoted(path), ": the file ends inside its palette."),
-                    own && length >= *own ? Reason::NotASheetLayout : Reason::CutShort);
+        refuse("the file ends inside its palette.",
+               own && length >= *own ? Reason::NotASheetLayout : Reason::CutShort);
     }
     for (std::size_t i = 0; i < 256; ++i) {
         palette[i] = Rgb{entries[4 * i + 2], entries[4 * i + 1], entries[4 * i]};
     }
 
     if (width < 1 || width > LargestSide || height > LargestSide) {
-        throw Error(joined("Cannot read ", quoted(path), ": its size of ", std::to_string(width),
-                           " x ", std::to_string(height), " pixels is not supported."),
-                    Reason::UnsupportedSize);
+        refuse(joined("its size of ", std::to_string(width), " x ", std::to_string(height),
+                      " pixels is not supported."),
+               Reason::UnsupportedSize);
     }
     if (height <= 0) {
         // Rows stored top-down are not taken: only the palette comes from such a file.
@@ -128,10 +140,9 @@ void readSheetFile(const std::filesystem::path& path, Sheet& sheet, Palette& pal
         // (fewer bits a pixel, a short palette, compression): no cut has lost anything.
         const std::optional<std::int64_t> own = ownLength(headers, width, height);
         const bool whole = got == rows.size() && own && length >= *own;
-        throw Error(joined("Cannot read ", quoted(path), ": the file ends before the ",
-                           std::to_string(height), " rows of ", std::to_string(width),
-                           " pixels that its header announces."),
-                    whole ? Reason::NotASheetLayout : Reason::CutShort);
+        refuse(joined("the file ends before the ", std::to_string(height), " rows of ",
+                      std::to_string(width), " pixels that its header announces."),
+               whole ? Reason::NotASheetLayout : Reason::CutShort);
     }
 }
 

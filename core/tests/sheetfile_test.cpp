@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace sheetcore {
@@ -394,6 +395,63 @@ TEST_F(SheetFileTest, SheetCutShortIsCutShortAndTooLargeASizeIsUnsupported) {
         FAIL() << "a sheet 32769 pixels wide was read";
     } catch (const Error& error) {
         EXPECT_EQ(error.reason(), Reason::UnsupportedSize) << error.what();
+    }
+}
+
+struct RefusedFile {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> make;
+    Reason reason;
+};
+
+// "Cut short" only for a file that ends before its header says; a whole compressed sheet is
+// refused for its layout, and a file that is no bitmap at all for that.
+TEST_F(SheetFileTest, EachRefusalGivesTheTrueReason) {
+    const auto rle8 = [] { return testsupport::otherLayoutBitmap({"RunLength8", 8, 1, 256}); };
+    const auto png = [](std::size_t size) {
+        std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n',
+                                           0,    0,   0,   13,   'I',  'H',  'D',  'R',
+                                           0,    0,   2,   0x80, 0,    0,    0,    0x60};
+        bytes.resize(size, 0x5a);
+        return bytes;
+    };
+    const RefusedFile cases[] = {
+        {"whole RLE8 sheet", rle8, Reason::NotASheetLayout},
+        {"whole RLE8 sheet, its data size left out",
+         [&] {
+             auto bytes = rle8();
+             put(bytes, 34, 0, 4);
+             return bytes;
+         },
+         Reason::NotASheetLayout},
+        {"whole RLE8 sheet, no size given at all",
+         [&] {
+             auto bytes = rle8();
+             put(bytes, 2, 0, 4);
+             put(bytes, 34, 0, 4);
+             return bytes;
+         },
+         Reason::NotASheetLayout},
+        {"RLE8 sheet ending before its file size",
+         [&] {
+             auto bytes = rle8();
+             put(bytes, 34, 0, 4);
+             bytes.resize(bytes.size() - 3);
+             return bytes;
+         },
+         Reason::CutShort},
+        {"small PNG", [&] { return png(300); }, Reason::NotAPicture},
+        {"large PNG", [&] { return png(70000); }, Reason::NotAPicture},
+        {"text", [] { return std::vector<std::uint8_t>(40, 'a'); }, Reason::NotAPicture},
+    };
+    for (const RefusedFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            read(c.make());
+            ADD_FAILURE() << "read";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.reason(), c.reason) << error.what();
+        }
     }
 }
 

@@ -60,6 +60,7 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
         return false;
     }
 
+    toolkit::protectTemplate(programFolder);
     document.appFolder = toolkit::withTrailingSeparator(programFolder);
     document.currentFolder = toolkit::withTrailingSeparator(startFolder);
     document.captionBase = CaptionBaseText;

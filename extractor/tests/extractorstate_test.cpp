@@ -1,3 +1,4 @@
+#include "child_process.h"
 #include "dialog_request.h"
 #include "extractcore.h"
 #include "extractorstate.h"
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -552,6 +554,55 @@ TEST_F(Extractor, ADestinationThatIsNoPictureIsReported) {
     EXPECT_TRUE(allGrey(state.picDisplay));
     EXPECT_EQ(phaseOf(state), Phase::Idle);
     EXPECT_EQ(state.focus, "cmdSelect");
+}
+
+// Under a memory limit too small for the picture, the reason is the memory, as the other
+// programs say it; run apart, since the limit stays with the process.
+TEST_F(Extractor, ADestinationBeyondTheMemoryLimitIsSaidAsSuch) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "not under AddressSanitizer, which ends the program on a failed allocation";
+#endif
+    // An 8-bit bitmap of 6000 x 6000 pixels: 36 MB of rows behind its palette.
+    constexpr std::uint32_t Side = 6000;
+    constexpr std::uint32_t Offset = 14 + 40 + 1024;
+    Bytes bitmap(64 + Offset, 0);
+    auto put32 = [&bitmap](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bitmap[64 + at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    bitmap[64] = 'B';
+    bitmap[65] = 'M';
+    put32(2, Offset + Side * Side);
+    put32(10, Offset);
+    put32(14, 40);
+    put32(18, Side);
+    put32(22, Side);
+    bitmap[64 + 26] = 1;
+    bitmap[64 + 28] = 8;
+    for (std::size_t i = 0; i < 256; ++i)
+        bitmap[64 + 54 + 4 * i + 1] = static_cast<std::uint8_t>(i);
+    bitmap.resize(bitmap.size() + std::size_t{Side} * Side, 7);
+    writeBytes(dir / "I0000001.DTX", bitmap);
+    select(dir / "I0000001.DTX", dir / "I0000001.bmp");
+    state.cmdConvertClick(host);
+    ASSERT_EQ(phaseOf(state), Phase::Copied);
+
+    const int status = testsupport::inChild([&] {
+        // Room for the program as it is and a little more, far less than the picture.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlimit limit{static_cast<rlim_t>(pages) * static_cast<rlim_t>(::getpagesize()) +
+                               (16 << 20),
+                           RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            return false;
+        state.cmdDisplayClick(host);
+        return host.messages.size() == 1 &&
+               host.messages[0].text == "変換先ファイルを画像として表示できませんでした。\n" +
+                                            (dir / "I0000001.bmp").string() +
+                                            "\n\nメモリが足りません。";
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testsupport::ChildTrue) << status;
 }
 
 // ---- the state table ------------------------------------------------------------------------

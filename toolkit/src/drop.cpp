@@ -3,13 +3,14 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -29,6 +30,22 @@ DropVerdict judgeDrop(const std::vector<std::string>& localPaths, int otherItems
 }
 
 namespace {
+
+// The file a dropped address names, as the file system's bytes: a file manager percent-encodes
+// the bytes of a name that is not UTF-8, and decoding the address to text would turn them into
+// replacement characters that name no file. "file://localhost/..." names a file here too.
+std::optional<std::string> localFileBytes(const QUrl& url) {
+    if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (path.isEmpty() || path.contains('\0'))
+        return std::nullopt;
+    return path.toStdString();
+}
 
 class FileDropFilter : public QObject {
   public:
@@ -65,8 +82,8 @@ class FileDropFilter : public QObject {
             std::vector<std::string> local;
             int others = 0;
             for (const QUrl& url : drop->mimeData()->urls()) {
-                if (url.isLocalFile())
-                    local.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+                if (auto path = localFileBytes(url))
+                    local.push_back(std::move(*path));
                 else
                     ++others;
             }

@@ -412,8 +412,14 @@ sheetcore::Image loadPictureFile(const std::string& path) {
             refuse(path, "is too large to be decoded (" + warning + ").",
                    sheetcore::Reason::UnsupportedSize);
     }
-    if (!read)
+    if (!read) {
+        // Some decoders fail without a word when they cannot get the memory for the picture.
+        // Whether the picture as this program holds it (four bytes a pixel) can be had at all
+        // tells that apart from damage: without that memory it could not be shown anyway.
+        if (announced.isValid() && QImage(announced, QImage::Format_ARGB32).isNull())
+            refuse(path, "does not fit in memory.", sheetcore::Reason::OutOfMemory);
         refuse(path, "could not be read (" + reader.errorString().toStdString() + ").");
+    }
     for (const std::string& warning : scope.warnings) {
         if (!harmless(warning))
             refuse(path, "is damaged or incomplete (" + warning + ").");

@@ -279,8 +279,10 @@ class RawNameList : public QListWidget {
 std::optional<std::string> fileSystemPath(const QString& chosen, const FileDialogRequest& request) {
     const QFileInfo file(chosen);
     const std::string encoded = QFile::encodeName(file.absoluteFilePath()).toStdString();
-    if (!chosen.contains(QChar::ReplacementCharacter) || exists(encoded))
+    if (!chosen.contains(QChar::ReplacementCharacter))
         return encoded;
+    // The offered name comes first: a valid name that merely reads the same (a real U+FFFD in
+    // it) is another file, and writing there would leave the user's own as it was.
     if (!request.initialName.empty()) {
         std::string offered =
             request.initialName.front() == '/'
@@ -290,6 +292,8 @@ std::optional<std::string> fileSystemPath(const QString& chosen, const FileDialo
         if (QFileInfo(decoded(offered)).absoluteFilePath() == file.absoluteFilePath())
             return offered;
     }
+    if (exists(encoded))
+        return encoded;
     // A folder that does not read back is known only when it is the one offered.
     std::string folder = QFile::encodeName(file.absolutePath()).toStdString();
     if (file.absolutePath().contains(QChar::ReplacementCharacter)) {

@@ -99,6 +99,20 @@ class DropWindow : public testing::Test {
         return dropped.isAccepted();
     }
 
+    // Drops the addresses as a file manager sends them: the bytes of a text/uri-list.
+    bool dropUriList(const QByteArray& list) {
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), list);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &dropped);
+        QCoreApplication::processEvents();
+        return dropped.isAccepted();
+    }
+
     testsupport::ScriptedHost host;
     std::unique_ptr<QWidget> window;
     QLineEdit* box = nullptr;
@@ -124,6 +138,45 @@ TEST_F(DropWindow, SeveralFilesAreRefusedWithAMessage) {
     EXPECT_EQ(host.messages[0].text, toolkit::DropSeveralText);
     EXPECT_EQ(host.messages[0].title, "警告");
     EXPECT_EQ(host.messages[0].icon, toolkit::MessageIcon::Exclamation);
+}
+
+struct RawDropCase {
+    const char* what;
+    const char* host;    // between "file://" and the path
+    const char* name;    // the file's name as the file system's bytes
+    const char* encoded; // the name as the address gives it
+    bool opens;
+};
+
+// The file is opened by the bytes of its name, whatever they are; "localhost" is this machine.
+TEST_F(DropWindow, OpensTheNameByItsBytes) {
+    const RawDropCase cases[] = {
+        {"Latin-1 name", "", "e_\xe9.bmp", "e_%E9.bmp", true},
+        {"Shift_JIS name", "", "\x83\x65\x83\x58\x83\x67.bmp", "%83e%83X%83g.bmp", true},
+        {"UTF-8 name", "", "\xe7\xb5\xb5.bmp", "%E7%B5%B5.bmp", true},
+        {"percent sign in the name", "", "100%.bmp", "100%25.bmp", true},
+        {"localhost", "localhost", "a.bmp", "a.bmp", true},
+        {"another machine", "elsewhere", "a.bmp", "a.bmp", false},
+    };
+    testsupport::TempFolder temp("drop");
+    const QByteArray folder =
+        QByteArray::fromStdString(temp.path().string()).toPercentEncoding("/");
+    for (const RawDropCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeBytes(temp / c.name, {1});
+        opened.clear();
+        host.messages.clear();
+        const QByteArray list = QByteArray("file://") + c.host + folder + "/" + c.encoded + "\r\n";
+        ASSERT_TRUE(dropUriList(list));
+        if (c.opens) {
+            EXPECT_EQ(opened, (std::vector<std::string>{(temp / c.name).string()}));
+            EXPECT_TRUE(host.messages.empty());
+        } else {
+            EXPECT_TRUE(opened.empty());
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].text, toolkit::DropNotAFileText);
+        }
+    }
 }
 
 TEST_F(DropWindow, TextIsNotTakenForAFile) {

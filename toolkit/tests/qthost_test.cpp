@@ -274,7 +274,8 @@ class RawNameFolder {
   public:
     RawNameFolder() {
         base_ = dir_.path().toStdString();
-        for (const char* name : {"e_\xe9.bmp", "a_\xe8.bmp", "a_\xe9.bmp", "r_\xef\xbf\xbd.bmp"})
+        for (const char* name : {"e_\xe9.bmp", "a_\xe8.bmp", "a_\xe9.bmp", "r_\xef\xbf\xbd.bmp",
+                                 "l_\xe9.bmp", "l_\xef\xbf\xbd.bmp"})
             touch(base_ + "/" + name);
         ::mkdir((base_ + "/d_\xe9").c_str(), 0755);
         touch(base_ + "/d_\xe9/s.bmp");
@@ -333,6 +334,11 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt},
         RawNameCase{"RealReplacementCharacterName", "r_\xef\xbf\xbd.bmp", nullptr, "",
                     "r_\xef\xbf\xbd.bmp"},
+        // A valid name that reads the same is another file; the one offered is the user's own.
+        RawNameCase{"OfferedRawNameBesideALookAlike", "l_\xe9.bmp", nullptr, "l_\xe9.bmp",
+                    "l_\xe9.bmp"},
+        RawNameCase{"LookAlikeChosenWithoutAnOffer", "l_\xef\xbf\xbd.bmp", nullptr, "",
+                    "l_\xef\xbf\xbd.bmp"},
         RawNameCase{"InOfferedRawFolder", "d_\xe9/s.bmp", "d_\xe9/", "", "d_\xe9/s.bmp"},
         RawNameCase{"InRawFolderNotOffered", "d_\xe9/s.bmp", nullptr, "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,7 +1,10 @@
 #include "editorfixture.h"
 
 #include "dialog_request.h"
+#include "other_layouts.h"
 #include "sheetcore/error.h"
+
+#include <QImage>
 
 #include <fstream>
 #include <iterator>
@@ -223,6 +226,25 @@ TEST_F(FilesTest, LoadIsAllOrNothingAndSaysWhyItFailed) {
              return d / "pipe.bmp";
          },
          true, "フォルダーや装置などで、通常のファイルではありません。"},
+        // Both read by the picture loader; only the sheet reader refuses them, and truly.
+        {"a whole RLE8 sheet whose header leaves its data size out",
+         [](const fs::path& d) {
+             auto bytes = testsupport::otherLayoutBitmap({"RunLength8", 8, 1, 256});
+             std::fill(bytes.begin() + 34, bytes.begin() + 38, 0);
+             writeBytes(d / "rle8.bmp", bytes);
+             return d / "rle8.bmp";
+         },
+         false,
+         "ファイルの中身が、シートの 96 行 × 640 ピクセルに足りません"
+         "（256 色・無圧縮のビットマップではありません）。"},
+        {"a PNG",
+         [](const fs::path& d) {
+             QImage picture(640, 96, QImage::Format_RGB32);
+             picture.fill(qRgb(10, 20, 30));
+             picture.save(QString::fromStdString((d / "png.bmp").string()), "PNG");
+             return d / "png.bmp";
+         },
+         false, "画像ファイルではないか、読み込めない形式です。"},
         {"picture fine, header lies about the width",
          [](const fs::path& d) {
              auto bytes = sheetcore::encodeSheetFile(patternSheet(5), distinctPalette());

@@ -72,4 +72,22 @@ TEST_F(RawNameTest, SavingUnderTheOfferedNameWritesTheOriginal) {
     EXPECT_EQ(entries(sheets), std::vector<std::string>{RawName});
 }
 
+// A valid UTF-8 name holding U+FFFD reads the same in the dialog, but it is another file.
+TEST_F(RawNameTest, SavingUnderTheOfferedNameLeavesALookAlikeAlone) {
+    const fs::path lookAlike = sheets / "e_\xef\xbf\xbd.bmp";
+    sheetcore::writeSheetFile(lookAlike, patternSheet(4), palette);
+    state.openGivenFile(host, (sheets / RawName).string());
+    ASSERT_EQ(state.document.currentFileName, RawName);
+    state.model().sheet.at(0, 0) = static_cast<std::uint8_t>(state.model().sheet.at(0, 0) ^ 0xFF);
+    const sheetcore::Sheet edited = state.model().sheet;
+
+    state.saveAs(host);
+    sheetcore::Sheet saved;
+    sheetcore::Palette savedPalette{};
+    sheetcore::readSheetFile(sheets / RawName, saved, savedPalette);
+    EXPECT_EQ(saved, edited);
+    sheetcore::readSheetFile(lookAlike, saved, savedPalette);
+    EXPECT_EQ(saved, patternSheet(4));
+}
+
 } // namespace
