@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -25,10 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace batch {
-
-namespace detail {
-std::function<void()> animeEncodedHook;
-} // namespace detail
 
 const char* const AnimeUsage =
     "Usage: ombatch anime SHEET --cells C,R [C,R...] [--delay MS] [--scale N] -o OUT.gif\n"
@@ -300,8 +295,8 @@ int runAnime(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "ombatch anime: cannot make the GIF: not enough memory\n";
         return 1;
     }
-    if (detail::animeEncodedHook)
-        detail::animeEncodedHook();
+    if (detail::beforeWritingHook)
+        detail::beforeWritingHook();
     try {
         // Checked again on the target as the writer settled it, which is where it writes: a
         // link made at the name meanwhile is seen here.

@@ -20,9 +20,9 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int runAnime(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 namespace detail {
-// For tests: runs once the GIF is made and before it is written, as another program could
-// change the output's name meanwhile.
-extern std::function<void()> animeEncodedHook;
+// For tests: runs once a command has checked its outputs and before it writes them (for anime,
+// once the GIF is made), as another program could change an output's name meanwhile.
+extern std::function<void()> beforeWritingHook;
 } // namespace detail
 
 extern const char* const ConvertUsage;

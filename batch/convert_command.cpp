@@ -139,6 +139,15 @@ std::string sizeText(const sheetcore::Image& image) {
     return std::to_string(image.width) + "x" + std::to_string(image.height);
 }
 
+// The device and inode of the file a path leads to, if there is one.
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return std::pair{info.st_dev, info.st_ino};
+}
+
 // A failure that ends the run: what to print and the exit status.
 struct Stop {
     std::string problem;
@@ -169,6 +178,9 @@ struct Picture {
 
 struct Run {
     std::size_t keptBlocksBudget = KeptBlocksBudget;
+    // The files no output may be, looked at again on each writer's own target.
+    std::set<std::pair<dev_t, ino_t>> sourceIds;
+    std::optional<std::pair<dev_t, ino_t>> templateId;
     Options options;
     std::vector<Picture> pictures;
     bool folderSource = false;
@@ -370,15 +382,10 @@ void planOutputs(Run& run) {
     OutputKeys keys;
     // Looked at once, not once per output: a folder of many pictures would otherwise cost a
     // look at every picture for every sheet.
-    auto fileId = [](const fs::path& path) -> std::optional<std::pair<dev_t, ino_t>> {
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) {
-            return std::nullopt;
-        }
-        return std::pair{info.st_dev, info.st_ino};
-    };
+    const auto fileId = fileIdentity;
     const auto templateId = fileId(run.templatePath);
-    std::set<std::pair<dev_t, ino_t>> sourceIds;
+    run.templateId = templateId;
+    std::set<std::pair<dev_t, ino_t>>& sourceIds = run.sourceIds;
     for (const Picture& source : run.pictures) {
         if (const auto id = fileId(source.path)) {
             sourceIds.insert(*id);
@@ -457,7 +464,20 @@ void writeSheets(const Run& run, std::ostream& out, std::ostream& err) {
                 std::vector<std::uint8_t>& bytes = encoded[worker];
                 sheetcore::encodeSheetFile(sheet, run.palette, bytes);
                 prepared[slot] = group.prepare(
-                    block.output, [&](sheetcore::AtomicFileWriter& file) { file.write(bytes); },
+                    block.output,
+                    [&](sheetcore::AtomicFileWriter& file) {
+                        // The planned outputs were checked by name; the writer's own target is
+                        // where the file goes, whatever was put at the name since.
+                        if (const auto id = fileIdentity(file.target())) {
+                            if (run.sourceIds.count(*id) != 0 || id == run.templateId) {
+                                throw sheetcore::Error(
+                                    "Cannot write " + shown(block.output) + ": it is " +
+                                    (id == run.templateId ? "the template" : "a source picture") +
+                                    "; it was left as it is.");
+                            }
+                        }
+                        file.write(bytes);
+                    },
                     block.replaces ? sheetcore::WriteGroup::Existing::Replace
                                    : sheetcore::WriteGroup::Existing::Keep);
             },
@@ -567,6 +587,9 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
         checkOutputFolders(run);
         check(run);
         planOutputs(run);
+        if (detail::beforeWritingHook) {
+            detail::beforeWritingHook();
+        }
         writeSheets(run, out, err);
     } catch (const Stop& stop) {
         if (stop.status == 2) {

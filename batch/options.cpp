@@ -1,11 +1,17 @@
 #include "options.h"
 
+#include "commands.h"
 #include "sheetcore/files.h"
 
 #include <ostream>
 #include <sys/stat.h>
 
 namespace batch {
+
+namespace detail {
+// Beside the options, which every command has: defined once for all of them.
+std::function<void()> beforeWritingHook;
+} // namespace detail
 
 Option flagOption(const char* shortName, const char* longName, bool& target) {
     return {shortName, longName, nullptr,

@@ -63,7 +63,6 @@ bool ConverterState::startUp(Host& host, bool alreadyRunning, const std::string&
         ended = true;
         return false;
     }
-    toolkit::protectTemplate(programFolder);
     AppFolder = toolkit::withTrailingSeparator(programFolder);
     lastFolder = toolkit::withTrailingSeparator(startFolder);
     // Creating, sizing and centring the windows is the windows' own business.

@@ -3,6 +3,7 @@
 #include "editorwindows.h"
 #include "toolkit/application.h"
 #include "toolkit/fontwarmup.h"
+#include "toolkit/paths.h"
 #include "toolkit/placement.h"
 #include "toolkit/program.h"
 #include "toolkit/qthost.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
 
     toolkit::tellInstanceLockFailure(host, guard);
     const std::string programFolder = toolkit::programFolder();
+    // No save of this program replaces the template it reads, by whatever name or link.
+    toolkit::protectTemplate(programFolder);
     if (!state.startUp(host, guard.alreadyRunning(), programFolder,
                        toolkit::startFolder(programFolder)))
         return 1;

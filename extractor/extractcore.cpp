@@ -141,6 +141,10 @@ std::uintmax_t copyBehindHeader(const std::filesystem::path& source,
     in.read(header);
 
     sheetcore::AtomicFileWriter out(destination);
+    // Again where the writer will put the file: a link made at the name meanwhile counts.
+    if (sheetcore::isSameFile(in.status(), out.target()))
+        throw SameFileError("Cannot write " + quoted(destination) + ": it is the source file " +
+                            quoted(source) + " itself.");
     const std::uintmax_t copied = appendRest(in.fd(), out, method, source, destination);
     out.commit();
     return copied;

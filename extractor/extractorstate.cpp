@@ -26,7 +26,6 @@ bool ExtractorState::startUp(toolkit::Host& host, bool alreadyRunning,
         toolkit::tellAlreadyRunning(host);
         return false;
     }
-    toolkit::protectTemplate(programFolder);
     SystemDrive = toolkit::withTrailingSeparator(programFolder);
     cmdConvertEnabled = false;
     cmdDisplayEnabled = false;

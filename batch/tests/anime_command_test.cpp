@@ -328,9 +328,9 @@ TEST_F(AnimeCommand, AnOddOrBrokenSheetIsRefusedWithChecksReasonsAndNothingWritt
 // writer's own target is checked.
 TEST_F(AnimeCommand, ALinkToTheSheetMadeMeanwhileIsRefused) {
     const Bytes sheet = testsupport::readBytes(dir / "sheet.bmp");
-    batch::detail::animeEncodedHook = [&] { fs::create_symlink("sheet.bmp", dir / "race.gif"); };
+    batch::detail::beforeWritingHook = [&] { fs::create_symlink("sheet.bmp", dir / "race.gif"); };
     const int status = run({p("sheet.bmp"), "--cells", "0,0", "--scale", "4", "-o", p("race.gif")});
-    batch::detail::animeEncodedHook = nullptr;
+    batch::detail::beforeWritingHook = nullptr;
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err.str(),
               "ombatch anime: \"" + p("race.gif") + "\" is the sheet; it is not overwritten\n");

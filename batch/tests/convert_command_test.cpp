@@ -325,6 +325,31 @@ TEST_F(ConvertCommand, UnwritableSheetIsReported) {
     EXPECT_EQ(out.str(), "");
 }
 
+// The outputs are checked again where the writers put them: a sheet swapped for a link to an
+// input after the run checked it leaves that input as it was.
+TEST_F(ConvertCommand, AnOutputTurnedIntoALinkToAnInputMeanwhileIsRefused) {
+    save(picture(64, 128), "hero.bmp");
+    const struct {
+        const char* input;
+        const char* said;
+    } cases[] = {{"hero.bmp", "it is a source picture"}, {"base.bmp", "it is the template"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        testsupport::writeBytes(dir / "sheet.bmp", testsupport::Bytes(10, 1));
+        const testsupport::Bytes input = testsupport::readBytes(dir / c.input);
+        batch::detail::beforeWritingHook = [&] {
+            fs::remove(dir / "sheet.bmp");
+            fs::create_symlink(c.input, dir / "sheet.bmp");
+        };
+        const int status = convert({"-o", p("sheet.bmp"), p("hero.bmp")});
+        batch::detail::beforeWritingHook = nullptr;
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+        EXPECT_EQ(testsupport::readBytes(dir / c.input), input);
+        fs::remove(dir / "sheet.bmp");
+    }
+}
+
 // The built program, with the template beside it.
 TEST_F(ConvertCommand, BuiltProgramUsesTheTemplateBesideIt) {
     if (!fs::exists(fs::path(BIN_DIR) / "base.bmp")) {

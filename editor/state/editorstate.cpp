@@ -60,7 +60,6 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
         return false;
     }
 
-    toolkit::protectTemplate(programFolder);
     document.appFolder = toolkit::withTrailingSeparator(programFolder);
     document.currentFolder = toolkit::withTrailingSeparator(startFolder);
     document.captionBase = CaptionBaseText;
