@@ -60,6 +60,7 @@ dpkg-deb -x "$deb" "$root"
 expect=(
     usr/bin/zelkin usr/bin/morvand usr/bin/quistle usr/bin/ombatch
     usr/share/ombrelt-characters/base.bmp
+    usr/lib/ombrelt-characters/ombatch-pictures.so
     usr/share/applications/zelkin.desktop usr/share/applications/morvand.desktop
     usr/share/applications/quistle.desktop
 )
@@ -121,6 +122,8 @@ bin=$root/usr/bin
 "$bin/ombatch" --help >"$work/help.txt" || fail "ombatch --help failed"
 grep -q convert "$work/help.txt" && grep -q extract "$work/help.txt" ||
     fail "ombatch --help does not name its commands"
+# ombatch starts without Qt; its picture decoder, which brings Qt, is found from its own folder.
+ldd "$bin/ombatch" | grep -q 'libQt' && fail "the installed ombatch links Qt"
 # The installed ombatch finds the installed template on its own.
 "$bin/ombatch" convert --block 0,0 "$src/converter/tests/cases/figures_clear/source.bmp" \
     -o "$work/sheet.bmp" >/dev/null || fail "the installed ombatch cannot convert"
