@@ -2,9 +2,12 @@
 
 // The picture loader of the windowed programs as a module of its own, for a program that must
 // not start with Qt linked in: it opens the module with dlopen only when it has pictures to
-// decode. Both sides are built from the same sources in one build, so the result is handed over
-// as C++ objects that the caller makes and destroys; the entry point's name carries the version
-// of this layout, and the caller's layout stamp is checked against the module's own.
+// decode. Both sides are built from the same sources by the same compiler in one build, so the
+// result is handed over as C++ objects that the caller makes and destroys; the entry point's name
+// carries the version of this layout, and the caller's layout stamp is checked against the
+// module's own. ombatch carries its own copy of the C++ library, the module uses the shared one
+// that Qt needs: no exception crosses between them, and both allocate with the C library's
+// malloc, so memory made on one side is freed on the other.
 
 #include "sheetcore/image.h"
 
