@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -96,25 +97,54 @@ struct GifWriteFailure {
     int code;
 };
 
-void check(int result, GifFileType* gif) {
-    if (result != GIF_OK)
-        throw GifWriteFailure{gif->Error};
-}
+// The GIF goes to the temporary of the file's writer as it is encoded, in pieces of this size,
+// so that memory stays a few frames' worth however many frames there are.
+constexpr std::size_t OutputPiece = std::size_t{1} << 16;
+
+struct GifOutput {
+    sheetcore::AtomicFileWriter& writer;
+    std::vector<std::uint8_t> piece;
+    // A failure of the writer, kept to be thrown again once giflib has returned: it must not
+    // unwind through C code.
+    std::exception_ptr failure;
+
+    void flush() {
+        if (!piece.empty())
+            writer.write(piece);
+        piece.clear();
+    }
+};
 
 int appendBytes(GifFileType* gif, const GifByteType* bytes, int count) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-    out->insert(out->end(), bytes, bytes + count);
+    auto* out = static_cast<GifOutput*>(gif->UserData);
+    if (out->failure)
+        return 0;
+    try {
+        out->piece.insert(out->piece.end(), bytes, bytes + count);
+        if (out->piece.size() >= OutputPiece)
+            out->flush();
+    } catch (...) {
+        out->failure = std::current_exception();
+        return 0;
+    }
     return count;
 }
 
-// The whole GIF file in memory, so that it can be written in one piece in the target's place.
-std::vector<std::uint8_t> encodeGif(const sheetcore::Sheet& sheet,
-                                    const sheetcore::Palette& palette,
-                                    const std::vector<sheetcore::Cell>& cells, int delay,
-                                    int scale) {
-    std::vector<std::uint8_t> bytes;
+// Encodes the GIF into the temporary of `writer`; a failure of the writer is thrown as the
+// writer threw it.
+void encodeGif(const sheetcore::Sheet& sheet, const sheetcore::Palette& palette,
+               const std::vector<sheetcore::Cell>& cells, int delay, int scale,
+               sheetcore::AtomicFileWriter& writer) {
+    GifOutput output{writer, {}, nullptr};
+    output.piece.reserve(OutputPiece + 256);
+    auto check = [&output](int result, GifFileType* gif) {
+        if (output.failure)
+            std::rethrow_exception(output.failure);
+        if (result != GIF_OK)
+            throw GifWriteFailure{gif->Error};
+    };
     int error = 0;
-    GifFileType* gif = EGifOpen(&bytes, appendBytes, &error);
+    GifFileType* gif = EGifOpen(&output, appendBytes, &error);
     if (gif == nullptr)
         throw GifWriteFailure{error};
     struct Closer {
@@ -172,9 +202,12 @@ std::vector<std::uint8_t> encodeGif(const sheetcore::Sheet& sheet,
     int closeError = 0;
     GifFileType* closing = gif;
     gif = nullptr;
-    if (EGifCloseFile(closing, &closeError) != GIF_OK)
+    const int closed = EGifCloseFile(closing, &closeError);
+    if (output.failure)
+        std::rethrow_exception(output.failure);
+    if (closed != GIF_OK)
         throw GifWriteFailure{closeError};
-    return bytes;
+    output.flush();
 }
 
 } // namespace
@@ -283,9 +316,24 @@ int runAnime(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 1;
     }
 
-    std::vector<std::uint8_t> bytes;
     try {
-        bytes = encodeGif(sheet, palette, options.cells, options.delay, options.scale);
+        // Made before encoding, so that the frames go to its temporary one by one. Where the
+        // output is a link, the file replaced is where it points: that one must not be the sheet.
+        sheetcore::AtomicFileWriter writer(output);
+        const auto isSheet = [&] { return sheetcore::isSameFile(sheetPath, writer.target()); };
+        if (isSheet()) {
+            err << "ombatch anime: " << shown(output) << " is the sheet; it is not overwritten\n";
+            return 1;
+        }
+        encodeGif(sheet, palette, options.cells, options.delay, options.scale, writer);
+        if (detail::beforeWritingHook)
+            detail::beforeWritingHook();
+        // Encoding many frames takes a while; what the name stands for then is what is replaced.
+        if (isSheet() || writer.replaces(sheetPath)) {
+            err << "ombatch anime: " << shown(output) << " is the sheet; it is not overwritten\n";
+            return 1;
+        }
+        writer.commit();
     } catch (const GifWriteFailure& failure) {
         const char* reason = GifErrorString(failure.code);
         err << "ombatch anime: cannot make the GIF: " << (reason != nullptr ? reason : "failed")
@@ -294,19 +342,6 @@ int runAnime(const std::vector<std::string>& args, std::ostream& out, std::ostre
     } catch (const std::bad_alloc&) {
         err << "ombatch anime: cannot make the GIF: not enough memory\n";
         return 1;
-    }
-    if (detail::beforeWritingHook)
-        detail::beforeWritingHook();
-    try {
-        // Checked again on the target as the writer settled it, which is where it writes: a
-        // link made at the name meanwhile is seen here.
-        sheetcore::AtomicFileWriter writer(output);
-        if (writer.replaces(sheetPath)) {
-            err << "ombatch anime: " << shown(output) << " is the sheet; it is not overwritten\n";
-            return 1;
-        }
-        writer.write(bytes);
-        writer.commit();
     } catch (const sheetcore::Error& error) {
         err << "ombatch anime: " << continued(error.what()) << "\n";
         return 1;

@@ -3,7 +3,7 @@
 #include "options.h"
 #include "sheetcore/error.h"
 #include "sheetcore/sheetfile.h"
-#include "toolkit/program.h"
+#include "toolkit/programfolder.h"
 
 #include <algorithm>
 #include <cctype>

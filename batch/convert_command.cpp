@@ -2,13 +2,13 @@
 
 #include "convertcore.h"
 #include "options.h"
+#include "pictures.h"
 #include "sheetcore/atomicfile.h"
 #include "sheetcore/error.h"
 #include "sheetcore/parallel.h"
 #include "sheetcore/sheetfile.h"
 #include "sheetcore/writegroup.h"
-#include "toolkit/picture.h"
-#include "toolkit/program.h"
+#include "toolkit/programfolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -235,9 +235,11 @@ void collect(Run& run) {
 
 sheetcore::Image load(const fs::path& path) {
     try {
-        return toolkit::loadPictureFile(path.native());
+        return loadPicture(path.native());
     } catch (const sheetcore::Error& error) {
         throw Stop{"cannot read the picture " + shown(path) + ": " + error.what()};
+    } catch (const PictureModuleMissing& missing) {
+        throw Stop{missing.what()};
     }
 }
 

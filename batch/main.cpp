@@ -1,8 +1,7 @@
 #include "commands.h"
 #include "toolkit/paths.h"
-#include "toolkit/program.h"
+#include "toolkit/programfolder.h"
 
-#include <QCoreApplication>
 #include <iostream>
 
 namespace {
@@ -30,14 +29,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     // Whatever a command is told to write, it is never the template the programs read.
     toolkit::protectTemplate(toolkit::programFolder());
-    // check and anime read only sheet files, and a check over a folder of thousands should not
-    // wait for Qt to start.
-    if (!args.empty() && args.front() == "check")
-        return batch::runCheck({args.begin() + 1, args.end()}, std::cout, std::cerr);
-    if (!args.empty() && args.front() == "anime")
-        return batch::runAnime({args.begin() + 1, args.end()}, std::cout, std::cerr);
-    // The image reader's format plugins and the program folder need an application object.
-    QCoreApplication app(argc, argv);
+    // Started in scripts once per file, so nothing here starts Qt: only convert loads it, with its
+    // picture decoder, when it has a picture to decode.
     if (args.empty()) {
         printUsage(std::cerr);
         return 2;
@@ -52,6 +45,10 @@ int main(int argc, char** argv) {
         return batch::runConvert(args, std::cout, std::cerr);
     if (command == "extract")
         return batch::runExtract(args, std::cout, std::cerr);
+    if (command == "check")
+        return batch::runCheck(args, std::cout, std::cerr);
+    if (command == "anime")
+        return batch::runAnime(args, std::cout, std::cerr);
     std::cerr << "ombatch: unknown command '" << command << "'\n\n";
     printUsage(std::cerr);
     return 2;

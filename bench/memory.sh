@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Peak memory (resident) of ombatch, morvand and zelkin for one large picture, beside the
-# picture's decoded size; then morvand and zelkin under memory limits too small for it, where
-# each must say so in its error box and go on running.
+# Peak memory (resident) of `ombatch anime` writing 24 and 2400 frames at scale ANIME_SCALE
+# (default 32), which must not grow with the frames; of ombatch, morvand and zelkin for one large
+# picture, beside the picture's decoded size; then morvand and zelkin under memory limits too
+# small for it, where each must say so in its error box and go on running.
 #
 #   bench/memory.sh [BUILD_FOLDER] [SIDE] [LIMITS_MB...]   (defaults: build 16384 1000 1400 1800)
+#
+# With EARLIER_BUILD set to a build folder, that build's ombatch is measured beside this one's.
+# With ONLY=anime, only the anime part runs (it needs neither a display nor the windowed
+# programs).
 #
 # The picture is an honest PNG of SIDE x SIDE pixels: part noise, part pattern, about 40 MB at
 # the default side. Uses $DISPLAY when set; otherwise starts its own Xvfb on :82.
@@ -15,6 +20,39 @@ shift $(($# > 2 ? 2 : $#))
 limits=("$@")
 [[ ${#limits[@]} -gt 0 ]] || limits=(1000 1400 1800)
 bin=$(cd "$build/bin" && pwd)
+earlier=${EARLIER_BUILD:+$(cd "$EARLIER_BUILD/bin" && pwd)/ombatch}
+
+# anime: the 24 cells of a drawn sheet (the template's palette, small squares of every colour,
+# so that the frames do not shrink to nothing), once and a hundred times over.
+drawn=$(mktemp /var/tmp/omb-drawn-XXXXXX.bmp)
+python3 - "$bin/base.bmp" "$drawn" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+for y in range(96):
+    for x in range(640):
+        data[1078 + y * 640 + x] = ((x // 4) * 7 + (y // 4) * 13) % 256
+open(sys.argv[2], "wb").write(data)
+PY
+anime_peaks() {
+    local program=$1 label=$2 frames cells kb out
+    out=$(mktemp /var/tmp/omb-anime-XXXXXX.gif)
+    for frames in 24 2400; do
+        cells=()
+        for ((i = 0; i < frames; i++)); do
+            cells+=("$((i % 12)),$((i / 12 % 2))")
+        done
+        kb=$( { /usr/bin/time -f %M "$program" anime "$drawn" --scale "${ANIME_SCALE:-32}" \
+            -o "$out" --cells "${cells[@]}" >/dev/null; } 2>&1 | tail -n 1)
+        printf '%-16s anime %5d frames at scale %2d: peak %5d MB, GIF %5d MB\n' "$label" \
+            "$frames" "${ANIME_SCALE:-32}" $((kb / 1024)) $(($(stat -c %s "$out") / 1048576))
+    done
+    rm -f "$out"
+}
+anime_peaks "$bin/ombatch" ombatch
+[[ -z $earlier ]] || anime_peaks "$earlier" "earlier ombatch"
+rm -f "$drawn"
+[[ ${ONLY:-} != anime ]] || exit 0
+
 for program in ombatch morvand zelkin; do
     [[ -x $bin/$program ]] || { echo "no $bin/$program; build the programs first" >&2; exit 1; }
 done

@@ -1,3 +1,4 @@
+#include "child_process.h"
 #include "commands.h"
 #include "sheetcore/sheetfile.h"
 #include "temp_folder.h"
@@ -13,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -352,6 +354,33 @@ TEST_F(AnimeCommand, TheSheetIsNeverOverwrittenAndAFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(run({p("sheet.bmp"), "--cells", "1,1", "-o", p("out.gif")}), 0) << err.str();
     EXPECT_EQ(decode(dir / "out.gif").frames.size(), 1u);
     EXPECT_EQ(temp.tree(), (std::vector<std::string>{"out.gif", "sheet.bmp"}));
+}
+
+// The frames go to the file as they are made: a write that fails part of the way, here at a
+// file-size limit far below the GIF's size, is told, and keeps the old file without a temporary.
+TEST_F(AnimeCommand, AWriteThatFailsPartWayKeepsTheOldFile) {
+    testsupport::writeBytes(dir / "out.gif", Bytes(10, 1));
+    const int status = testsupport::inChild([&] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const int ran = run({p("sheet.bmp"), "--scale", "16", "-o", p("out.gif"), "--cells", "0,0",
+                             "1,0", "2,0", "3,0"});
+        return ran == 1 && out.str().empty() && err.str().rfind("ombatch anime: ", 0) == 0 &&
+               err.str().find("too large") != std::string::npos;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testsupport::ChildTrue) << status;
+    EXPECT_EQ(testsupport::readBytes(dir / "out.gif"), Bytes(10, 1));
+    EXPECT_EQ(temp.tree(), (std::vector<std::string>{"out.gif", "sheet.bmp"}));
+
+    // Without the limit the same frames are written whole, larger than it.
+    EXPECT_EQ(run({p("sheet.bmp"), "--scale", "16", "-o", p("out.gif"), "--cells", "0,0", "1,0",
+                   "2,0", "3,0"}),
+              0)
+        << err.str();
+    EXPECT_GT(fs::file_size(dir / "out.gif"), 100000u);
+    EXPECT_EQ(decode(dir / "out.gif").frames.size(), 4u);
 }
 
 } // namespace

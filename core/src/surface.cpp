@@ -125,7 +125,7 @@ std::vector<Span> scanRegion(const Surface& surface, int x, int y, Match match) 
     }
     const int width = surface.width();
     const int height = surface.height();
-    const std::vector<PackedColour>& pixels = surface.pixels();
+    const Pixels& pixels = surface.pixels();
     // Marking what has been taken is what ends the walk, whatever the pixels' colours are.
     std::vector<std::uint8_t> taken(pixels.size(), 0);
     auto index = [width](int px, int py) {

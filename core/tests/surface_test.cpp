@@ -346,7 +346,7 @@ TEST(SurfaceFilledBox, IsClippedAndXorTwiceRestores) {
     const Surface original = noisySurface(7, 5, 3);
     Surface surface = original;
     surface.Line(INT_MIN, INT_MIN, INT_MAX, INT_MAX, BlackColour, LineShape::FilledBox);
-    EXPECT_EQ(surface.pixels(), std::vector<PackedColour>(35, BlackColour));
+    EXPECT_EQ(surface.pixels(), Pixels(35, BlackColour));
 
     // Wholly beside the surface, on every side, and with the surface between its corners' rows.
     const int outside[][4] = {{-9, 1, -1, 3},
@@ -391,7 +391,7 @@ TEST(SurfacePixels, ClsPaintsTheBackColour) {
     Surface surface = noisySurface(4, 3, 4);
     surface.BackColor = TransparentColour;
     surface.Cls();
-    EXPECT_EQ(surface.pixels(), std::vector<PackedColour>(12, TransparentColour));
+    EXPECT_EQ(surface.pixels(), Pixels(12, TransparentColour));
 }
 
 Image letters(const Grid& grid) {
@@ -753,7 +753,7 @@ TEST(StretchBltTest, IsClippedAndCombines) {
 
     Surface anded(2, 2, 0x00FF00);
     StretchBlt(anded, 0, 0, 2, 2, Surface(1, 1, 0x0FF0F0), 0, 0, 1, 1, SRCAND);
-    EXPECT_EQ(anded.pixels(), std::vector<PackedColour>(4, 0x00F000));
+    EXPECT_EQ(anded.pixels(), Pixels(4, 0x00F000));
 }
 
 TEST(StretchBltTest, SourceRectangleReachingPastTheSourceLeavesThoseTargetPixels) {
@@ -868,7 +868,7 @@ TEST(ExtFloodFillTest, FillWithTheRegionsOwnColourEndsAndChangesNothing) {
     Surface large(289, 289);
     large.FillColor = WhiteColour;
     ExtFloodFill(large, 144, 144, WhiteColour, FLOODFILLSURFACE);
-    EXPECT_EQ(large.pixels(), std::vector<PackedColour>(289 * 289, WhiteColour));
+    EXPECT_EQ(large.pixels(), Pixels(289 * 289, WhiteColour));
 }
 
 TEST(ExtFloodFillTest, StartOfAnotherColourOrOutsideDoesNothing) {

@@ -60,6 +60,7 @@ dpkg-deb -x "$deb" "$root"
 expect=(
     usr/bin/zelkin usr/bin/morvand usr/bin/quistle usr/bin/ombatch
     usr/share/ombrelt-characters/base.bmp
+    usr/lib/ombrelt-characters/modules/ombatch-pictures.so
     usr/share/applications/zelkin.desktop usr/share/applications/morvand.desktop
     usr/share/applications/quistle.desktop
 )
@@ -114,6 +115,8 @@ lintian_status=0
 lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
 cat "$work/lintian.txt"
 grep -q '^E: ' "$work/lintian.txt" && fail "lintian reports errors"
+# ombatch's picture decoder is no library of the system: nothing to tell ldconfig.
+grep -q 'maintscript-calls-ldconfig' "$work/lintian.txt" && fail "the package runs ldconfig"
 [[ $lintian_status -eq 0 ]] || fail "lintian ended with status $lintian_status"
 
 # --- The installed programs -----------------------------------------------------------------
@@ -121,6 +124,8 @@ bin=$root/usr/bin
 "$bin/ombatch" --help >"$work/help.txt" || fail "ombatch --help failed"
 grep -q convert "$work/help.txt" && grep -q extract "$work/help.txt" ||
     fail "ombatch --help does not name its commands"
+# ombatch starts without Qt; its picture decoder, which brings Qt, is found from its own folder.
+ldd "$bin/ombatch" | grep -q 'libQt' && fail "the installed ombatch links Qt"
 # The installed ombatch finds the installed template on its own.
 "$bin/ombatch" convert --block 0,0 "$src/converter/tests/cases/figures_clear/source.bmp" \
     -o "$work/sheet.bmp" >/dev/null || fail "the installed ombatch cannot convert"

@@ -396,7 +396,8 @@ sheetcore::Image loadPictureFile(const std::string& path) {
     QImage image;
     const QImage::Format format = reader.imageFormat();
     if (announced.isValid() && isDirect32(format)) {
-        result = sheetcore::Image(announced.width(), announced.height());
+        result =
+            sheetcore::Image(announced.width(), announced.height(), sheetcore::Image::Unfilled{});
         image = QImage(reinterpret_cast<uchar*>(result.pixels.data()), result.width, result.height,
                        result.width * 4, format);
     }
@@ -437,7 +438,8 @@ sheetcore::Image loadPictureFile(const std::string& path) {
     // Any other layout: palettes resolve to their exact entries, the rest goes through 32 bits
     // a band of rows at a time, so that no second full-size picture is made beside the result.
     result = sheetcore::Image(); // the unused buffer goes before the copy is made
-    result = sheetcore::Image(image.width(), image.height());
+    // Every pixel is written below.
+    result = sheetcore::Image(image.width(), image.height(), sheetcore::Image::Unfilled{});
     const bool indexed = image.format() == QImage::Format_Indexed8;
     const QList<QRgb> table = image.colorTable();
     constexpr int BandBytes = 1 << 20;

@@ -3,7 +3,6 @@
 #include "toolkit/reasons.h"
 #include "toolkit/texts.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -18,15 +17,6 @@
 #include <utility>
 
 namespace toolkit {
-
-std::string executableFolder() {
-    if (QCoreApplication::instance() != nullptr)
-        return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-    // Without an application object Qt cannot say where the program lies; Linux can.
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : exe.parent_path().string();
-}
 
 namespace {
 
@@ -131,27 +121,6 @@ std::string lockFileName(const std::string& programName) {
 }
 
 } // namespace
-
-std::string programFolderFor(const std::string& executableFolder, const std::string& dataFolder) {
-    namespace fs = std::filesystem;
-    const std::string beside = withTrailingSeparator(executableFolder);
-    std::error_code error;
-    if (fs::is_regular_file(fs::path(beside) / TemplateFileName, error) || dataFolder.empty())
-        return beside;
-    const fs::path data = (fs::path(beside) / dataFolder).lexically_normal();
-    if (fs::is_regular_file(data / TemplateFileName, error))
-        return withTrailingSeparator(data.string());
-    return beside;
-}
-
-std::string programFolder() {
-#ifdef OMB_INSTALLED_DATA_FOLDER
-    // The installed layout keeps the programs in bin/ and their data under share/.
-    return programFolderFor(executableFolder(), OMB_INSTALLED_DATA_FOLDER);
-#else
-    return programFolderFor(executableFolder(), std::string());
-#endif
-}
 
 std::optional<std::string> fileArgument(int argc, char** argv) {
     int first = 1;

@@ -61,7 +61,7 @@ class Surface {
     int height() const { return height_; }
     // Every pixel, row by row. A surface that has not been drawn on since it was made, resized or
     // cleared holds no storage (see holdsPixels); asking for its pixels gives it some.
-    const std::vector<PackedColour>& pixels() const {
+    const Pixels& pixels() const {
         if (pixels_.empty()) [[unlikely]]
             materialize();
         return pixels_;
@@ -127,7 +127,7 @@ class Surface {
     int height_;
     // What every pixel is while the storage is empty.
     PackedColour blank_;
-    mutable std::vector<PackedColour> pixels_;
+    mutable Pixels pixels_;
 };
 
 void BitBlt(Surface& target, int x, int y, int width, int height, const Surface& source, int sx,

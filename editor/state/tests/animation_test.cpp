@@ -19,8 +19,8 @@ struct Untouched {
 
     sheetcore::Sheet sheet;
     sheetcore::CellBuffer edit, subs;
-    std::vector<sheetcore::PackedColour> view;
-    std::array<std::vector<sheetcore::PackedColour>, 2> canvases, previews;
+    sheetcore::Pixels view;
+    std::array<sheetcore::Pixels, 2> canvases, previews;
     sheetcore::Cell selected;
 };
 

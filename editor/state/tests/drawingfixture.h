@@ -53,8 +53,8 @@ class DrawingFixture : public EditorFixture {
 
     // Pictures and indices of a side, to compare a whole side before and after.
     struct Snapshot {
-        std::vector<sheetcore::PackedColour> canvas;
-        std::vector<sheetcore::PackedColour> preview;
+        sheetcore::Pixels canvas;
+        sheetcore::Pixels preview;
         sheetcore::CellBuffer buffer;
         friend bool operator==(const Snapshot&, const Snapshot&) = default;
     };

@@ -24,14 +24,14 @@ using testsupport::writeBytes;
 
 // What a user sees and has: everything a failed command must leave as it was.
 struct Snapshot {
-    std::vector<sheetcore::PackedColour> view;
+    sheetcore::Pixels view;
     sheetcore::Sheet sheet;
     sheetcore::Palette palette;
     std::string folder, name, caption;
     std::array<std::int16_t, 10> bar;
     std::int16_t fore, back;
     sheetcore::CellBuffer edit, subs;
-    std::vector<sheetcore::PackedColour> canvas;
+    sheetcore::Pixels canvas;
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 

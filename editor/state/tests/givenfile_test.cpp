@@ -46,7 +46,7 @@ class GivenFileTest : public EditorFixture, public ::testing::WithParamInterface
         std::string caption, folder, fileName, focus;
         sheetcore::Sheet sheet;
         sheetcore::Palette palette{};
-        std::vector<sheetcore::PackedColour> view;
+        sheetcore::Pixels view;
         std::array<std::int16_t, 10> bar{};
         friend bool operator==(const Outcome&, const Outcome&) = default;
     };
