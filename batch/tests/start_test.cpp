@@ -111,8 +111,9 @@ TEST_F(OmbatchStart, CommandsOtherThanConvertRunWithoutQt) {
         EXPECT_EQ(ran.status, 0) << ran.err;
         EXPECT_EQ(ran.err, "");
         EXPECT_NE(ran.out.find(c.said), std::string::npos) << ran.out;
-        if (!c.written.empty())
+        if (!c.written.empty()) {
             EXPECT_TRUE(fs::is_regular_file(temp / c.written));
+        }
     }
 }
 
