@@ -120,30 +120,8 @@ void EditorState::drawGrid(sheetcore::Surface& canvas, PackedColour colour) {
 void EditorState::takePalette(const sheetcore::Palette& palette) {
     if (palette == model().palette)
         return;
-    // Whatever shows the live palette now keeps showing it as it is, and kept palettes that
-    // nothing shows any more are dropped.
-    const PaletteTag kept = shownPalettes.keep(model().palette);
-    std::vector<TagGrid*> grids{&side(Side::Edit).shownWith, &side(Side::Sub).shownWith,
-                                &undo.shownWith, &clip.shownWith};
-    std::vector<PaletteTag*> singles{&clip.mirrorShownWith, &clip.penShownWith};
-    auto each = [&](auto visit) {
-        for (TagGrid* grid : grids)
-            for (PaletteTag& tag : grid->tags)
-                visit(tag);
-        for (PaletteTag* tag : singles)
-            visit(*tag);
-        for (TagGrid& grid : document.viewShownWith)
-            for (PaletteTag& tag : grid.tags)
-                visit(tag);
-    };
-    each([&](PaletteTag& tag) {
-        if (tag == LiveTag)
-            tag = kept;
-    });
-    std::vector<bool> used(shownPalettes.tagCount(), false);
-    each([&](PaletteTag& tag) { used[tag] = true; });
-    const std::vector<PaletteTag> remap = shownPalettes.compact(used);
-    each([&](PaletteTag& tag) { tag = remap[tag]; });
+    // Whatever shows the live palette now keeps showing it as it is, wherever it is held.
+    shownPalettes.keepLive(model().palette);
     model().palette = palette;
 }
 

@@ -19,26 +19,39 @@ std::array<sheetcore::Surface, 10> makeSwatches() {
 
 } // namespace
 
+Document::Document(ShownPalettes& palettes) {
+    // A cell of the view shows the live palette until its canvas is registered into it.
+    for (int k = 0; k < sheetcore::CellColumns * sheetcore::CellRows; ++k)
+        viewShownWith.emplace_back(palettes, LiveTag);
+}
+
+ClipPaste::ClipPaste(ShownPalettes& palettes)
+    : shownWith(palettes), preparedShownWith(palettes), mirrorShownWith(palettes, LiveTag),
+      clipSwatches(makeSwatches()), penShownWith(palettes, LiveTag) {}
+
 EditorState::EditorState()
-    : canvases{.sides = {{
-                   {.buffer = &document.model.editBuffer,
-                    .fromSheet = SheetToEdit,
-                    .toSheet = EditToSheet,
-                    .toUndo = EditToUndo,
-                    .fromUndo = UndoToEdit,
-                    .canvasName = names::picEdit,
-                    .previewName = names::picReal,
-                    .markerName = names::imgPencilE},
-                   {.buffer = &document.model.subBuffer,
-                    .fromSheet = SheetToSub,
-                    .toSheet = SubToSheet,
-                    .toUndo = SubToUndo,
-                    .fromUndo = UndoToSub,
-                    .canvasName = names::picSubs,
-                    .previewName = names::picAuxs,
-                    .markerName = names::imgPencilS},
-               }}},
-      bar{.swatches = makeSwatches()}, clip{.clipSwatches = makeSwatches()} {}
+    : document(shownPalettes), canvases{.sides = {{
+                                            {.buffer = &document.model.editBuffer,
+                                             .shownWith = HeldTagGrid(shownPalettes),
+                                             .fromSheet = SheetToEdit,
+                                             .toSheet = EditToSheet,
+                                             .toUndo = EditToUndo,
+                                             .fromUndo = UndoToEdit,
+                                             .canvasName = names::picEdit,
+                                             .previewName = names::picReal,
+                                             .markerName = names::imgPencilE},
+                                            {.buffer = &document.model.subBuffer,
+                                             .shownWith = HeldTagGrid(shownPalettes),
+                                             .fromSheet = SheetToSub,
+                                             .toSheet = SubToSheet,
+                                             .toUndo = SubToUndo,
+                                             .fromUndo = UndoToSub,
+                                             .canvasName = names::picSubs,
+                                             .previewName = names::picAuxs,
+                                             .markerName = names::imgPencilS},
+                                        }}},
+      bar{.swatches = makeSwatches()},
+      clip(shownPalettes), undo{.shownWith = HeldTagGrid(shownPalettes)} {}
 
 void EditorState::setCaption() {
     document.caption = document.captionBase + "FILE : " + document.currentFileName;

@@ -34,6 +34,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace zelkin {
@@ -170,7 +171,7 @@ struct CanvasSide {
     sheetcore::Surface canvas{CanvasGeometry::Size, CanvasGeometry::Size};
     sheetcore::Surface preview{sheetcore::CellSize, sheetcore::CellSize};
     sheetcore::CellBuffer* buffer = nullptr;
-    TagGrid shownWith{};
+    HeldTagGrid shownWith;
     TransferKind fromSheet;
     TransferKind toSheet;
     TransferKind toUndo;
@@ -182,6 +183,8 @@ struct CanvasSide {
 
 // The sheet being edited and where it lives on disk.
 struct Document {
+    explicit Document(ShownPalettes& palettes);
+
     // Sheet, Palette, SelectedCell, EditBuffer, SubBuffer and UndoBuffer.
     SheetModel model;
     // The sheet view, drawn from the sheet; it keeps xor mode for the whole run, in which the
@@ -190,8 +193,7 @@ struct Document {
     // The palette each pixel of a cell of the view is shown in, cell by cell (row by row): a
     // registered cell keeps the colours its canvas showed. The strip right of the cells always
     // shows the live palette.
-    std::vector<TagGrid> viewShownWith = std::vector<TagGrid>(
-        sheetcore::CellColumns * sheetcore::CellRows, TagGrid{.tags = liveTags()});
+    std::deque<HeldTagGrid> viewShownWith;
     // Whether the selection outline is on the view now. A handler that lets events run in its
     // middle (loading a cell) must not toggle an outline that a nested handler already moved.
     bool outlineShown = false;
@@ -228,7 +230,7 @@ struct Canvases {
 // still be taken back. Its indices are the document's UndoBuffer; the picture (never seen) is
 // drawn from them.
 struct UndoSlot {
-    TagGrid shownWith{};
+    HeldTagGrid shownWith;
     bool ready = false;
     sheetcore::Surface picture{sheetcore::CellSize, sheetcore::CellSize};
 };
@@ -255,15 +257,17 @@ enum class ClipState : std::int16_t {
 
 // The clip, the paste built from it and their off-screen pictures.
 struct ClipPaste {
+    explicit ClipPaste(ShownPalettes& palettes);
+
     ClipState state = ClipState::NoClip;
     std::int16_t width = 0;
     std::int16_t height = 0;
     sheetcore::CellBuffer indices{};
-    TagGrid shownWith{};
+    HeldTagGrid shownWith;
     // The clip's palettes when the paste was prepared; the mirrored clip is shown in the
     // palette that was live then.
-    TagGrid preparedShownWith{};
-    PaletteTag mirrorShownWith = LiveTag;
+    HeldTagGrid preparedShownWith;
+    HeldTag mirrorShownWith;
     CanvasPoint pasteOrigin{};
     // The pictures below are drawn from the indices and never seen but for the clip editor's.
     sheetcore::Surface picture{sheetcore::CellSize, sheetcore::CellSize};
@@ -283,7 +287,7 @@ struct ClipPaste {
     std::array<bool, 10> clipLabelYellow{};
     std::int16_t penSlot = 0;
     std::int16_t penIndex = 0;
-    PaletteTag penShownWith = LiveTag;
+    HeldTag penShownWith;
 };
 
 // What the windows show beyond the pictures.
@@ -304,12 +308,13 @@ class EditorState {
     EditorState(const EditorState&) = delete;
     EditorState& operator=(const EditorState&) = delete;
 
+    // First: every holder of tags below registers with it.
+    ShownPalettes shownPalettes;
     Document document;
     Canvases canvases;
     PaletteBarState bar;
     ClipPaste clip;
     UndoSlot undo;
-    ShownPalettes shownPalettes;
     WindowsState windows;
     AnimationPreview animation;
 

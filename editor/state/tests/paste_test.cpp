@@ -1,6 +1,8 @@
 #include "drawingfixture.h"
 #include "pastejobs.h"
 
+#include <algorithm>
+
 using namespace zelkin;
 using namespace zelkin::testing;
 using sheetcore::BlackColour;
@@ -430,6 +432,49 @@ TEST_F(PasteTest, PlacingAgainLeavesNoTraceOfTheFloatingPaste) {
                           state.side(active()).preview.Point(20 + i, 15 + j));
         state.undoLast();
         EXPECT_TRUE(sideAgrees(state, active()));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Another sheet read with another palette leaves a prepared paste showing the colours it showed,
+// in every mode, and after a second sheet as well: the kept palettes it shows are not dropped.
+TEST_F(PasteTest, APreparedPasteKeepsItsColoursWhenAnotherPaletteIsRead) {
+    const PackedColour five = colourOf(5);
+    const PackedColour nine = colourOf(9);
+    sheetcore::Palette other = distinctPalette();
+    for (auto& entry : other)
+        entry.blue = static_cast<std::uint8_t>(255 - entry.blue);
+    const fs::path first = folder / "first.bmp";
+    const fs::path second = folder / "second.bmp";
+    sheetcore::writeSheetFile(first, patternSheet(3), other);
+    std::reverse(other.begin(), other.end());
+    sheetcore::writeSheetFile(second, patternSheet(4), other);
+    state.bar.backIndex = 200;
+    for (auto [seeThrough, mirrored] :
+         {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "see-through " << seeThrough << " mirrored " << mirrored);
+        // Each case cuts its clip afresh in the palette of the template.
+        state.openGivenFile(host, (folder / TemplateName).string());
+        ASSERT_EQ(colourOf(5), five);
+        state.paintPixel(active(), 0, 0, 5);
+        state.paintPixel(active(), 1, 0, 9);
+        cut(0, 0, 1, 0);
+        place(seeThrough, mirrored);
+        const PackedColour left = mirrored ? nine : five;
+        const PackedColour right = mirrored ? five : nine;
+        for (const fs::path& path : {first, second}) {
+            state.openGivenFile(host, path.string());
+            ASSERT_NE(colourOf(5), five);
+            EXPECT_EQ(state.cellColour(active(), 0, 0), left);
+            EXPECT_EQ(state.cellColour(active(), 1, 0), right);
+        }
+        press(0, 0, Right); // committed as shown
+        EXPECT_EQ(state.side(active()).canvas.Point(3, 3), left);
+        EXPECT_EQ(state.side(active()).canvas.Point(9, 3), right);
     }
 }
 
