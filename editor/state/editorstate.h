@@ -227,12 +227,10 @@ struct Canvases {
 };
 
 // The undo slot: a side's figure as it was before the last stroke, and whether that stroke can
-// still be taken back. Its indices are the document's UndoBuffer; the picture (never seen) is
-// drawn from them.
+// still be taken back. Its indices are the document's UndoBuffer.
 struct UndoSlot {
     HeldTagGrid shownWith;
     bool ready = false;
-    sheetcore::Surface picture{sheetcore::CellSize, sheetcore::CellSize};
 };
 
 // The ten slots, the two colour swatches and the colour picker.
@@ -255,7 +253,8 @@ enum class ClipState : std::int16_t {
     PasteDragging = 3
 };
 
-// The clip, the paste built from it and their off-screen pictures.
+// The clip and the paste built from it, as indices and tags: nothing but the clip editor shows
+// them as a picture.
 struct ClipPaste {
     explicit ClipPaste(ShownPalettes& palettes);
 
@@ -269,14 +268,6 @@ struct ClipPaste {
     HeldTagGrid preparedShownWith;
     HeldTag mirrorShownWith;
     CanvasPoint pasteOrigin{};
-    // The pictures below are drawn from the indices and never seen but for the clip editor's.
-    sheetcore::Surface picture{sheetcore::CellSize, sheetcore::CellSize};
-    sheetcore::Surface maskedClip{sheetcore::CellSize, sheetcore::CellSize};
-    sheetcore::Surface mirroredClip{sheetcore::CellSize, sheetcore::CellSize};
-    sheetcore::Surface maskedMirror{sheetcore::CellSize, sheetcore::CellSize};
-    sheetcore::Surface clipMask{sheetcore::CellSize, sheetcore::CellSize};
-    sheetcore::Surface mirrorMask{sheetcore::CellSize, sheetcore::CellSize};
-    sheetcore::Surface composed{sheetcore::CellSize, sheetcore::CellSize};
     // The job and mask grids built by the last preparePaste.
     PasteJobs jobs{};
     // The four option buttons of the paste-mode dialog.

@@ -33,9 +33,6 @@ void EditorState::drawPaste(Side s) {
     const int x = clip.pasteOrigin.x;
     const int y = clip.pasteOrigin.y;
     drawCells(s, x, y, x + clip.width - 1, y + clip.height - 1);
-    // The scratch picture of the last step: the paste over the part of the side it covers.
-    for (const PasteTarget& t : pasteTargets(x, y, clip.width, clip.height))
-        clip.composed.pixelRef(t.i, t.j) = cellColour(s, t.x, t.y);
 }
 
 void EditorState::outlinePaste(Side s) {

@@ -219,7 +219,6 @@ void EditorState::clipCut(const ToolEvent& e) {
             const PaletteTag tag = source.shownWith.at(rect.left + c, rect.top + r);
             clip.indices.at(c, r) = index;
             clip.shownWith.at(c, r) = tag;
-            clip.picture.pixelRef(c, r) = shownColour(tag, index);
         }
     }
     clip.state = ClipState::ClipHeld;

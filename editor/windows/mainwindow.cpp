@@ -88,18 +88,6 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
             button(names::cmdUndo, QStringLiteral("アンドゥ"), {557, 453, 49, 25}, ButtonFont),
             button(names::cmdAnime, QStringLiteral("アニメ"), {606, 453, 50, 25}, ButtonFont),
         });
-    // Scratch pictures lie right of the drawing area, where nobody sees them.
-    ClipPaste& clip = state.clip;
-    const std::pair<const char*, sheetcore::Surface*> scratch[] = {
-        {"picUndo", &state.undo.picture}, {"picClip", &clip.picture},
-        {"picJob1", &clip.maskedClip},    {"picJob2", &clip.mirroredClip},
-        {"picJob3", &clip.maskedMirror},  {"picMsk1", &clip.clipMask},
-        {"picMsk3", &clip.mirrorMask},    {"picWork", &clip.composed}};
-    int y = 0;
-    for (const auto& [name, surface] : scratch) {
-        bar.push_back(picture(QString::fromLatin1(name), *surface, {680, y}));
-        y += 56;
-    }
     toolkit::buildControls(this, bar);
     tabFocusOnly(this);
 

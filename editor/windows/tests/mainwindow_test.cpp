@@ -78,8 +78,6 @@ class MainWindowTest : public QObject {
         row("picBack", {532, 456, 17, 17});
         row("cmdUndo", {557, 453, 49, 25}, QStringLiteral("アンドゥ"));
         row("cmdAnime", {606, 453, 50, 25}, QStringLiteral("アニメ"));
-        row("picUndo", {680, 0, 52, 52});
-        row("picWork", {680, 392, 52, 52});
         row("imgPencilE", {3, 3, 32, 32});
         row("imgPencilS", {3, 3, 32, 32});
     }
@@ -98,6 +96,15 @@ class MainWindowTest : public QObject {
     }
 
     // The captions' font takes no characters from other faces, so each must be in its own.
+    // The undo slot and the clip are held as indices: no picture of them lies off the window.
+    void everyControlLiesInsideTheWindow() {
+        for (const char* name : {"picUndo", "picClip", "picJob1", "picJob2", "picJob3", "picMsk1",
+                                 "picMsk3", "picWork"})
+            QVERIFY2(!form->findChild<QWidget*>(QString::fromLatin1(name)), name);
+        for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(form->rect().contains(child->geometry()), qPrintable(child->objectName()));
+    }
+
     void everyCaptionIsInTheFaceOfItsFont() {
         // The other windows are built on first use; build them so that theirs are seen too.
         windows->picker();
