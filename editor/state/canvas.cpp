@@ -14,13 +14,33 @@ void EditorState::paintPixel(Side s, int c, int r, std::uint8_t index) {
     target.buffer->at(c, r) = index;
     noteCanvasDrawn(s);
     target.shownWith.at(c, r) = LiveTag;
+    drawChanged(s, [&] {
+        ChangedCells one;
+        one.add(c, r);
+        return one;
+    }());
+}
+
+void EditorState::drawChanged(Side s, const ChangedCells& changed) {
+    if (changed.wholeSide) {
+        drawSide(s);
+        return;
+    }
+    if (changed.left != changed.right || changed.top != changed.bottom) {
+        drawCells(s, changed.left, changed.top, changed.right, changed.bottom);
+        return;
+    }
+    const int c = changed.left;
+    const int r = changed.top;
+    CanvasSide& target = side(s);
     // A block with nothing over it, every step of the pencil and the keys, takes its colour
     // straight; with a band, a paste or its outline about, the renderer lays them over it.
     if (canvases.outlineShown || (s == activeSide() && (canvases.bandShown || pastePlaced()))) {
         drawCells(s, c, r, c, r);
         return;
     }
-    const PackedColour colour = entryColour(index);
+    const PackedColour colour =
+        shownPalettes.direct(model().palette)(target.shownWith.at(c, r), target.buffer->at(c, r));
     target.preview.pixelRef(c, r) = colour;
     for (int y = G::blockLeft(r); y <= G::blockRight(r); ++y)
         std::fill_n(&target.canvas.pixelRef(G::blockLeft(c), y), G::Scale - 1, colour);
@@ -61,7 +81,7 @@ void EditorState::drawCells(Side s, int left, int top, int right, int bottom, bo
     PackedColour* const previewPixels = &target.preview.pixelRef(0, 0);
     auto at = [pixels](int x, int y) { return pixels + y * G::Size + x; };
     const PackedColour gridColour =
-        canvas.Enabled ? sheetcore::BlackColour : sheetcore::WhiteColour;
+        s == activeSide() ? sheetcore::BlackColour : sheetcore::WhiteColour;
     // The blocks never cover the grid; only the paste outline does, on and off.
     grid = grid || paste || canvases.outlineShown;
     std::array<PackedColour, G::Cells> row; // the canvas colours of one row of cells
@@ -108,23 +128,6 @@ void EditorState::drawSide(Side s) {
     drawCells(s, 0, 0, G::Cells - 1, G::Cells - 1, true);
 }
 
-void EditorState::drawGrid(sheetcore::Surface& canvas, PackedColour colour) {
-    canvas.DrawStyle = sheetcore::DrawStyleSolid;
-    canvas.DrawMode = sheetcore::DrawModeCopyPen;
-    for (int i = 0; i <= G::Cells; ++i) {
-        canvas.Line(0, G::gridLine(i), G::Size, G::gridLine(i), colour);
-        canvas.Line(G::gridLine(i), 0, G::gridLine(i), G::Size, colour);
-    }
-}
-
-void EditorState::takePalette(const sheetcore::Palette& palette) {
-    if (palette == model().palette)
-        return;
-    // Whatever shows the live palette now keeps showing it as it is, wherever it is held.
-    shownPalettes.keepLive(model().palette);
-    model().palette = palette;
-}
-
 void EditorState::selectTool(int i) {
     if (i < 0 || i >= ToolCount)
         return;
@@ -153,11 +156,11 @@ void EditorState::switchCanvas() {
         drawBand(activeSide());
     canvases.bandShown = false;
     const Side now = otherSide(activeSide());
-    side(otherSide(now)).canvas.Enabled = false;
-    side(now).canvas.Enabled = true;
+    canvases.activate(now);
     // The grids change colour with the roles, and both canvases go back to the solid copy pen.
     for (Side s : BothSides) {
-        drawGrid(side(s).canvas, s == now ? sheetcore::BlackColour : sheetcore::WhiteColour);
+        Canvases::drawGrid(side(s).canvas,
+                           s == now ? sheetcore::BlackColour : sheetcore::WhiteColour);
         side(s).canvas.Refresh();
     }
     // Both markers sit over the cursor and only the active one shows (pencilMarkerShown), so

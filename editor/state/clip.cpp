@@ -31,11 +31,11 @@ void EditorState::openClipEditor() {
     for (int c = 0; c < clip.width; ++c)
         for (int r = 0; r < clip.height; ++r)
             drawClipPixel(*this, c, r);
-    drawGrid(view, sheetcore::BlackColour);
+    Canvases::drawGrid(view, sheetcore::BlackColour);
     view.Refresh();
     for (std::size_t i = 0; i < clip.clipSwatches.size(); ++i) {
         const std::int16_t entry = bar.slotIndex[i];
-        fillSwatch(clip.clipSwatches[i], entryColour(entry));
+        PaletteBarState::fillSwatch(clip.clipSwatches[i], entryColour(entry));
         clip.clipLabelYellow[i] = entry == bar.foreIndex;
         // Of several slots holding the drawing colour the last one becomes the pen.
         if (clip.clipLabelYellow[i]) {

@@ -2,12 +2,6 @@
 
 namespace zelkin {
 
-void EditorState::saveUndo() {
-    const CanvasSide& active = side(activeSide());
-    transferCell(model(), active.toUndo);
-    undo.shownWith = active.shownWith;
-}
-
 bool EditorState::canUndo() const {
     return undo.ready || canvases.strokeState != StrokeState::Idle;
 }
@@ -25,9 +19,8 @@ void EditorState::undoLast() {
     }
     if (canUndo()) {
         // The slot does not know its side: it goes to whichever canvas is active now.
-        transferCell(model(), active.fromUndo);
+        undo.giveBack(*active.buffer, active.shownWith);
         noteCanvasDrawn(s);
-        active.shownWith = undo.shownWith;
         // A band held now is given up with the stroke.
         canvases.bandShown = false;
         canvases.strokeState = StrokeState::Idle;

@@ -539,10 +539,10 @@ TEST_F(StrokeTest, AFigureKeepsTheColoursOfThePaletteItWasDrawnWith) {
 
     state.sheetViewMouseDown(Left, {}, 100, 60); // cell (2, 1)
     state.registerCell();
-    state.hideSelectionOutline();
+    state.document.hideSelectionOutline();
     for (int c = 0; c < 48; ++c)
         EXPECT_EQ(state.document.sheetView.Point(96 + c, 48 + 5), drawn.preview[5 * 48 + c]);
-    state.showSelectionOutline();
+    state.document.showSelectionOutline();
     state.switchCanvas();
     state.loadCell(host);
     EXPECT_EQ(state.side(Side::Sub).preview.pixels(), drawn.preview);

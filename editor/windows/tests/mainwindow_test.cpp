@@ -1,3 +1,4 @@
+#include "artwork.h"
 #include "captions.h"
 #include "editorstate.h"
 #include "editorwindows.h"
@@ -103,6 +104,33 @@ class MainWindowTest : public QObject {
             QVERIFY2(!form->findChild<QWidget*>(QString::fromLatin1(name)), name);
         for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(form->rect().contains(child->geometry()), qPrintable(child->objectName()));
+    }
+
+    // A tool is its row: the row alone gives its button a glyph of its own, a tooltip and a
+    // place inside the window that no other control shares.
+    void everyToolRowHasAGlyphATooltipAndAPlaceOfItsOwn() {
+        const QList<QWidget*> controls = form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (int i = 0; i < ToolCount; ++i) {
+            const ToolRow& row = toolRow(static_cast<CanvasTool>(i));
+            const QString tool = QStringLiteral("tool %1").arg(i);
+            const QImage glyph = artwork::toolButton(row.glyph, false).toImage();
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(artwork::toolButton(toolRow(static_cast<CanvasTool>(j)).glyph, false)
+                                 .toImage() != glyph,
+                         qPrintable(tool));
+            QVERIFY2(row.tooltip != nullptr && *row.tooltip != 0, qPrintable(tool));
+            const QRect place(row.place.x, row.place.y, 25, 25);
+            QVERIFY2(form->rect().contains(place), qPrintable(tool));
+            const QStringList own = {QStringLiteral("imgToolU(%1)").arg(i),
+                                     QStringLiteral("imgToolD(%1)").arg(i)};
+            for (QWidget* control : controls) {
+                if (own.contains(control->objectName()))
+                    QCOMPARE(control->geometry(), place);
+                else
+                    QVERIFY2(!control->geometry().intersects(place),
+                             qPrintable(tool + QStringLiteral(" over ") + control->objectName()));
+            }
+        }
     }
 
     void everyCaptionIsInTheFaceOfItsFont() {
