@@ -14,11 +14,7 @@ void EditorState::paintPixel(Side s, int c, int r, std::uint8_t index) {
     target.buffer->at(c, r) = index;
     noteCanvasDrawn(s);
     target.shownWith.at(c, r) = LiveTag;
-    drawChanged(s, [&] {
-        ChangedCells one;
-        one.add(c, r);
-        return one;
-    }());
+    drawCell(s, c, r);
 }
 
 void EditorState::drawChanged(Side s, const ChangedCells& changed) {
@@ -30,8 +26,10 @@ void EditorState::drawChanged(Side s, const ChangedCells& changed) {
         drawCells(s, changed.left, changed.top, changed.right, changed.bottom);
         return;
     }
-    const int c = changed.left;
-    const int r = changed.top;
+    drawCell(s, changed.left, changed.top);
+}
+
+void EditorState::drawCell(Side s, int c, int r) {
     CanvasSide& target = side(s);
     // A block with nothing over it, every step of the pencil and the keys, takes its colour
     // straight; with a band, a paste or its outline about, the renderer lays them over it.
@@ -80,6 +78,8 @@ void EditorState::drawCells(Side s, int left, int top, int right, int bottom, bo
     PackedColour* const pixels = &canvas.pixelRef(0, 0);
     PackedColour* const previewPixels = &target.preview.pixelRef(0, 0);
     auto at = [pixels](int x, int y) { return pixels + y * G::Size + x; };
+    const sheetcore::CellBuffer& figureIndices = *target.buffer;
+    const TagGrid& figureTags = target.shownWith;
     const PackedColour gridColour =
         s == activeSide() ? sheetcore::BlackColour : sheetcore::WhiteColour;
     // The blocks never cover the grid; only the paste outline does, on and off.
@@ -88,7 +88,7 @@ void EditorState::drawCells(Side s, int left, int top, int right, int bottom, bo
     for (int r = top; r <= bottom; ++r) {
         for (int c = left; c <= right; ++c) {
             // The preview shows the figure alone, the canvas a floating paste over it too.
-            const PackedColour figure = shown(target.shownWith.at(c, r), target.buffer->at(c, r));
+            const PackedColour figure = shown(figureTags.at(c, r), figureIndices.at(c, r));
             previewPixels[r * G::Cells + c] = figure;
             std::uint8_t index = 0;
             PaletteTag tag = LiveTag;

@@ -111,6 +111,8 @@ class EditorState {
     void drawSide(Side s);
     // The cells a tool step changed drawn again.
     void drawChanged(Side s, const ChangedCells& changed);
+    // One cell drawn again, straight onto the pictures where nothing lies over it.
+    void drawCell(Side s, int c, int r);
     void selectTool(int i);
     // The tool changes without a button press (dropper return, paste commit).
     void setToolQuietly(CanvasTool tool);

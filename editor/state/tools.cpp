@@ -61,12 +61,17 @@ void paintBandCells(ToolContext& ctx, const ToolEvent& e, CellsOfBand cells) {
     // The undo slot is filled only now, so an abandoned press leaves it as it was.
     ctx.saveUndo();
     const std::uint8_t index = ctx.indexFor(e.button);
+    // Held in locals: the byte stores into the figure could otherwise alias the context.
+    sheetcore::CellBuffer& figure = ctx.figure;
+    TagGrid& tags = ctx.tags;
+    ChangedCells changed;
     for (const CellPoint cell : cells(ends)) {
-        ctx.figure.at(cell.column, cell.row) = index;
-        ctx.tags.at(cell.column, cell.row) = LiveTag;
-        ctx.changed.add(cell.column, cell.row);
+        figure.at(cell.column, cell.row) = index;
+        tags.at(cell.column, cell.row) = LiveTag;
+        changed.add(cell.column, cell.row);
     }
-    if (ctx.changed.right >= 0)
+    ctx.changed = changed;
+    if (changed.right >= 0)
         ctx.drawnOn = true;
     ctx.undo.ready = true;
 }
