@@ -94,7 +94,7 @@ BENCHMARK(BM_WholeCanvasRepaint)->Unit(benchmark::kMicrosecond);
 void BM_InitPaletteBar(benchmark::State& bench) {
     StartedEditor editor;
     for (auto _ : bench) {
-        editor.state.initPaletteBar();
+        editor.state.bar.init(editor.state.model().palette);
         benchmark::DoNotOptimize(editor.state.bar.slotIndex.data());
     }
 }

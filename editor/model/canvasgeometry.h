@@ -19,6 +19,13 @@ struct PixelCell {
     friend constexpr bool operator==(const PixelCell&, const PixelCell&) = default;
 };
 
+// A point held in 16 bits: a band end in canvas pixels, or a paste's origin in sheet pixels.
+struct CanvasPoint {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    friend constexpr bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
+};
+
 struct CanvasGeometry {
     static constexpr int Cells = sheetcore::CellSize; // sheet pixels each way
     static constexpr int Scale = 6;              // canvas pixels per sheet pixel, grid included

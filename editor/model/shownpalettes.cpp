@@ -59,4 +59,28 @@ std::vector<PaletteTag> ShownPalettes::compact(const std::vector<bool>& used) {
     return remap;
 }
 
+void ShownPalettes::keepLive(const sheetcore::Palette& live) {
+    const PaletteTag kept = keep(live);
+    for (std::span<PaletteTag> block : holders_)
+        std::replace(block.begin(), block.end(), LiveTag, kept);
+    std::vector<bool> used(tagCount(), false);
+    for (std::span<PaletteTag> block : holders_)
+        for (PaletteTag tag : block)
+            used[tag] = true;
+    const std::vector<PaletteTag> remap = compact(used);
+    for (std::span<PaletteTag> block : holders_)
+        for (PaletteTag& tag : block)
+            tag = remap[tag];
+}
+
+TagHolder::TagHolder(ShownPalettes& palettes, std::span<PaletteTag> tags)
+    : palettes_(palettes), first_(tags.data()) {
+    palettes_.holders_.push_back(tags);
+}
+
+TagHolder::~TagHolder() {
+    std::erase_if(palettes_.holders_,
+                  [this](std::span<PaletteTag> block) { return block.data() == first_; });
+}
+
 } // namespace zelkin

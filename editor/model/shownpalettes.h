@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace zelkin {
@@ -55,10 +56,17 @@ struct ShownLookup {
     }
 };
 
-// The palettes behind the tags other than UntouchedTag and LiveTag, each kept as it was.
+// The palettes behind the tags other than UntouchedTag and LiveTag, each kept as it was, and
+// the tags that name them. Every holder of tags registers itself here while it lives, so that
+// a change of the live palette reaches each one and none can be left out by hand.
 class ShownPalettes {
   public:
     using Colours = PaletteColours;
+
+    ShownPalettes() = default;
+    // Holders know where their palettes are: a copy would leave them behind.
+    ShownPalettes(const ShownPalettes&) = delete;
+    ShownPalettes& operator=(const ShownPalettes&) = delete;
 
     // The lookup with the live palette as it is now.
     ShownLookup lookup(const sheetcore::Palette& live) const;
@@ -79,14 +87,72 @@ class ShownPalettes {
     std::vector<PaletteTag> compact(const std::vector<bool>& used);
     // The number of tags in use that compact may renumber.
     std::size_t tagCount() const { return kept_.size() + 2; }
+    // The live palette gives way to another: every held tag that shows it keeps showing it as
+    // it is now, and kept palettes that no held tag shows any more are dropped.
+    void keepLive(const sheetcore::Palette& live);
+    // The number of blocks of tags registered now.
+    std::size_t holderCount() const { return holders_.size(); }
 
   private:
+    friend class TagHolder;
     PaletteTag add(const Colours& colours);
+    std::vector<std::span<PaletteTag>> holders_;
     std::vector<Colours> kept_; // tag t is kept_[t - 2]
     // The live palette's colours packed, for as long as the palette stays as it was.
     mutable sheetcore::Palette livePalette_{};
     mutable Colours liveColours_{};
     mutable bool liveKnown_ = false;
+};
+
+// Registers a block of tags with the palettes they name for as long as it lives. Neither copied
+// nor moved: the registration points at the block where it stands.
+class TagHolder {
+  public:
+    TagHolder(const TagHolder&) = delete;
+    TagHolder& operator=(const TagHolder&) = delete;
+
+  protected:
+    TagHolder(ShownPalettes& palettes, std::span<PaletteTag> tags);
+    ~TagHolder();
+
+  private:
+    ShownPalettes& palettes_;
+    PaletteTag* first_;
+};
+
+// A cell's tags held by a part of the editor; it reads and is assigned as a TagGrid.
+class HeldTagGrid : public TagGrid, private TagHolder {
+  public:
+    explicit HeldTagGrid(ShownPalettes& palettes, PaletteTag tag = UntouchedTag)
+        : TagGrid{}, TagHolder(palettes, tags) {
+        fill(tag);
+    }
+    HeldTagGrid& operator=(const TagGrid& other) {
+        tags = other.tags;
+        return *this;
+    }
+    HeldTagGrid& operator=(const HeldTagGrid& other) {
+        tags = other.tags;
+        return *this;
+    }
+};
+
+// One tag held by a part of the editor, read and assigned as a PaletteTag.
+class HeldTag : private TagHolder {
+  public:
+    HeldTag(ShownPalettes& palettes, PaletteTag tag) : TagHolder(palettes, {&tag_, 1}), tag_(tag) {}
+    HeldTag& operator=(PaletteTag tag) {
+        tag_ = tag;
+        return *this;
+    }
+    HeldTag& operator=(const HeldTag& other) {
+        tag_ = other.tag_;
+        return *this;
+    }
+    operator PaletteTag() const { return tag_; }
+
+  private:
+    PaletteTag tag_;
 };
 
 } // namespace zelkin

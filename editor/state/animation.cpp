@@ -4,9 +4,9 @@ namespace zelkin {
 
 void EditorState::openAnimation() {
     // The strip is taken without the selection outline; the sheet view gets it back at once.
-    drawSelectionOutline();
+    document.drawSelectionOutline();
     animation.open(document.sheetView);
-    drawSelectionOutline();
+    document.drawSelectionOutline();
     // The window is modal: the main window waits until "戻る" closes it.
 }
 

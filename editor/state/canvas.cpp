@@ -14,13 +14,31 @@ void EditorState::paintPixel(Side s, int c, int r, std::uint8_t index) {
     target.buffer->at(c, r) = index;
     noteCanvasDrawn(s);
     target.shownWith.at(c, r) = LiveTag;
+    drawCell(s, c, r);
+}
+
+void EditorState::drawChanged(Side s, const ChangedCells& changed) {
+    if (changed.wholeSide) {
+        drawSide(s);
+        return;
+    }
+    if (changed.left != changed.right || changed.top != changed.bottom) {
+        drawCells(s, changed.left, changed.top, changed.right, changed.bottom);
+        return;
+    }
+    drawCell(s, changed.left, changed.top);
+}
+
+void EditorState::drawCell(Side s, int c, int r) {
+    CanvasSide& target = side(s);
     // A block with nothing over it, every step of the pencil and the keys, takes its colour
     // straight; with a band, a paste or its outline about, the renderer lays them over it.
     if (canvases.outlineShown || (s == activeSide() && (canvases.bandShown || pastePlaced()))) {
         drawCells(s, c, r, c, r);
         return;
     }
-    const PackedColour colour = entryColour(index);
+    const PackedColour colour =
+        shownPalettes.direct(model().palette)(target.shownWith.at(c, r), target.buffer->at(c, r));
     target.preview.pixelRef(c, r) = colour;
     for (int y = G::blockLeft(r); y <= G::blockRight(r); ++y)
         std::fill_n(&target.canvas.pixelRef(G::blockLeft(c), y), G::Scale - 1, colour);
@@ -60,15 +78,17 @@ void EditorState::drawCells(Side s, int left, int top, int right, int bottom, bo
     PackedColour* const pixels = &canvas.pixelRef(0, 0);
     PackedColour* const previewPixels = &target.preview.pixelRef(0, 0);
     auto at = [pixels](int x, int y) { return pixels + y * G::Size + x; };
+    const sheetcore::CellBuffer& figureIndices = *target.buffer;
+    const TagGrid& figureTags = target.shownWith;
     const PackedColour gridColour =
-        canvas.Enabled ? sheetcore::BlackColour : sheetcore::WhiteColour;
+        s == activeSide() ? sheetcore::BlackColour : sheetcore::WhiteColour;
     // The blocks never cover the grid; only the paste outline does, on and off.
     grid = grid || paste || canvases.outlineShown;
     std::array<PackedColour, G::Cells> row; // the canvas colours of one row of cells
     for (int r = top; r <= bottom; ++r) {
         for (int c = left; c <= right; ++c) {
             // The preview shows the figure alone, the canvas a floating paste over it too.
-            const PackedColour figure = shown(target.shownWith.at(c, r), target.buffer->at(c, r));
+            const PackedColour figure = shown(figureTags.at(c, r), figureIndices.at(c, r));
             previewPixels[r * G::Cells + c] = figure;
             std::uint8_t index = 0;
             PaletteTag tag = LiveTag;
@@ -108,45 +128,6 @@ void EditorState::drawSide(Side s) {
     drawCells(s, 0, 0, G::Cells - 1, G::Cells - 1, true);
 }
 
-void EditorState::drawGrid(sheetcore::Surface& canvas, PackedColour colour) {
-    canvas.DrawStyle = sheetcore::DrawStyleSolid;
-    canvas.DrawMode = sheetcore::DrawModeCopyPen;
-    for (int i = 0; i <= G::Cells; ++i) {
-        canvas.Line(0, G::gridLine(i), G::Size, G::gridLine(i), colour);
-        canvas.Line(G::gridLine(i), 0, G::gridLine(i), G::Size, colour);
-    }
-}
-
-void EditorState::takePalette(const sheetcore::Palette& palette) {
-    if (palette == model().palette)
-        return;
-    // Whatever shows the live palette now keeps showing it as it is, and kept palettes that
-    // nothing shows any more are dropped.
-    const PaletteTag kept = shownPalettes.keep(model().palette);
-    std::vector<TagGrid*> grids{&side(Side::Edit).shownWith, &side(Side::Sub).shownWith,
-                                &undo.shownWith, &clip.shownWith};
-    std::vector<PaletteTag*> singles{&clip.mirrorShownWith, &clip.penShownWith};
-    auto each = [&](auto visit) {
-        for (TagGrid* grid : grids)
-            for (PaletteTag& tag : grid->tags)
-                visit(tag);
-        for (PaletteTag* tag : singles)
-            visit(*tag);
-        for (TagGrid& grid : document.viewShownWith)
-            for (PaletteTag& tag : grid.tags)
-                visit(tag);
-    };
-    each([&](PaletteTag& tag) {
-        if (tag == LiveTag)
-            tag = kept;
-    });
-    std::vector<bool> used(shownPalettes.tagCount(), false);
-    each([&](PaletteTag& tag) { used[tag] = true; });
-    const std::vector<PaletteTag> remap = shownPalettes.compact(used);
-    each([&](PaletteTag& tag) { tag = remap[tag]; });
-    model().palette = palette;
-}
-
 void EditorState::selectTool(int i) {
     if (i < 0 || i >= ToolCount)
         return;
@@ -175,11 +156,11 @@ void EditorState::switchCanvas() {
         drawBand(activeSide());
     canvases.bandShown = false;
     const Side now = otherSide(activeSide());
-    side(otherSide(now)).canvas.Enabled = false;
-    side(now).canvas.Enabled = true;
+    canvases.activate(now);
     // The grids change colour with the roles, and both canvases go back to the solid copy pen.
     for (Side s : BothSides) {
-        drawGrid(side(s).canvas, s == now ? sheetcore::BlackColour : sheetcore::WhiteColour);
+        Canvases::drawGrid(side(s).canvas,
+                           s == now ? sheetcore::BlackColour : sheetcore::WhiteColour);
         side(s).canvas.Refresh();
     }
     // Both markers sit over the cursor and only the active one shows (pencilMarkerShown), so

@@ -9,12 +9,11 @@ namespace {
 
 using G = CanvasGeometry;
 
-// One pixel of the clip drawn again on its pictures from its index.
+// One pixel of the clip drawn again on the clip editor's view from its index.
 void drawClipPixel(EditorState& state, int c, int r) {
     ClipPaste& clip = state.clip;
     const sheetcore::PackedColour colour =
         state.shownColour(clip.shownWith.at(c, r), clip.indices.at(c, r));
-    clip.picture.pixelRef(c, r) = colour;
     for (int y = G::blockLeft(r); y <= G::blockRight(r); ++y)
         for (int x = G::blockLeft(c); x <= G::blockRight(c); ++x)
             clip.clipView.pixelRef(x, y) = colour;
@@ -32,11 +31,11 @@ void EditorState::openClipEditor() {
     for (int c = 0; c < clip.width; ++c)
         for (int r = 0; r < clip.height; ++r)
             drawClipPixel(*this, c, r);
-    drawGrid(view, sheetcore::BlackColour);
+    Canvases::drawGrid(view, sheetcore::BlackColour);
     view.Refresh();
     for (std::size_t i = 0; i < clip.clipSwatches.size(); ++i) {
         const std::int16_t entry = bar.slotIndex[i];
-        fillSwatch(clip.clipSwatches[i], entryColour(entry));
+        PaletteBarState::fillSwatch(clip.clipSwatches[i], entryColour(entry));
         clip.clipLabelYellow[i] = entry == bar.foreIndex;
         // Of several slots holding the drawing colour the last one becomes the pen.
         if (clip.clipLabelYellow[i]) {
@@ -120,27 +119,6 @@ void EditorState::preparePaste() {
         black, white, clip.jobs);
     clip.preparedShownWith = clip.shownWith;
     clip.mirrorShownWith = LiveTag;
-
-    // The scratch pictures of the jobs and masks, never seen.
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) {
-            const bool through1 = clip.jobs.seeThrough1[gridIndex(x, y)];
-            const bool through3 = clip.jobs.seeThrough3[gridIndex(x, y)];
-            const sheetcore::PackedColour mirrored = entryColour(clip.jobs.job2.at(x, y));
-            clip.maskedClip.pixelRef(x, y) =
-                through1 ? sheetcore::BlackColour
-                         : shownColour(clip.shownWith.at(x, y), clip.indices.at(x, y));
-            clip.clipMask.pixelRef(x, y) =
-                through1 ? sheetcore::WhiteColour : sheetcore::BlackColour;
-            clip.mirroredClip.pixelRef(x, y) = mirrored;
-            clip.maskedMirror.pixelRef(x, y) = through3 ? sheetcore::BlackColour : mirrored;
-            clip.mirrorMask.pixelRef(x, y) =
-                through3 ? sheetcore::WhiteColour : sheetcore::BlackColour;
-        }
-    }
-    for (sheetcore::Surface* picture : {&clip.maskedClip, &clip.mirroredClip, &clip.maskedMirror,
-                                        &clip.clipMask, &clip.mirrorMask})
-        picture->Refresh();
 
     clip.pasteOrigin = {0, 0};
     drawPaste(s);

@@ -61,9 +61,9 @@ void EditorState::sheetViewKeyDown(toolkit::Host& host, int keyCode, Modifiers /
             static_cast<std::int16_t>(
                 std::clamp(now.column + step.columns, 0, sheetcore::CellColumns - 1)),
             static_cast<std::int16_t>(std::clamp(now.row + step.rows, 0, sheetcore::CellRows - 1))};
-        hideSelectionOutline();
+        document.hideSelectionOutline();
         model().selectedCell = next;
-        showSelectionOutline();
+        document.showSelectionOutline();
         // The focus stays here, so that the next arrow moves on from the new cell.
         return;
     }

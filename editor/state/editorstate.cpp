@@ -8,41 +8,9 @@
 
 namespace zelkin {
 
-namespace {
-
-std::array<sheetcore::Surface, 10> makeSwatches() {
-    return {sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13},
-            sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13},
-            sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13},
-            sheetcore::Surface{13, 13}};
-}
-
-} // namespace
-
 EditorState::EditorState()
-    : canvases{.sides = {{
-                   {.buffer = &document.model.editBuffer,
-                    .fromSheet = SheetToEdit,
-                    .toSheet = EditToSheet,
-                    .toUndo = EditToUndo,
-                    .fromUndo = UndoToEdit,
-                    .canvasName = names::picEdit,
-                    .previewName = names::picReal,
-                    .markerName = names::imgPencilE},
-                   {.buffer = &document.model.subBuffer,
-                    .fromSheet = SheetToSub,
-                    .toSheet = SubToSheet,
-                    .toUndo = SubToUndo,
-                    .fromUndo = UndoToSub,
-                    .canvasName = names::picSubs,
-                    .previewName = names::picAuxs,
-                    .markerName = names::imgPencilS},
-               }}},
-      bar{.swatches = makeSwatches()}, clip{.clipSwatches = makeSwatches()} {}
-
-void EditorState::setCaption() {
-    document.caption = document.captionBase + "FILE : " + document.currentFileName;
-}
+    : document(shownPalettes), canvases(shownPalettes, document.model), clip(shownPalettes),
+      undo(shownPalettes, document.model.undoBuffer) {}
 
 void EditorState::focusActiveCanvas() {
     windows.requestFocus(side(activeSide()).canvasName);
@@ -73,7 +41,7 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
     const std::string templatePath = document.appFolder + TemplateName;
     try {
         toolkit::readTemplate(host, templatePath, model().sheet, model().palette);
-        drawSheetView();
+        document.drawSheetView();
     } catch (const std::exception& e) {
         host.message(
             toolkit::failureMessage(std::string("テンプレートの ") + TemplateName +
@@ -84,15 +52,14 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
     }
 
     document.currentFileName = TemplateName;
-    setCaption();
+    document.setCaption();
 
     // The selection outline is drawn and removed by drawing the same box in xor mode.
     document.sheetView.DrawMode = sheetcore::DrawModeXorPen;
-    showSelectionOutline();
+    document.showSelectionOutline();
 
     // A black grid marks the active canvas, a white one the inactive.
-    side(Side::Edit).canvas.Enabled = true;
-    side(Side::Sub).canvas.Enabled = false;
+    canvases.activate(Side::Edit);
     for (Side s : BothSides) {
         side(s).buffer->fill(UntouchedIndex);
         side(s).shownWith.fill(UntouchedTag);
@@ -101,7 +68,7 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
 
     windows.mainVisible = true;
 
-    initPaletteBar();
+    bar.init(model().palette);
 
     focusActiveCanvas();
     return true;

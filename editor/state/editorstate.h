@@ -1,12 +1,20 @@
 #pragma once
 
-// Everything the editor holds for its whole run, surfaces included, and one method per event
-// of its windows. The windows forward their events here and then show what this state says;
-// no widget code lives here, so every handler runs in tests against a scripted host.
+// The editor: it owns its parts and routes the events of its windows to them. The windows
+// forward their events here and then show what the parts say; no widget code lives here, so
+// every handler runs in tests against a scripted host.
 //
-// The state is grouped by concern, and the handlers live in one file per concern:
-//   editorstate.cpp  start-up, focus, caption
-//   canvas.cpp       the two canvas sides: paintPixel, drawing the pictures, tools, switch
+// The parts, each with its own header:
+//   document.h    the sheet, its palette, the sheet view, the file and the caption
+//   canvases.h    the two canvas sides, which one is active, and the tools' shared state
+//   tools.h       the tools as rows of free functions over a ToolContext
+//   palettebar.h  the ten slots, the two colours and the picker
+//   clippaste.h   the clip, the clip editor and the placed paste
+//   undoslot.h    the undo slot
+//   animationpreview.h (model)  the animation preview
+// The handlers that span parts live in one file per concern:
+//   editorstate.cpp  start-up, focus
+//   canvas.cpp       drawing the canvas pictures, tools, switch
 //   strokes.cpp      mouse presses, moves and releases on a canvas
 //   keyboard.cpp     keys on a canvas
 //   controlkeys.cpp  keys on the sheet view, the palette slots and the picker
@@ -19,10 +27,12 @@
 //   animation.cpp    the animation preview
 
 #include "animationpreview.h"
+#include "canvases.h"
 #include "canvasgeometry.h"
-#include "drawcells.h"
-#include "geometry.h"
-#include "pastejobs.h"
+#include "clippaste.h"
+#include "document.h"
+#include "names.h"
+#include "palettebar.h"
 #include "sheetcore/sheet.h"
 #include "sheetcore/surface.h"
 #include "sheetmodel.h"
@@ -31,260 +41,15 @@
 #include "toolkit/host.h"
 #include "toolkit/input.h"
 #include "toolkit/texts.h"
+#include "tools.h"
+#include "undoslot.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 
 namespace zelkin {
 
-using toolkit::Modifiers;
-using toolkit::MouseButton;
-
-inline constexpr const char* CaptionBaseText =
-    "ＯＭＢＲＥＬＴ用キャラクターエディタ       "; // the title and seven spaces
 using toolkit::TemplateName;
-
-// Object names of the windows and their controls; the handlers ask for the focus by them.
-// Controls in rows (swatches(k), lblPalette(k), imgToolU(i), imgToolD(i)) add their index.
-namespace names {
-inline constexpr const char* Form1 = "Form1";
-inline constexpr const char* Form2 = "Form2";
-inline constexpr const char* Form3 = "Form3";
-inline constexpr const char* Form4 = "Form4";
-inline constexpr const char* Form5 = "Form5";
-inline constexpr const char* cmdNew = "cmdNew";
-inline constexpr const char* cmdLoad = "cmdLoad";
-inline constexpr const char* cmdOverw = "cmdOverw";
-inline constexpr const char* cmdSave = "cmdSave";
-inline constexpr const char* cmdExit = "cmdExit";
-inline constexpr const char* picMain = "picMain";
-inline constexpr const char* picEdit = "picEdit";
-inline constexpr const char* picSubs = "picSubs";
-inline constexpr const char* picReal = "picReal";
-inline constexpr const char* picAuxs = "picAuxs";
-inline constexpr const char* imgPencilE = "imgPencilE";
-inline constexpr const char* imgPencilS = "imgPencilS";
-inline constexpr const char* imgReg = "imgReg";
-inline constexpr const char* imgEdit = "imgEdit";
-inline constexpr const char* imgChg = "imgChg";
-inline constexpr const char* imgToolU = "imgToolU";
-inline constexpr const char* imgToolD = "imgToolD";
-inline constexpr const char* cmdCopy = "cmdCopy";
-inline constexpr const char* cmdClip = "cmdClip";
-inline constexpr const char* lblPalette = "lblPalette";
-inline constexpr const char* picPalette = "picPalette";
-inline constexpr const char* Label1 = "Label1";
-inline constexpr const char* picFore = "picFore";
-inline constexpr const char* Label2 = "Label2";
-inline constexpr const char* picBack = "picBack";
-inline constexpr const char* cmdUndo = "cmdUndo";
-inline constexpr const char* cmdAnime = "cmdAnime";
-inline constexpr const char* picCol = "picCol";
-inline constexpr const char* cmdReturn = "cmdReturn";
-inline constexpr const char* frmClip = "frmClip";
-inline constexpr const char* optOverWrite = "optOverWrite";
-inline constexpr const char* optSeeThrough = "optSeeThrough";
-inline constexpr const char* Frame1 = "Frame1";
-inline constexpr const char* optUpRight = "optUpRight";
-inline constexpr const char* optSideAlt = "optSideAlt";
-inline constexpr const char* cmdOK = "cmdOK";
-inline constexpr const char* cmdCancel = "cmdCancel";
-inline constexpr const char* picClip = "picClip"; // the main window's clip picture and Form5's view
-inline constexpr const char* picSelect = "picSelect";
-inline constexpr const char* picSelected = "picSelected";
-inline constexpr const char* Image1 = "Image1";
-inline constexpr const char* picShow = "picShow";
-inline constexpr const char* cmdMove = "cmdMove";
-} // namespace names
-
-// What a fresh canvas buffer holds while its pictures show TransparentColour.
-inline constexpr std::uint8_t UntouchedIndex = 31;
-
-// The two canvases: picEdit with picReal and EditBuffer, picSubs with picAuxs and SubBuffer.
-enum class Side { Edit = 0, Sub = 1 };
-inline constexpr std::array<Side, 2> BothSides{Side::Edit, Side::Sub};
-constexpr Side otherSide(Side side) {
-    return side == Side::Edit ? Side::Sub : Side::Edit;
-}
-
-enum class CanvasTool : std::int16_t {
-    PencilTool = 0,
-    FillTool = 1,
-    LineTool = 2,
-    FilledBoxTool = 3,
-    DropperTool = 4,
-    ClipSelectTool = 5,
-};
-inline constexpr int ToolCount = 6;
-
-enum class StrokeState : std::int16_t {
-    Idle = 0,
-    DraggingLine = 1,
-    DraggingBox = 2,
-    DraggingClip = 3,
-};
-
-// The picture on a tool's button.
-enum class ToolGlyph { Pencil, PaintPot, Line, Box, Dropper, DashedBox };
-// Whose colour a step paints with: the button of the press or of the event itself.
-enum class ColourButton { Pressed, Released };
-// The rubber band shown while a press is held.
-enum class BandShape { None, Line, Box };
-
-class EditorState;
-
-// One mouse event on a canvas as a tool step sees it: where, and the button whose colour counts.
-struct ToolEvent {
-    Side side;
-    MouseButton button;
-    PixelCell at;
-};
-using ToolStep = void (EditorState::*)(const ToolEvent&);
-
-// A tool as the program runs it: what its press, move and release do (no step: nothing),
-// whose colour counts, whether the tool before it comes back after one press, the band it
-// shows while held, and its button's picture. The rows stand in CanvasTool order.
-struct ToolRow {
-    ToolStep press;
-    ToolStep move;
-    ToolStep release;
-    ColourButton colourFrom;
-    bool oneShot;
-    StrokeState dragState; // while a band is held; Idle for tools without one
-    BandShape band;
-    ToolGlyph glyph;
-};
-const ToolRow& toolRow(CanvasTool tool);
-
-struct CanvasPoint {
-    std::int16_t x = 0;
-    std::int16_t y = 0;
-    friend constexpr bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
-};
-
-// Everything that differs between the two canvases, as data. The figure is the buffer's indices
-// with the palette each pixel is shown in; the canvas and the preview are pictures drawn from
-// them (and from the overlays of Canvases) by canvas.cpp alone.
-struct CanvasSide {
-    sheetcore::Surface canvas{CanvasGeometry::Size, CanvasGeometry::Size};
-    sheetcore::Surface preview{sheetcore::CellSize, sheetcore::CellSize};
-    sheetcore::CellBuffer* buffer = nullptr;
-    TagGrid shownWith{};
-    TransferKind fromSheet;
-    TransferKind toSheet;
-    TransferKind toUndo;
-    TransferKind fromUndo;
-    const char* canvasName;
-    const char* previewName;
-    const char* markerName;
-};
-
-// The sheet being edited and where it lives on disk.
-struct Document {
-    // Sheet, Palette, SelectedCell, EditBuffer, SubBuffer and UndoBuffer.
-    SheetModel model;
-    // The sheet view, drawn from the sheet; it keeps xor mode for the whole run, in which the
-    // selection outline is drawn over it.
-    sheetcore::Surface sheetView{sheetcore::SheetWidth, sheetcore::SheetHeight};
-    // The palette each pixel of a cell of the view is shown in, cell by cell (row by row): a
-    // registered cell keeps the colours its canvas showed. The strip right of the cells always
-    // shows the live palette.
-    std::vector<TagGrid> viewShownWith = std::vector<TagGrid>(
-        sheetcore::CellColumns * sheetcore::CellRows, TagGrid{.tags = liveTags()});
-    // Whether the selection outline is on the view now. A handler that lets events run in its
-    // middle (loading a cell) must not toggle an outline that a nested handler already moved.
-    bool outlineShown = false;
-    std::string appFolder;
-    std::string currentFolder;
-    std::string currentFileName;
-    std::string captionBase;
-    std::string caption; // the main window's caption as it stands
-    // A cell was registered since the sheet was last created, loaded or saved.
-    bool sheetModified = false;
-};
-
-// The two canvas sides and the state the canvas tools share.
-struct Canvases {
-    std::array<CanvasSide, 2> sides;
-    CanvasTool currentTool = CanvasTool::PencilTool;
-    CanvasTool previousTool = CanvasTool::PencilTool;
-    bool pencilMarkerShown = false;
-    std::int16_t cursorColumn = 0;
-    std::int16_t cursorRow = 0;
-    StrokeState strokeState = StrokeState::Idle;
-    CanvasPoint bandStart{};
-    CanvasPoint bandEnd{};
-    MouseButton pressedButton = MouseButton::None; // the button of the press a band is held with
-    // Each side drawn on since a cell was last loaded onto it or registered from it, or since a
-    // sheet was last created or loaded; by Side.
-    std::array<bool, 2> drawnOn{};
-    // Whether a band is on the active canvas's picture now, and a paste outline.
-    bool bandShown = false;
-    bool outlineShown = false;
-};
-
-// The undo slot: a side's figure as it was before the last stroke, and whether that stroke can
-// still be taken back. Its indices are the document's UndoBuffer; the picture (never seen) is
-// drawn from them.
-struct UndoSlot {
-    TagGrid shownWith{};
-    bool ready = false;
-    sheetcore::Surface picture{sheetcore::CellSize, sheetcore::CellSize};
-};
-
-// The ten slots, the two colour swatches and the colour picker.
-struct PaletteBarState {
-    std::array<std::int16_t, 10> slotIndex{};
-    std::int16_t foreIndex = 0;
-    std::int16_t backIndex = 0;
-    std::int16_t pickerSlot = 0;
-    std::int16_t pickerCursor = 0; // the entry the picker's keys stand on
-    std::array<sheetcore::Surface, 10> swatches;
-    sheetcore::Surface foreSwatch{13, 13};
-    sheetcore::Surface backSwatch{13, 13};
-    sheetcore::Surface pickerGrid{257, 257, sheetcore::BlackColour}; // the picker's 16 x 16 grid
-};
-
-enum class ClipState : std::int16_t {
-    NoClip = 0,
-    ClipHeld = 1,
-    PastePlaced = 2,
-    PasteDragging = 3
-};
-
-// The clip, the paste built from it and their off-screen pictures.
-struct ClipPaste {
-    ClipState state = ClipState::NoClip;
-    std::int16_t width = 0;
-    std::int16_t height = 0;
-    sheetcore::CellBuffer indices{};
-    TagGrid shownWith{};
-    // The clip's palettes when the paste was prepared; the mirrored clip is shown in the
-    // palette that was live then.
-    TagGrid preparedShownWith{};
-    PaletteTag mirrorShownWith = LiveTag;
-    CanvasPoint pasteOrigin{};
-    // The pictures below are drawn from the indices and never seen but for the clip editor's.
-    sheetcore::Surface picture{sheetcore::CellSize, sheetcore::CellSize};
-    sheetcore::Surface maskedClip{sheetcore::CellSize, sheetcore::CellSize};
-    sheetcore::Surface mirroredClip{sheetcore::CellSize, sheetcore::CellSize};
-    sheetcore::Surface maskedMirror{sheetcore::CellSize, sheetcore::CellSize};
-    sheetcore::Surface clipMask{sheetcore::CellSize, sheetcore::CellSize};
-    sheetcore::Surface mirrorMask{sheetcore::CellSize, sheetcore::CellSize};
-    sheetcore::Surface composed{sheetcore::CellSize, sheetcore::CellSize};
-    // The job and mask grids built by the last preparePaste.
-    PasteJobs jobs{};
-    // The four option buttons of the paste-mode dialog.
-    PasteModeChoice mode{};
-    // The clip editor: its enlarged view, its own bar and pen.
-    sheetcore::Surface clipView{CanvasGeometry::Size, CanvasGeometry::Size, sheetcore::GreyColour};
-    std::array<sheetcore::Surface, 10> clipSwatches;
-    std::array<bool, 10> clipLabelYellow{};
-    std::int16_t penSlot = 0;
-    std::int16_t penIndex = 0;
-    PaletteTag penShownWith = LiveTag;
-};
 
 // What the windows show beyond the pictures.
 struct WindowsState {
@@ -304,21 +69,21 @@ class EditorState {
     EditorState(const EditorState&) = delete;
     EditorState& operator=(const EditorState&) = delete;
 
+    // First: every holder of tags below registers with it.
+    ShownPalettes shownPalettes;
     Document document;
     Canvases canvases;
     PaletteBarState bar;
     ClipPaste clip;
     UndoSlot undo;
-    ShownPalettes shownPalettes;
     WindowsState windows;
     AnimationPreview animation;
 
     SheetModel& model() { return document.model; }
     const SheetModel& model() const { return document.model; }
-    CanvasSide& side(Side s) { return canvases.sides[static_cast<std::size_t>(s)]; }
-    const CanvasSide& side(Side s) const { return canvases.sides[static_cast<std::size_t>(s)]; }
-    // The enabled canvas; exactly one of the two is.
-    Side activeSide() const { return side(Side::Edit).canvas.Enabled ? Side::Edit : Side::Sub; }
+    CanvasSide& side(Side s) { return canvases.side(s); }
+    const CanvasSide& side(Side s) const { return canvases.side(s); }
+    Side activeSide() const { return canvases.activeSide(); }
 
     // --- editorstate.cpp ---
     // Program start. False means the program ends (with a non-zero status); nothing is written.
@@ -328,7 +93,6 @@ class EditorState {
     bool startUp(toolkit::Host& host, bool alreadyRunning, const std::string& programFolder,
                  const std::string& startFolder);
     void focusActiveCanvas();
-    void setCaption();
 
     // --- canvas.cpp ---
     // One pixel of a side's figure, shown in the live palette; its pictures follow.
@@ -345,10 +109,10 @@ class EditorState {
     // have covered them, or when asked.
     void drawCells(Side s, int left, int top, int right, int bottom, bool grid = false);
     void drawSide(Side s);
-    // A grid across the whole of a canvas-sized picture, both ways, with the solid copy pen.
-    static void drawGrid(sheetcore::Surface& canvas, sheetcore::PackedColour colour);
-    // The palette being edited changes: what is shown in the old one keeps its colours.
-    void takePalette(const sheetcore::Palette& palette);
+    // The cells a tool step changed drawn again.
+    void drawChanged(Side s, const ChangedCells& changed);
+    // One cell drawn again, straight onto the pictures where nothing lies over it.
+    void drawCell(Side s, int c, int r);
     void selectTool(int i);
     // The tool changes without a button press (dropper return, paste commit).
     void setToolQuietly(CanvasTool tool);
@@ -363,21 +127,12 @@ class EditorState {
                        int y);
     // A move or a release: the drag of a placed paste, or the step of the band held now.
     void heldStep(Side s, MouseButton button, int x, int y, bool release);
-    // foreIndex for the left button, backIndex for the right, index 0 for any other.
-    std::uint8_t indexForButton(MouseButton button) const;
     // The band in xor over the active canvas: drawn a second time it comes off.
     void drawBand(Side s);
-    // The steps of the tool table.
-    void pencilPress(const ToolEvent& e);
-    void fillPress(const ToolEvent& e);
-    void bandPress(const ToolEvent& e);
-    void bandMove(const ToolEvent& e);
-    // A band released into the cells its shape gives, painted with the colour that counts.
-    void paintBand(const ToolEvent& e, std::vector<CellPoint> (*cells)(const BandCells&));
-    void linePaint(const ToolEvent& e);
-    void boxPaint(const ToolEvent& e);
-    void clipCut(const ToolEvent& e);
-    void dropperPress(const ToolEvent& e);
+    // What a tool step may touch: the active side's figure and the parts the tools share.
+    ToolContext toolContext(Side s);
+    // One step of a tool row on the active side, and the band and the cells it changed drawn.
+    void runStep(ToolStep step, Side s, const ToolEvent& e);
 
     // --- keyboard.cpp ---
     void canvasKeyDown(toolkit::Host& host, Side s, int keyCode, Modifiers modifiers);
@@ -396,7 +151,7 @@ class EditorState {
 
     // --- undo.cpp ---
     // Copies the active side into the slot; the slot does not record which side that was.
-    void saveUndo();
+    void saveUndo() { undo.take(*side(activeSide()).buffer, side(activeSide()).shownWith); }
     // A stroke can be taken back once it is done, and while a band is held.
     bool canUndo() const;
     void undoLast(); // cmdUndo
@@ -412,7 +167,7 @@ class EditorState {
     void cancelPasteMode();
 
     // --- paste.cpp ---
-    bool pastePlaced() const;
+    bool pastePlaced() const { return clip.placed(); }
     // What the floating paste shows at a pixel of its side, as the current mode gives it, or
     // false where it leaves the figure as it is.
     bool pasteCovers(Side s, int c, int r, std::uint8_t& index, PaletteTag& tag) const;
@@ -426,31 +181,22 @@ class EditorState {
     void dropPlacedPaste();
 
     // --- sheetview.cpp ---
-    // The view drawn from the sheet and its palette, so that it shows what a save writes; the
-    // selection outline is off afterwards.
-    void drawSheetView();
     void sheetViewMouseDown(MouseButton button, Modifiers modifiers, int x, int y);
     void loadCell(toolkit::Host& host);
     void registerCell();
-    // Inverts the border of the SelectedCell; drawing it twice removes it.
-    void drawSelectionOutline();
-    // The outline on or off, whatever it was.
-    void showSelectionOutline();
-    void hideSelectionOutline();
 
     // --- palette.cpp ---
     // The colour of a palette entry, as surfaces take it.
-    sheetcore::PackedColour entryColour(int index) const;
-    // Swatches of the bar and of the clip editor are filled whole with one colour.
-    static void fillSwatch(sheetcore::Surface& swatch, sheetcore::PackedColour colour);
-    // The left button sets the drawing colour and its swatch, the right the background's.
-    void chooseColour(MouseButton button, std::int16_t index);
-    void initPaletteBar();
+    sheetcore::PackedColour entryColour(int index) const {
+        return zelkin::entryColour(model().palette, index);
+    }
     void paletteSlotMouseDown(int slot, MouseButton button, Modifiers modifiers);
     void pickerMouseDown(toolkit::Host& host, MouseButton button, Modifiers modifiers, int x,
                          int y);
     void closePicker();
-    void takeColourIntoBar(MouseButton button, std::int16_t index);
+    void takeColourIntoBar(MouseButton button, std::int16_t index) {
+        bar.takeColour(button, index, model().palette);
+    }
 
     // --- files.cpp ---
     void newSheet(toolkit::Host& host);

@@ -136,13 +136,13 @@ void EditorState::loadSheetFile(toolkit::Host& host, const std::string& path,
 void EditorState::showReadSheet(const sheetcore::Sheet& sheet, const sheetcore::Palette& palette,
                                 const std::string& fileName) {
     model().sheet = sheet;
-    takePalette(palette);
-    drawSheetView();
+    document.takePalette(palette, shownPalettes);
+    document.drawSheetView();
     document.currentFileName = fileName;
-    setCaption();
+    document.setCaption();
     document.sheetView.DrawMode = sheetcore::DrawModeXorPen;
-    showSelectionOutline();
-    initPaletteBar();
+    document.showSelectionOutline();
+    bar.init(model().palette);
     // What the canvases hold may go into this sheet now; nothing is lost by leaving it yet.
     document.sheetModified = false;
     canvases.drawnOn = {};
@@ -189,7 +189,7 @@ bool EditorState::saveSheetAs(toolkit::Host& host) {
     }
     document.currentFolder = toolkit::folderOf(choice->path);
     document.currentFileName = choice->title;
-    setCaption();
+    document.setCaption();
     const bool written = writeSheet(host, choice->path);
     focusActiveCanvas();
     return written;

@@ -23,7 +23,7 @@ void EditorState::paintCursorPixel(Side s, std::int16_t index) {
 void EditorState::canvasKeyDown(toolkit::Host& host, Side s, int keyCode, Modifiers modifiers) {
     (void)host;
     // Keys reach only the canvas with the focus, which is the enabled one.
-    if (!side(s).canvas.Enabled)
+    if (s != activeSide())
         return;
     if (canvases.currentTool != CanvasTool::PencilTool)
         return;

@@ -5,37 +5,16 @@ namespace zelkin {
 
 using G = CanvasGeometry;
 
-bool EditorState::pastePlaced() const {
-    return clip.state == ClipState::PastePlaced || clip.state == ClipState::PasteDragging;
-}
-
 bool EditorState::pasteCovers(Side s, int c, int r, std::uint8_t& index, PaletteTag& tag) const {
     if (!pastePlaced() || s != activeSide())
         return false;
-    const int i = c - clip.pasteOrigin.x;
-    const int j = r - clip.pasteOrigin.y;
-    if (i < 0 || j < 0 || i >= clip.width || j >= clip.height)
-        return false;
-    const PasteModeChoice mode = clip.mode;
-    if (mode.seeThrough &&
-        (mode.mirrored ? clip.jobs.seeThrough3 : clip.jobs.seeThrough1)[gridIndex(i, j)])
-        return false;
-    index = pasteEntry(mode, clip.indices, clip.jobs, i, j, 0);
-    // The mirrored clip shows the palette of its preparation; the see-through clip the colours
-    // it had then; the plain clip those it has now.
-    tag = mode.mirrored     ? clip.mirrorShownWith
-          : mode.seeThrough ? clip.preparedShownWith.at(i, j)
-                            : clip.shownWith.at(i, j);
-    return true;
+    return clip.covers(c - clip.pasteOrigin.x, r - clip.pasteOrigin.y, index, tag);
 }
 
 void EditorState::drawPaste(Side s) {
     const int x = clip.pasteOrigin.x;
     const int y = clip.pasteOrigin.y;
     drawCells(s, x, y, x + clip.width - 1, y + clip.height - 1);
-    // The scratch picture of the last step: the paste over the part of the side it covers.
-    for (const PasteTarget& t : pasteTargets(x, y, clip.width, clip.height))
-        clip.composed.pixelRef(t.i, t.j) = cellColour(s, t.x, t.y);
 }
 
 void EditorState::outlinePaste(Side s) {

@@ -19,7 +19,7 @@ void wireMainWindowExtras(MainWindow& window, EditorState& state, toolkit::Host&
     });
 
     for (std::size_t i = 0; i < window.toolButtons.size(); ++i) {
-        const QString tip = QString::fromUtf8(toolkit::tips::Tools[i]);
+        const QString tip = QString::fromUtf8(toolRow(static_cast<CanvasTool>(i)).tooltip);
         window.toolButtons[i]->setToolTip(tip);
         window.pressedToolButtons[i]->setToolTip(tip);
     }

@@ -49,10 +49,11 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
     registerButton = addImage(names::imgReg, artwork::registerButton(), 300, 154, 32, 32, this);
     loadCellButton = addImage(names::imgEdit, artwork::loadCellButton(), 329, 154, 32, 32, this);
     for (int i = 0; i < ToolCount; ++i) {
-        const int x = i % 2 == 0 ? 305 : 330;
-        const int y = 255 + 25 * (i / 2);
+        const ToolRow& row = toolRow(static_cast<CanvasTool>(i));
+        const int x = row.place.x;
+        const int y = row.place.y;
         const auto k = static_cast<std::size_t>(i);
-        const ToolGlyph glyph = toolRow(static_cast<CanvasTool>(i)).glyph;
+        const ToolGlyph glyph = row.glyph;
         pressedToolButtons[k] = addImage(indexed(names::imgToolD, i),
                                          artwork::toolButton(glyph, true), x, y, 25, 25, this);
         // The pressed picture takes no clicks nor the focus; it stays enabled so that it is not
@@ -88,18 +89,6 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
             button(names::cmdUndo, QStringLiteral("アンドゥ"), {557, 453, 49, 25}, ButtonFont),
             button(names::cmdAnime, QStringLiteral("アニメ"), {606, 453, 50, 25}, ButtonFont),
         });
-    // Scratch pictures lie right of the drawing area, where nobody sees them.
-    ClipPaste& clip = state.clip;
-    const std::pair<const char*, sheetcore::Surface*> scratch[] = {
-        {"picUndo", &state.undo.picture}, {"picClip", &clip.picture},
-        {"picJob1", &clip.maskedClip},    {"picJob2", &clip.mirroredClip},
-        {"picJob3", &clip.maskedMirror},  {"picMsk1", &clip.clipMask},
-        {"picMsk3", &clip.mirrorMask},    {"picWork", &clip.composed}};
-    int y = 0;
-    for (const auto& [name, surface] : scratch) {
-        bar.push_back(picture(QString::fromLatin1(name), *surface, {680, y}));
-        y += 56;
-    }
     toolkit::buildControls(this, bar);
     tabFocusOnly(this);
 

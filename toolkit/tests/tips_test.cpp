@@ -56,8 +56,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SheetCell,
                                          CellCase{700, 200, 12, 1}));
 
 TEST(Tips, EveryFixedTipIsSaid) {
-    for (const char* text : tips::Tools)
-        EXPECT_FALSE(std::string(text).empty());
     EXPECT_FALSE(std::string(tips::LoadCell).empty());
     EXPECT_FALSE(std::string(tips::RegisterCell).empty());
     EXPECT_EQ(std::string(tips::SwitchCanvas).rfind("切替", 0), 0u);

@@ -339,7 +339,7 @@ TEST_F(FilesTest, OddSheetFilesShowWhatSaveAsWrites) {
         if (!host.messages.empty())
             continue; // refused as a whole: nothing shown, nothing to save
         shown.push_back(c.name);
-        state.hideSelectionOutline();
+        state.document.hideSelectionOutline();
         const sheetcore::Surface& view = state.document.sheetView;
         for (int y = 0; y < sheetcore::SheetHeight; ++y)
             for (int x = 0; x < sheetcore::SheetWidth; ++x)
@@ -355,7 +355,7 @@ TEST_F(FilesTest, OddSheetFilesShowWhatSaveAsWrites) {
             for (int x = 0; x < sheetcore::SheetWidth; ++x)
                 ASSERT_EQ(sheetcore::packColour(writtenPalette[written.at(x, y)]), view.Point(x, y))
                     << x << "," << y;
-        state.showSelectionOutline();
+        state.document.showSelectionOutline();
     }
     // The picture loader takes every one of them, so each is shown and saved.
     EXPECT_EQ(shown.size(), std::size(cases));

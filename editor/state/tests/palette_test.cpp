@@ -34,7 +34,7 @@ class PaletteTest : public EditorFixture {
         p[2] = {0, 128, 0};
         p[3] = {255, 255, 255};
         p[4] = {255, 0, 128};
-        state.initPaletteBar();
+        state.bar.init(state.model().palette);
     }
     void setBar(const Bar& values, std::int16_t fore, std::int16_t back) {
         state.bar.slotIndex = values;
@@ -84,7 +84,7 @@ TEST_F(PaletteTest, APaletteOfFewOtherColoursLeavesTheLastSlotsAsTheyWere) {
     p[10] = {1, 2, 3};
     p[200] = {255, 0, 128};
     p[250] = {4, 5, 6};
-    state.initPaletteBar();
+    state.bar.init(state.model().palette);
     // Black's nearest is entry 10; white is entry 0 exactly.
     EXPECT_EQ(state.bar.slotIndex, (Bar{10, 0, 200, 10, 250, 70, 71, 72, 73, 74}));
 }

@@ -1,6 +1,8 @@
 #include "drawingfixture.h"
 #include "pastejobs.h"
 
+#include <algorithm>
+
 using namespace zelkin;
 using namespace zelkin::testing;
 using sheetcore::BlackColour;
@@ -11,6 +13,10 @@ namespace {
 
 class PasteTest : public DrawingFixture {
   protected:
+    // The colour the clip shows at a pixel, from its index and tag.
+    PackedColour clipColour(int x, int y) const {
+        return state.shownColour(state.clip.shownWith.at(x, y), state.clip.indices.at(x, y));
+    }
     // Cuts the clip from (c1, r1) to (c2, r2) of the active side.
     void cut(int c1, int r1, int c2, int r2) {
         state.selectTool(5);
@@ -338,8 +344,8 @@ TEST_F(PasteTest, ClipEditorShowsTheClipAndPaintsWithItsOwnPen) {
     state.openClipEditor();
     EXPECT_TRUE(state.windows.clipEditorVisible);
     const sheetcore::Surface& view = state.clip.clipView;
-    EXPECT_EQ(view.Point(3, 3), state.clip.picture.Point(0, 0));
-    EXPECT_EQ(view.Point(6 * 2 + 5, 6 * 1 + 5), state.clip.picture.Point(2, 1));
+    EXPECT_EQ(view.Point(3, 3), clipColour(0, 0));
+    EXPECT_EQ(view.Point(6 * 2 + 5, 6 * 1 + 5), clipColour(2, 1));
     EXPECT_EQ(view.Point(0, 7), BlackColour);
     EXPECT_EQ(view.Point(6 * 3 + 3, 3), view.BackColor); // outside the clip
     // Two slots hold foreIndex: both labels yellow, the higher one is the pen.
@@ -356,7 +362,7 @@ TEST_F(PasteTest, ClipEditorShowsTheClipAndPaintsWithItsOwnPen) {
     for (auto [x, y, cx, cy] : {std::array{0, 0, 0, 0}, {288, 288, 47, 47}, {14, 9, 2, 1}}) {
         state.clipViewMouseDown(Right, {}, x, y);
         EXPECT_EQ(state.clip.indices.at(cx, cy), 9);
-        EXPECT_EQ(state.clip.picture.Point(cx, cy), colourOf(9));
+        EXPECT_EQ(clipColour(cx, cy), colourOf(9));
         EXPECT_EQ(view.Point(6 * cx + 1, 6 * cy + 1), colourOf(9));
         EXPECT_EQ(view.Point(6 * cx + 5, 6 * cy + 5), colourOf(9));
     }
@@ -395,13 +401,21 @@ TEST_F(PasteTest, PreparedBuffersFollowTheTwoByOneExample) {
     EXPECT_EQ(jobs.mask3.at(0, 0), 254);
     EXPECT_EQ(jobs.job2.at(0, 0), 9);
     EXPECT_EQ(jobs.job3.at(1, 0), 5);
-    EXPECT_EQ(state.clip.maskedClip.Point(1, 0), BlackColour);
-    EXPECT_EQ(state.clip.clipMask.Point(1, 0), WhiteColour);
-    EXPECT_EQ(state.clip.clipMask.Point(0, 0), BlackColour);
-    EXPECT_EQ(state.clip.mirroredClip.Point(0, 0), colourOf(9));
-    EXPECT_EQ(state.clip.maskedMirror.Point(0, 0), BlackColour);
-    EXPECT_EQ(state.clip.maskedMirror.Point(1, 0), colourOf(5));
-    EXPECT_EQ(state.clip.mirrorMask.Point(0, 0), WhiteColour);
+    // The colours of the jobs and masks as the old platform's pictures showed them: a
+    // see-through pixel black in a job and white in its mask.
+    auto mask = [&](const SeeThroughGrid& through, int x, int y) {
+        return through[gridIndex(x, y)] ? WhiteColour : BlackColour;
+    };
+    auto masked = [&](const SeeThroughGrid& through, int x, int y, PackedColour colour) {
+        return through[gridIndex(x, y)] ? BlackColour : colour;
+    };
+    EXPECT_EQ(masked(jobs.seeThrough1, 1, 0, clipColour(1, 0)), BlackColour);
+    EXPECT_EQ(mask(jobs.seeThrough1, 1, 0), WhiteColour);
+    EXPECT_EQ(mask(jobs.seeThrough1, 0, 0), BlackColour);
+    EXPECT_EQ(colourOf(jobs.job2.at(0, 0)), colourOf(9));
+    EXPECT_EQ(masked(jobs.seeThrough3, 0, 0, colourOf(jobs.job2.at(0, 0))), BlackColour);
+    EXPECT_EQ(masked(jobs.seeThrough3, 1, 0, colourOf(jobs.job2.at(1, 0))), colourOf(5));
+    EXPECT_EQ(mask(jobs.seeThrough3, 0, 0), WhiteColour);
 }
 
 } // namespace
@@ -430,6 +444,49 @@ TEST_F(PasteTest, PlacingAgainLeavesNoTraceOfTheFloatingPaste) {
                           state.side(active()).preview.Point(20 + i, 15 + j));
         state.undoLast();
         EXPECT_TRUE(sideAgrees(state, active()));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Another sheet read with another palette leaves a prepared paste showing the colours it showed,
+// in every mode, and after a second sheet as well: the kept palettes it shows are not dropped.
+TEST_F(PasteTest, APreparedPasteKeepsItsColoursWhenAnotherPaletteIsRead) {
+    const PackedColour five = colourOf(5);
+    const PackedColour nine = colourOf(9);
+    sheetcore::Palette other = distinctPalette();
+    for (auto& entry : other)
+        entry.blue = static_cast<std::uint8_t>(255 - entry.blue);
+    const fs::path first = folder / "first.bmp";
+    const fs::path second = folder / "second.bmp";
+    sheetcore::writeSheetFile(first, patternSheet(3), other);
+    std::reverse(other.begin(), other.end());
+    sheetcore::writeSheetFile(second, patternSheet(4), other);
+    state.bar.backIndex = 200;
+    for (auto [seeThrough, mirrored] :
+         {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "see-through " << seeThrough << " mirrored " << mirrored);
+        // Each case cuts its clip afresh in the palette of the template.
+        state.openGivenFile(host, (folder / TemplateName).string());
+        ASSERT_EQ(colourOf(5), five);
+        state.paintPixel(active(), 0, 0, 5);
+        state.paintPixel(active(), 1, 0, 9);
+        cut(0, 0, 1, 0);
+        place(seeThrough, mirrored);
+        const PackedColour left = mirrored ? nine : five;
+        const PackedColour right = mirrored ? five : nine;
+        for (const fs::path& path : {first, second}) {
+            state.openGivenFile(host, path.string());
+            ASSERT_NE(colourOf(5), five);
+            EXPECT_EQ(state.cellColour(active(), 0, 0), left);
+            EXPECT_EQ(state.cellColour(active(), 1, 0), right);
+        }
+        press(0, 0, Right); // committed as shown
+        EXPECT_EQ(state.side(active()).canvas.Point(3, 3), left);
+        EXPECT_EQ(state.side(active()).canvas.Point(9, 3), right);
     }
 }
 

@@ -151,8 +151,8 @@ TEST_F(StartUpTest, CanvasesPreviewsAndBuffersStartEmpty) {
 TEST_F(StartUpTest, PicturesOfTheHiddenWindowsHoldNoPixelsYet) {
     writeTemplate();
     ASSERT_TRUE(state.startUp(host, false, programFolder()));
-    const sheetcore::Surface* hidden[] = {&state.clip.clipView, &state.clip.picture,
-                                          &state.animation.strip, &state.animation.display};
+    const sheetcore::Surface* hidden[] = {&state.clip.clipView, &state.animation.strip,
+                                          &state.animation.display};
     for (const sheetcore::Surface* picture : hidden)
         EXPECT_FALSE(picture->holdsPixels());
     for (const sheetcore::Surface& swatch : state.clip.clipSwatches)

@@ -293,7 +293,7 @@ TEST_F(StrokeTest, ClipCopiesThePreviewAndBufferAndWithdrawsUndo) {
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 10; ++c) {
             EXPECT_EQ(state.clip.indices.at(c, r), buffer().at(3 + c, 2 + r));
-            EXPECT_EQ(state.clip.picture.Point(c, r),
+            EXPECT_EQ(state.shownColour(state.clip.shownWith.at(c, r), state.clip.indices.at(c, r)),
                       state.side(active()).preview.Point(3 + c, 2 + r));
         }
     EXPECT_EQ(state.canvases.strokeState, StrokeState::Idle);
@@ -539,10 +539,10 @@ TEST_F(StrokeTest, AFigureKeepsTheColoursOfThePaletteItWasDrawnWith) {
 
     state.sheetViewMouseDown(Left, {}, 100, 60); // cell (2, 1)
     state.registerCell();
-    state.hideSelectionOutline();
+    state.document.hideSelectionOutline();
     for (int c = 0; c < 48; ++c)
         EXPECT_EQ(state.document.sheetView.Point(96 + c, 48 + 5), drawn.preview[5 * 48 + c]);
-    state.showSelectionOutline();
+    state.document.showSelectionOutline();
     state.switchCanvas();
     state.loadCell(host);
     EXPECT_EQ(state.side(Side::Sub).preview.pixels(), drawn.preview);

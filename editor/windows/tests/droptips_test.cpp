@@ -127,8 +127,7 @@ class DropTipsTest : public QObject {
     void controlsSayWhatTheyDo() {
         MainWindow& w = windows->mainWindow;
         for (int i = 0; i < ToolCount; ++i) {
-            const QString tip =
-                QString::fromUtf8(toolkit::tips::Tools[static_cast<std::size_t>(i)]);
+            const QString tip = QString::fromUtf8(toolRow(static_cast<CanvasTool>(i)).tooltip);
             QCOMPARE(w.toolButtons[static_cast<std::size_t>(i)]->toolTip(), tip);
             QCOMPARE(w.pressedToolButtons[static_cast<std::size_t>(i)]->toolTip(), tip);
         }

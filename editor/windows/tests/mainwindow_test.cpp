@@ -1,3 +1,4 @@
+#include "artwork.h"
 #include "captions.h"
 #include "editorstate.h"
 #include "editorwindows.h"
@@ -78,8 +79,6 @@ class MainWindowTest : public QObject {
         row("picBack", {532, 456, 17, 17});
         row("cmdUndo", {557, 453, 49, 25}, QStringLiteral("アンドゥ"));
         row("cmdAnime", {606, 453, 50, 25}, QStringLiteral("アニメ"));
-        row("picUndo", {680, 0, 52, 52});
-        row("picWork", {680, 392, 52, 52});
         row("imgPencilE", {3, 3, 32, 32});
         row("imgPencilS", {3, 3, 32, 32});
     }
@@ -98,6 +97,42 @@ class MainWindowTest : public QObject {
     }
 
     // The captions' font takes no characters from other faces, so each must be in its own.
+    // The undo slot and the clip are held as indices: no picture of them lies off the window.
+    void everyControlLiesInsideTheWindow() {
+        for (const char* name : {"picUndo", "picClip", "picJob1", "picJob2", "picJob3", "picMsk1",
+                                 "picMsk3", "picWork"})
+            QVERIFY2(!form->findChild<QWidget*>(QString::fromLatin1(name)), name);
+        for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(form->rect().contains(child->geometry()), qPrintable(child->objectName()));
+    }
+
+    // A tool is its row: the row alone gives its button a glyph of its own, a tooltip and a
+    // place inside the window that no other control shares.
+    void everyToolRowHasAGlyphATooltipAndAPlaceOfItsOwn() {
+        const QList<QWidget*> controls = form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (int i = 0; i < ToolCount; ++i) {
+            const ToolRow& row = toolRow(static_cast<CanvasTool>(i));
+            const QString tool = QStringLiteral("tool %1").arg(i);
+            const QImage glyph = artwork::toolButton(row.glyph, false).toImage();
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(artwork::toolButton(toolRow(static_cast<CanvasTool>(j)).glyph, false)
+                                 .toImage() != glyph,
+                         qPrintable(tool));
+            QVERIFY2(row.tooltip != nullptr && *row.tooltip != 0, qPrintable(tool));
+            const QRect place(row.place.x, row.place.y, 25, 25);
+            QVERIFY2(form->rect().contains(place), qPrintable(tool));
+            const QStringList own = {QStringLiteral("imgToolU(%1)").arg(i),
+                                     QStringLiteral("imgToolD(%1)").arg(i)};
+            for (QWidget* control : controls) {
+                if (own.contains(control->objectName()))
+                    QCOMPARE(control->geometry(), place);
+                else
+                    QVERIFY2(!control->geometry().intersects(place),
+                             qPrintable(tool + QStringLiteral(" over ") + control->objectName()));
+            }
+        }
+    }
+
     void everyCaptionIsInTheFaceOfItsFont() {
         // The other windows are built on first use; build them so that theirs are seen too.
         windows->picker();

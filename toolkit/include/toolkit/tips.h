@@ -13,15 +13,7 @@
 
 namespace toolkit::tips {
 
-// The six canvas tools, in the order of their buttons.
-inline constexpr std::array<const char*, 6> Tools = {
-    "鉛筆：クリックした点を塗ります（左ボタンは描画色、右ボタンは背景色）",
-    "塗り潰し：クリックした点と同じ色の続く所を塗り潰します",
-    "直線：ドラッグして直線を引きます",
-    "四角：ドラッグした四角を塗り潰します",
-    "スポイト：クリックした点の色を描画色に取ります（右ボタンは背景色）",
-    "切抜：ドラッグで囲んだ所をクリップに取ります",
-};
+// The tools' texts stand in the editor's tool rows, beside the rest of each tool.
 inline constexpr const char* LoadCell = "選択したセルを、作業中のキャンバスに読み込みます";
 inline constexpr const char* RegisterCell = "作業中のキャンバスの絵を、選択したセルに登録します";
 inline constexpr const char* SwitchCanvas = "切替：もう一方のキャンバスで作業します";

@@ -1,0 +1,58 @@
+#pragma once
+
+// The sheet being edited: the sheet, its palette, the selected cell and the buffers (in the
+// model), the sheet view drawn from them with its selection outline, where the sheet lives on
+// disk, the caption that names it, and whether it changed since it was read or written.
+
+#include "sheetcore/sheet.h"
+#include "sheetcore/surface.h"
+#include "sheetmodel.h"
+#include "shownpalettes.h"
+
+#include <deque>
+#include <string>
+
+namespace zelkin {
+
+inline constexpr const char* CaptionBaseText =
+    "ＯＭＢＲＥＬＴ用キャラクターエディタ       "; // the title and seven spaces
+
+struct Document {
+    explicit Document(ShownPalettes& palettes);
+
+    // Sheet, Palette, SelectedCell, EditBuffer, SubBuffer and UndoBuffer.
+    SheetModel model;
+    // The sheet view, drawn from the sheet; it keeps xor mode for the whole run, in which the
+    // selection outline is drawn over it.
+    sheetcore::Surface sheetView{sheetcore::SheetWidth, sheetcore::SheetHeight};
+    // The palette each pixel of a cell of the view is shown in, cell by cell (row by row): a
+    // registered cell keeps the colours its canvas showed. The strip right of the cells always
+    // shows the live palette.
+    std::deque<HeldTagGrid> viewShownWith;
+    // Whether the selection outline is on the view now. A handler that lets events run in its
+    // middle (loading a cell) must not toggle an outline that a nested handler already moved.
+    bool outlineShown = false;
+    std::string appFolder;
+    std::string currentFolder;
+    std::string currentFileName;
+    std::string captionBase;
+    std::string caption; // the main window's caption as it stands
+    // A cell was registered since the sheet was last created, loaded or saved.
+    bool sheetModified = false;
+
+    void setCaption() { caption = captionBase + "FILE : " + currentFileName; }
+    // The view drawn from the sheet and its palette, so that it shows what a save writes; the
+    // selection outline is off afterwards.
+    void drawSheetView();
+    // Inverts the border of the SelectedCell; drawing it twice removes it.
+    void drawSelectionOutline();
+    // The outline on or off, whatever it was.
+    void showSelectionOutline();
+    void hideSelectionOutline();
+    // The selected cell's tags in the view, or none when the selection lies off the cells.
+    HeldTagGrid* selectedViewTags();
+    // The palette being edited changes: what is shown in the old one keeps its colours.
+    void takePalette(const sheetcore::Palette& palette, ShownPalettes& shownPalettes);
+};
+
+} // namespace zelkin

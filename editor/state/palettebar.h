@@ -1,0 +1,48 @@
+#pragma once
+
+// The palette bar: ten slots of palette entries with their swatches, the drawing and background
+// colours with theirs, and the colour picker's grid and cursor. Its pictures show the live
+// palette; the palette itself belongs to the document and is passed in.
+
+#include "sheetcore/sheet.h"
+#include "sheetcore/surface.h"
+#include "toolkit/input.h"
+
+#include <array>
+#include <cstdint>
+
+namespace zelkin {
+
+// The colour of a palette entry, as surfaces take it.
+sheetcore::PackedColour entryColour(const sheetcore::Palette& palette, int index);
+
+struct PaletteBarState {
+    std::array<std::int16_t, 10> slotIndex{};
+    std::int16_t foreIndex = 0;
+    std::int16_t backIndex = 0;
+    std::int16_t pickerSlot = 0;
+    std::int16_t pickerCursor = 0; // the entry the picker's keys stand on
+    std::array<sheetcore::Surface, 10> swatches = makeSwatches();
+    sheetcore::Surface foreSwatch{13, 13};
+    sheetcore::Surface backSwatch{13, 13};
+    sheetcore::Surface pickerGrid{257, 257, sheetcore::BlackColour}; // the picker's 16 x 16 grid
+
+    // Ten swatches of a bar, this one's or the clip editor's.
+    static std::array<sheetcore::Surface, 10> makeSwatches();
+    // Swatches of the bar and of the clip editor are filled whole with one colour.
+    static void fillSwatch(sheetcore::Surface& swatch, sheetcore::PackedColour colour);
+
+    // The slots, colours and picker filled from a palette just read.
+    void init(const sheetcore::Palette& palette);
+    // foreIndex for the left button, backIndex for the right, index 0 for any other.
+    std::uint8_t indexForButton(toolkit::MouseButton button) const;
+    // The left button sets the drawing colour and its swatch, the right the background's.
+    void choose(toolkit::MouseButton button, std::int16_t index, const sheetcore::Palette& palette);
+    // The picker's entry into its slot; the colours that slot held move with it.
+    void pick(std::int16_t entry, const sheetcore::Palette& palette);
+    // A colour taken from the canvas replaces the one of its button in the lowest slot holding it.
+    void takeColour(toolkit::MouseButton button, std::int16_t index,
+                    const sheetcore::Palette& palette);
+};
+
+} // namespace zelkin
