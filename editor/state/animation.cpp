@@ -1,18 +1,34 @@
+#include "animation.h"
+
+#include "document.h"
 #include "editorstate.h"
+#include "windowsstate.h"
 
 namespace zelkin {
 
-void EditorState::openAnimation() {
-    // The strip is taken without the selection outline; the sheet view gets it back at once.
+void Animation::openFrom(Document& document) {
     document.drawSelectionOutline();
-    animation.open(document.sheetView);
+    open(document.sheetView);
     document.drawSelectionOutline();
     // The window is modal: the main window waits until "戻る" closes it.
 }
 
-void EditorState::animationStripMouseDown(MouseButton /*button*/, Modifiers /*modifiers*/, int x,
-                                          int y) {
-    animation.chooseFrame(x, y);
+void Animation::stripMouseDown(toolkit::MouseButton /*button*/, toolkit::Modifiers /*modifiers*/,
+                               int x, int y) {
+    chooseFrame(x, y);
+}
+
+void Animation::closeWindow(WindowsState& windows, const Canvases& canvases) {
+    close();
+    focusActiveCanvas(windows, canvases);
+}
+
+void EditorState::openAnimation() {
+    animation.openFrom(document);
+}
+
+void EditorState::animationStripMouseDown(MouseButton button, Modifiers modifiers, int x, int y) {
+    animation.stripMouseDown(button, modifiers, x, y);
 }
 
 void EditorState::animationStep() {
@@ -20,8 +36,7 @@ void EditorState::animationStep() {
 }
 
 void EditorState::closeAnimation() {
-    animation.close();
-    focusActiveCanvas();
+    animation.closeWindow(windows, canvases);
 }
 
 } // namespace zelkin

@@ -13,7 +13,7 @@ EditorState::EditorState()
       undo(shownPalettes, document.model.undoBuffer) {}
 
 void EditorState::focusActiveCanvas() {
-    windows.requestFocus(side(activeSide()).canvasName);
+    zelkin::focusActiveCanvas(windows, canvases);
 }
 
 bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,

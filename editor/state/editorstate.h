@@ -11,7 +11,7 @@
 //   palettebar.h  the ten slots, the two colours and the picker
 //   clippaste.h   the clip, the clip editor and the placed paste
 //   undoslot.h    the undo slot
-//   animationpreview.h (model)  the animation preview
+//   animation.h   the animation preview, on the model's animationpreview.h
 // The handlers that span parts live in one file per concern:
 //   editorstate.cpp  start-up, focus
 //   canvas.cpp       drawing the canvas pictures, tools, switch
@@ -24,9 +24,8 @@
 //   undo.cpp         the undo slot
 //   clip.cpp         the clip editor, the paste-mode dialog and preparing a paste
 //   paste.cpp        dragging and committing a placed paste
-//   animation.cpp    the animation preview
 
-#include "animationpreview.h"
+#include "animation.h"
 #include "canvases.h"
 #include "canvasgeometry.h"
 #include "clippaste.h"
@@ -37,12 +36,12 @@
 #include "sheetcore/surface.h"
 #include "sheetmodel.h"
 #include "shownpalettes.h"
-#include "toolkit/focus.h"
 #include "toolkit/host.h"
 #include "toolkit/input.h"
 #include "toolkit/texts.h"
 #include "tools.h"
 #include "undoslot.h"
+#include "windowsstate.h"
 
 #include <cstdint>
 #include <string>
@@ -50,18 +49,6 @@
 namespace zelkin {
 
 using toolkit::TemplateName;
-
-// What the windows show beyond the pictures.
-struct WindowsState {
-    bool mainVisible = false;
-    bool pickerVisible = false;     // the colour picker
-    bool pasteModeVisible = false;  // the paste-mode dialog
-    bool clipEditorVisible = false; // the clip editor, modal
-    toolkit::FocusRequest focus;    // the control that should have the keyboard focus
-    bool ended = false;             // Exit was confirmed: every window closes and the program ends
-
-    void requestFocus(const std::string& objectName) { focus.request(objectName); }
-};
 
 class EditorState {
   public:
@@ -77,7 +64,7 @@ class EditorState {
     ClipPaste clip;
     UndoSlot undo;
     WindowsState windows;
-    AnimationPreview animation;
+    Animation animation;
 
     SheetModel& model() { return document.model; }
     const SheetModel& model() const { return document.model; }
