@@ -17,6 +17,8 @@
 
 namespace zelkin {
 
+struct Document;
+
 // What a fresh canvas buffer holds while its pictures show TransparentColour.
 inline constexpr std::uint8_t UntouchedIndex = 31;
 
@@ -54,6 +56,10 @@ struct Canvases : ToolState {
     CanvasSide& side(Side s) { return sides[static_cast<std::size_t>(s)]; }
     const CanvasSide& side(Side s) const { return sides[static_cast<std::size_t>(s)]; }
     Side activeSide() const { return active_; }
+    // Exit asks about a side drawn on: every writer of a buffer says so, and loading or
+    // registering a cell settles it.
+    void noteDrawn(Side s) { drawnOn[static_cast<std::size_t>(s)] = true; }
+    void noteSettled(Side s) { drawnOn[static_cast<std::size_t>(s)] = false; }
     // The side takes presses and keys, the other does not; the pictures follow the enabling.
     void activate(Side s);
     // A grid across the whole of a canvas-sized picture, both ways, with the solid copy pen.
@@ -62,5 +68,8 @@ struct Canvases : ToolState {
   private:
     Side active_ = Side::Edit;
 };
+
+// A cell registered from the side: the side is settled and the sheet modified.
+void noteCellRegistered(Canvases& canvases, Document& document, Side s);
 
 } // namespace zelkin

@@ -52,36 +52,42 @@ constexpr int PickerColumns = 16;
 
 } // namespace
 
+bool sheetViewArrowKey(Document& document, int keyCode) {
+    if (!keys::isArrow(keyCode))
+        return false;
+    // The selection stops at the edges of the sheet, as the canvas cursor does.
+    const Step step = arrowStep(keyCode);
+    const sheetcore::Cell now = document.model.selectedCell;
+    document.selectCell(
+        {static_cast<std::int16_t>(
+             std::clamp(now.column + step.columns, 0, sheetcore::CellColumns - 1)),
+         static_cast<std::int16_t>(std::clamp(now.row + step.rows, 0, sheetcore::CellRows - 1))});
+    // The focus stays here, so that the next arrow moves on from the new cell.
+    return true;
+}
+
 void EditorState::sheetViewKeyDown(toolkit::Host& host, int keyCode, Modifiers /*modifiers*/) {
-    if (keys::isArrow(keyCode)) {
-        // The selection stops at the edges of the sheet, as the canvas cursor does.
-        const Step step = arrowStep(keyCode);
-        const sheetcore::Cell now = model().selectedCell;
-        const sheetcore::Cell next{
-            static_cast<std::int16_t>(
-                std::clamp(now.column + step.columns, 0, sheetcore::CellColumns - 1)),
-            static_cast<std::int16_t>(std::clamp(now.row + step.rows, 0, sheetcore::CellRows - 1))};
-        document.hideSelectionOutline();
-        model().selectedCell = next;
-        document.showSelectionOutline();
-        // The focus stays here, so that the next arrow moves on from the new cell.
+    if (sheetViewArrowKey(document, keyCode))
         return;
-    }
     if (keyCode == keys::Return || keyCode == keys::Space)
         loadCell(host); // as imgEdit: the cell onto the active canvas, which takes the focus
 }
 
-void EditorState::paletteSlotKeyDown(int slot, int keyCode, Modifiers modifiers) {
+void paletteSlotKeyDown(PaletteBarState& bar, const sheetcore::Palette& palette,
+                        WindowsState& windows, const Canvases& canvases, int slot, int keyCode,
+                        Modifiers modifiers) {
     const MouseButton button = buttonForKey(keyCode);
     if (button == MouseButton::None)
         return;
     // Shift opens the picker exactly where a Shift-click does.
-    paletteSlotMouseDown(slot, button, modifiers);
+    paletteSlotMouseDown(bar, palette, windows, canvases, slot, button, modifiers);
 }
 
-void EditorState::pickerKeyDown(toolkit::Host& host, int keyCode, Modifiers modifiers) {
+void pickerKeyDown(toolkit::Host& host, PaletteBarState& bar, const sheetcore::Palette& palette,
+                   WindowsState& windows, const Canvases& canvases, int keyCode,
+                   Modifiers modifiers) {
     if (keyCode == keys::Escape) {
-        closePicker(); // as 戻る, also while the grid has the focus
+        closePicker(windows, canvases); // as 戻る, also while the grid has the focus
         return;
     }
     if (keys::isArrow(keyCode)) {
@@ -98,7 +104,16 @@ void EditorState::pickerKeyDown(toolkit::Host& host, int keyCode, Modifiers modi
         return;
     // A press in the middle of the entry's box picks it as a click there would.
     const int entry = bar.pickerCursor;
-    pickerMouseDown(host, button, modifiers, pickerBoxLeft(entry) + 7, pickerBoxTop(entry) + 7);
+    pickerMouseDown(host, bar, palette, windows, canvases, button, modifiers,
+                    pickerBoxLeft(entry) + 7, pickerBoxTop(entry) + 7);
+}
+
+void EditorState::paletteSlotKeyDown(int slot, int keyCode, Modifiers modifiers) {
+    zelkin::paletteSlotKeyDown(bar, model().palette, windows, canvases, slot, keyCode, modifiers);
+}
+
+void EditorState::pickerKeyDown(toolkit::Host& host, int keyCode, Modifiers modifiers) {
+    zelkin::pickerKeyDown(host, bar, model().palette, windows, canvases, keyCode, modifiers);
 }
 
 } // namespace zelkin

@@ -36,6 +36,12 @@ void Document::hideSelectionOutline() {
         drawSelectionOutline();
 }
 
+void Document::selectCell(sheetcore::Cell cell) {
+    hideSelectionOutline();
+    model.selectedCell = cell;
+    showSelectionOutline();
+}
+
 HeldTagGrid* Document::selectedViewTags() {
     const sheetcore::Cell cell = model.selectedCell;
     if (cell.column < 0 || cell.column >= sheetcore::CellColumns || cell.row < 0 ||

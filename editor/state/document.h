@@ -8,11 +8,16 @@
 #include "sheetcore/surface.h"
 #include "sheetmodel.h"
 #include "shownpalettes.h"
+#include "toolkit/input.h"
 
 #include <deque>
 #include <string>
 
 namespace zelkin {
+
+struct Canvases;
+struct ClipPaste;
+struct WindowsState;
 
 inline constexpr const char* CaptionBaseText =
     "ＯＭＢＲＥＬＴ用キャラクターエディタ       "; // the title and seven spaces
@@ -49,10 +54,26 @@ struct Document {
     // The outline on or off, whatever it was.
     void showSelectionOutline();
     void hideSelectionOutline();
+    // Another cell selected, the outline moving with it.
+    void selectCell(sheetcore::Cell cell);
     // The selected cell's tags in the view, or none when the selection lies off the cells.
     HeldTagGrid* selectedViewTags();
     // The palette being edited changes: what is shown in the old one keeps its colours.
     void takePalette(const sheetcore::Palette& palette, ShownPalettes& shownPalettes);
 };
+
+// The handlers of the sheet view (sheetview.cpp). A click selects a cell and gives the keys back
+// to the active canvas; an arrow key moves the selection and keeps them, and says whether it was
+// one.
+void sheetViewMouseDown(Document& document, WindowsState& windows, const Canvases& canvases,
+                        toolkit::MouseButton button, toolkit::Modifiers modifiers, int x, int y);
+bool sheetViewArrowKey(Document& document, int keyCode);
+// The active canvas into the selected cell: the view shows it in the colours the canvas showed,
+// the sheet is modified and the canvas counts as not drawn on.
+void registerCell(Document& document, Canvases& canvases, WindowsState& windows);
+// Whether leaving the sheet now would lose work: a registered cell not saved, and where
+// `countCanvases`, a canvas drawn on (or a paste placed) and not registered (files.cpp).
+bool hasUnsavedWork(const Document& document, const Canvases& canvases, const ClipPaste& clip,
+                    bool countCanvases);
 
 } // namespace zelkin

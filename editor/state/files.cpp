@@ -217,25 +217,34 @@ void EditorState::closeMainWindow(toolkit::Host& host) {
     windows.ended = true;
 }
 
-void EditorState::noteCanvasDrawn(Side s) {
-    canvases.drawnOn[static_cast<std::size_t>(s)] = true;
-}
-
-void EditorState::noteCellLoaded(Side s) {
-    canvases.drawnOn[static_cast<std::size_t>(s)] = false;
-}
-
-void EditorState::noteCellRegistered(Side s) {
-    canvases.drawnOn[static_cast<std::size_t>(s)] = false;
+void noteCellRegistered(Canvases& canvases, Document& document, Side s) {
+    canvases.noteSettled(s);
     document.sheetModified = true;
 }
 
-bool EditorState::hasUnsavedWork(bool countCanvases) const {
+bool hasUnsavedWork(const Document& document, const Canvases& canvases, const ClipPaste& clip,
+                    bool countCanvases) {
     if (document.sheetModified)
         return true;
     if (!countCanvases)
         return false;
-    return pastePlaced() || canvases.drawnOn[0] || canvases.drawnOn[1];
+    return clip.placed() || canvases.drawnOn[0] || canvases.drawnOn[1];
+}
+
+void EditorState::noteCanvasDrawn(Side s) {
+    canvases.noteDrawn(s);
+}
+
+void EditorState::noteCellLoaded(Side s) {
+    canvases.noteSettled(s);
+}
+
+void EditorState::noteCellRegistered(Side s) {
+    zelkin::noteCellRegistered(canvases, document, s);
+}
+
+bool EditorState::hasUnsavedWork(bool countCanvases) const {
+    return zelkin::hasUnsavedWork(document, canvases, clip, countCanvases);
 }
 
 bool EditorState::settleUnsavedWork(toolkit::Host& host, bool countCanvases) {

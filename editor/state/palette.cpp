@@ -1,9 +1,13 @@
 #include "editorstate.h"
 #include "geometry.h"
+#include "palettebar.h"
+#include "windowsstate.h"
 
 namespace zelkin {
 
-void EditorState::paletteSlotMouseDown(int slot, MouseButton button, Modifiers modifiers) {
+void paletteSlotMouseDown(PaletteBarState& bar, const sheetcore::Palette& palette,
+                          WindowsState& windows, const Canvases& canvases, int slot,
+                          MouseButton button, Modifiers modifiers) {
     if (slot < 0 || slot > 9)
         return;
     const auto s = static_cast<std::size_t>(slot);
@@ -16,27 +20,41 @@ void EditorState::paletteSlotMouseDown(int slot, MouseButton button, Modifiers m
         windows.requestFocus(names::cmdReturn);
         return;
     }
-    bar.choose(button, bar.slotIndex[s], model().palette);
-    focusActiveCanvas();
+    bar.choose(button, bar.slotIndex[s], palette);
+    focusActiveCanvas(windows, canvases);
 }
 
-void EditorState::pickerMouseDown(toolkit::Host& host, MouseButton button, Modifiers modifiers,
-                                  int x, int y) {
+void pickerMouseDown(toolkit::Host& host, PaletteBarState& bar, const sheetcore::Palette& palette,
+                     WindowsState& windows, const Canvases& canvases, MouseButton button,
+                     Modifiers modifiers, int x, int y) {
     const std::optional<std::int16_t> picked = pickerEntryAt(x, y);
     if (!picked) {
         host.beep(); // the picker stays open
         return;
     }
-    bar.pick(*picked, model().palette);
+    bar.pick(*picked, palette);
     if (modifiers.shiftOnly())
-        bar.choose(button, *picked, model().palette);
+        bar.choose(button, *picked, palette);
     windows.pickerVisible = false;
-    focusActiveCanvas();
+    focusActiveCanvas(windows, canvases);
+}
+
+void closePicker(WindowsState& windows, const Canvases& canvases) {
+    windows.pickerVisible = false;
+    focusActiveCanvas(windows, canvases);
+}
+
+void EditorState::paletteSlotMouseDown(int slot, MouseButton button, Modifiers modifiers) {
+    zelkin::paletteSlotMouseDown(bar, model().palette, windows, canvases, slot, button, modifiers);
+}
+
+void EditorState::pickerMouseDown(toolkit::Host& host, MouseButton button, Modifiers modifiers,
+                                  int x, int y) {
+    zelkin::pickerMouseDown(host, bar, model().palette, windows, canvases, button, modifiers, x, y);
 }
 
 void EditorState::closePicker() {
-    windows.pickerVisible = false;
-    focusActiveCanvas();
+    zelkin::closePicker(windows, canvases);
 }
 
 } // namespace zelkin

@@ -11,7 +11,14 @@
 #include <array>
 #include <cstdint>
 
+namespace toolkit {
+class Host;
+}
+
 namespace zelkin {
+
+struct Canvases;
+struct WindowsState;
 
 // The colour of a palette entry, as surfaces take it.
 sheetcore::PackedColour entryColour(const sheetcore::Palette& palette, int index);
@@ -44,5 +51,22 @@ struct PaletteBarState {
     void takeColour(toolkit::MouseButton button, std::int16_t index,
                     const sheetcore::Palette& palette);
 };
+
+// The handlers of the bar and the picker. They change the bar and what the windows show; they
+// read the palette and which canvas gets the keys back.
+void paletteSlotMouseDown(PaletteBarState& bar, const sheetcore::Palette& palette,
+                          WindowsState& windows, const Canvases& canvases, int slot,
+                          toolkit::MouseButton button, toolkit::Modifiers modifiers);
+void pickerMouseDown(toolkit::Host& host, PaletteBarState& bar, const sheetcore::Palette& palette,
+                     WindowsState& windows, const Canvases& canvases, toolkit::MouseButton button,
+                     toolkit::Modifiers modifiers, int x, int y);
+void closePicker(WindowsState& windows, const Canvases& canvases);
+// Keys on a slot and on the picker's grid, each doing what its click does (controlkeys.cpp).
+void paletteSlotKeyDown(PaletteBarState& bar, const sheetcore::Palette& palette,
+                        WindowsState& windows, const Canvases& canvases, int slot, int keyCode,
+                        toolkit::Modifiers modifiers);
+void pickerKeyDown(toolkit::Host& host, PaletteBarState& bar, const sheetcore::Palette& palette,
+                   WindowsState& windows, const Canvases& canvases, int keyCode,
+                   toolkit::Modifiers modifiers);
 
 } // namespace zelkin

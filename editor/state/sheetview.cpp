@@ -8,13 +8,14 @@ namespace zelkin {
 
 using sheetcore::PackedColour;
 
-void EditorState::sheetViewMouseDown(MouseButton /*button*/, Modifiers /*modifiers*/, int x,
-                                     int y) {
-    const sheetcore::Cell cell = sheetCellAt(x, y);
-    document.hideSelectionOutline();
-    model().selectedCell = cell;
-    document.showSelectionOutline();
-    focusActiveCanvas();
+void sheetViewMouseDown(Document& document, WindowsState& windows, const Canvases& canvases,
+                        MouseButton /*button*/, Modifiers /*modifiers*/, int x, int y) {
+    document.selectCell(sheetCellAt(x, y));
+    focusActiveCanvas(windows, canvases);
+}
+
+void EditorState::sheetViewMouseDown(MouseButton button, Modifiers modifiers, int x, int y) {
+    zelkin::sheetViewMouseDown(document, windows, canvases, button, modifiers, x, y);
 }
 
 void EditorState::loadCell(toolkit::Host& host) {
@@ -40,13 +41,13 @@ void EditorState::loadCell(toolkit::Host& host) {
     document.showSelectionOutline();
 }
 
-void EditorState::registerCell() {
+void registerCell(Document& document, Canvases& canvases, WindowsState& windows) {
     document.hideSelectionOutline();
-    const Side s = activeSide();
-    CanvasSide& source = side(s);
-    const sheetcore::Cell cell = model().selectedCell;
-    transferCell(model(), source.toSheet);
-    noteCellRegistered(s);
+    const Side s = canvases.activeSide();
+    CanvasSide& source = canvases.side(s);
+    const sheetcore::Cell cell = document.model.selectedCell;
+    transferCell(document.model, source.toSheet);
+    noteCellRegistered(canvases, document, s);
     // The view shows the cell in the colours its canvas showed.
     if (HeldTagGrid* tags = document.selectedViewTags()) {
         // The preview is drawn from the same indices and tags: its rows are the view's.
@@ -62,6 +63,10 @@ void EditorState::registerCell() {
     }
     windows.requestFocus(source.canvasName);
     document.showSelectionOutline();
+}
+
+void EditorState::registerCell() {
+    zelkin::registerCell(document, canvases, windows);
 }
 
 } // namespace zelkin

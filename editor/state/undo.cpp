@@ -2,8 +2,12 @@
 
 namespace zelkin {
 
-bool EditorState::canUndo() const {
+bool canUndo(const UndoSlot& undo, const Canvases& canvases) {
     return undo.ready || canvases.strokeState != StrokeState::Idle;
+}
+
+bool EditorState::canUndo() const {
+    return zelkin::canUndo(undo, canvases);
 }
 
 void EditorState::undoLast() {

@@ -8,6 +8,8 @@
 
 namespace zelkin {
 
+struct Canvases;
+
 struct UndoSlot {
     // The indices live in the document's UndoBuffer, beside the canvas buffers.
     UndoSlot(ShownPalettes& palettes, sheetcore::CellBuffer& undoBuffer)
@@ -22,5 +24,8 @@ struct UndoSlot {
     // The figure back onto a side; the slot keeps it.
     void giveBack(sheetcore::CellBuffer& figure, TagGrid& tags) const;
 };
+
+// A stroke can be taken back once it is done, and while a band is held.
+bool canUndo(const UndoSlot& undo, const Canvases& canvases);
 
 } // namespace zelkin
