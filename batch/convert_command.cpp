@@ -447,6 +447,9 @@ void writeSheets(const Run& run, std::ostream& out, std::ostream& err) {
     std::vector<sheetcore::WriteGroup::Prepared> prepared(window);
     std::vector<convertcore::ColourCache> caches(sheetcore::workerCount());
     std::vector<std::vector<std::uint8_t>> encoded(caches.size());
+    // Convert writes the same pixels whatever the block, so a sheet made from the template once
+    // per thread stays the template everywhere else from block to block.
+    std::vector<sheetcore::Sheet> sheets(caches.size(), run.templateSheet);
     // Each sheet that was not written is named as the group finds it; the run then ends with
     // how many there were.
     std::size_t notWritten = 0;
@@ -458,7 +461,7 @@ void writeSheets(const Run& run, std::ostream& out, std::ostream& err) {
             [&](std::size_t item, std::size_t slot, unsigned worker) {
                 const Job& job = jobs[item];
                 const Block& block = job.picture->blocks[job.block];
-                sheetcore::Sheet sheet = run.templateSheet;
+                sheetcore::Sheet& sheet = sheets[worker];
                 convertcore::Convert(job.image != nullptr ? convertcore::blockFromImage(
                                                                 *job.image, block.column, block.row)
                                                           : job.picture->keptBlocks[job.block],
