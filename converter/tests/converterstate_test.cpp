@@ -466,12 +466,7 @@ TEST_F(ConverterHandlers, PictureBeyondTheMemoryLimitIsSaidAndTheProgramGoesOn) 
     const auto before = state.picSelect.pixels();
     const int status = testsupport::inChild([&] {
         // Room for the program as it is and a little more, far less than the 36 MB picture.
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlimit limit{static_cast<rlim_t>(pages) * static_cast<rlim_t>(::getpagesize()) +
-                               (16 << 20),
-                           RLIM_INFINITY};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        if (!testsupport::limitMemoryToRoomAbove(16 << 20))
             return false;
         host.answerDialog(folder + "big.png");
         state.form1CmdLoadClick(host);

@@ -4,8 +4,10 @@
 // a body run apart, and a writer killed at a moment it chooses.
 
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,6 +117,17 @@ inline Ended inChildCatchingStderr(const std::function<bool()>& child) {
     ::close(pipeEnds[0]);
     ::waitpid(pid, &ended.status, 0);
     return ended;
+}
+
+// In a child: limits the address space to what the process holds now and `room` bytes more,
+// so that one large allocation fails while the rest of the run goes on.
+inline bool limitMemoryToRoomAbove(long room) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlimit limit{static_cast<rlim_t>(pages) * static_cast<rlim_t>(::getpagesize()) +
+                           static_cast<rlim_t>(room),
+                       RLIM_INFINITY};
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 } // namespace testsupport
