@@ -1,7 +1,6 @@
 #include "animation.h"
 
 #include "document.h"
-#include "editorstate.h"
 #include "windowsstate.h"
 
 namespace zelkin {
@@ -21,22 +20,6 @@ void Animation::stripMouseDown(toolkit::MouseButton /*button*/, toolkit::Modifie
 void Animation::closeWindow(WindowsState& windows, const Canvases& canvases) {
     close();
     focusActiveCanvas(windows, canvases);
-}
-
-void EditorState::openAnimation() {
-    animation.openFrom(document);
-}
-
-void EditorState::animationStripMouseDown(MouseButton button, Modifiers modifiers, int x, int y) {
-    animation.stripMouseDown(button, modifiers, x, y);
-}
-
-void EditorState::animationStep() {
-    animation.step();
-}
-
-void EditorState::closeAnimation() {
-    animation.closeWindow(windows, canvases);
 }
 
 } // namespace zelkin

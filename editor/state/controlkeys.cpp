@@ -1,5 +1,7 @@
-#include "editorstate.h"
+#include "document.h"
 #include "geometry.h"
+#include "palettebar.h"
+#include "windowsstate.h"
 
 #include <algorithm>
 
@@ -66,13 +68,6 @@ bool sheetViewArrowKey(Document& document, int keyCode) {
     return true;
 }
 
-void EditorState::sheetViewKeyDown(toolkit::Host& host, int keyCode, Modifiers /*modifiers*/) {
-    if (sheetViewArrowKey(document, keyCode))
-        return;
-    if (keyCode == keys::Return || keyCode == keys::Space)
-        loadCell(host); // as imgEdit: the cell onto the active canvas, which takes the focus
-}
-
 void paletteSlotKeyDown(PaletteBarState& bar, const sheetcore::Palette& palette,
                         WindowsState& windows, const Canvases& canvases, int slot, int keyCode,
                         Modifiers modifiers) {
@@ -106,14 +101,6 @@ void pickerKeyDown(toolkit::Host& host, PaletteBarState& bar, const sheetcore::P
     const int entry = bar.pickerCursor;
     pickerMouseDown(host, bar, palette, windows, canvases, button, modifiers,
                     pickerBoxLeft(entry) + 7, pickerBoxTop(entry) + 7);
-}
-
-void EditorState::paletteSlotKeyDown(int slot, int keyCode, Modifiers modifiers) {
-    zelkin::paletteSlotKeyDown(bar, model().palette, windows, canvases, slot, keyCode, modifiers);
-}
-
-void EditorState::pickerKeyDown(toolkit::Host& host, int keyCode, Modifiers modifiers) {
-    zelkin::pickerKeyDown(host, bar, model().palette, windows, canvases, keyCode, modifiers);
 }
 
 } // namespace zelkin

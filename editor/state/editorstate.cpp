@@ -12,10 +12,6 @@ EditorState::EditorState()
     : document(shownPalettes), canvases(shownPalettes, document.model), clip(shownPalettes),
       undo(shownPalettes, document.model.undoBuffer) {}
 
-void EditorState::focusActiveCanvas() {
-    zelkin::focusActiveCanvas(windows, canvases);
-}
-
 bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
                           const std::string& programFolder) {
     return startUp(host, alreadyRunning, programFolder, programFolder);
@@ -63,7 +59,7 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
     for (Side s : BothSides) {
         side(s).buffer->fill(UntouchedIndex);
         side(s).shownWith.fill(UntouchedTag);
-        drawSide(s);
+        painter().drawSide(s);
     }
 
     windows.mainVisible = true;
@@ -72,6 +68,18 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
 
     focusActiveCanvas();
     return true;
+}
+
+void EditorState::preparePaste() {
+    // The template's own background index counts only while the sheet still bears its name.
+    work_.preparePaste(document.currentFileName == TemplateName);
+}
+
+void EditorState::sheetViewKeyDown(toolkit::Host& host, int keyCode, Modifiers /*modifiers*/) {
+    if (sheetViewArrowKey(document, keyCode))
+        return;
+    if (keyCode == toolkit::keys::Return || keyCode == toolkit::keys::Space)
+        loadCell(host); // as imgEdit: the cell onto the active canvas, which takes the focus
 }
 
 } // namespace zelkin

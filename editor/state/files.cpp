@@ -1,8 +1,11 @@
-#include "editorstate.h"
+#include "sheetfiles.h"
+
+#include "names.h"
 
 #include "sheetcore/sheetfile.h"
 #include "toolkit/paths.h"
 #include "toolkit/reasons.h"
+#include "toolkit/texts.h"
 
 #include <algorithm>
 #include <exception>
@@ -12,6 +15,7 @@ namespace zelkin {
 using toolkit::MessageAnswer;
 using toolkit::MessageButtons;
 using toolkit::MessageIcon;
+using toolkit::TemplateName;
 
 namespace {
 
@@ -73,7 +77,7 @@ LoadedSheet loadSheet(toolkit::Host& host, const std::string& path,
 
 } // namespace
 
-void EditorState::newSheet(toolkit::Host& host) {
+void SheetFiles::newSheet(toolkit::Host& host) {
     if (!settleUnsavedWork(host, false))
         return;
     if (host.message("ファイルを新規作成しますか？", NewTitle, MessageIcon::Question,
@@ -81,10 +85,10 @@ void EditorState::newSheet(toolkit::Host& host) {
         focusActiveCanvas();
         return;
     }
-    const std::string path = document.appFolder + TemplateName;
+    const std::string path = document_.appFolder + TemplateName;
     LoadedSheet loaded;
     try {
-        loaded = loadSheet(host, path, model().sheet);
+        loaded = loadSheet(host, path, document_.model.sheet);
     } catch (const std::exception& e) {
         showError(host, std::string("テンプレートの ") + TemplateName + " を読み込めませんでした。",
                   path, e);
@@ -95,11 +99,11 @@ void EditorState::newSheet(toolkit::Host& host) {
     focusActiveCanvas();
 }
 
-void EditorState::openSheet(toolkit::Host& host) {
+void SheetFiles::openSheet(toolkit::Host& host) {
     if (!settleUnsavedWork(host, false))
         return;
     const std::optional<toolkit::FileChoice> choice = host.fileDialog(
-        sheetDialog(toolkit::FileDialogRequest::Kind::Open, "読込ファイルの指定", document));
+        sheetDialog(toolkit::FileDialogRequest::Kind::Open, "読込ファイルの指定", document_));
     if (!choice) {
         focusActiveCanvas();
         return;
@@ -107,78 +111,74 @@ void EditorState::openSheet(toolkit::Host& host) {
     loadSheetFile(host, choice->path, choice->title);
 }
 
-void EditorState::openGivenFile(toolkit::Host& host, const std::string& path) {
+void SheetFiles::openGivenFile(toolkit::Host& host, const std::string& path) {
     const auto separator = path.find_last_of('/');
     loadSheetFile(host, path, separator == std::string::npos ? path : path.substr(separator + 1));
 }
 
-void EditorState::openDroppedFile(toolkit::Host& host, const std::string& path) {
+void SheetFiles::openDroppedFile(toolkit::Host& host, const std::string& path) {
     if (!settleUnsavedWork(host, false))
         return;
     openGivenFile(host, path);
 }
 
-void EditorState::loadSheetFile(toolkit::Host& host, const std::string& path,
-                                const std::string& title) {
+void SheetFiles::loadSheetFile(toolkit::Host& host, const std::string& path,
+                               const std::string& title) {
     LoadedSheet loaded;
     try {
-        loaded = loadSheet(host, path, model().sheet);
+        loaded = loadSheet(host, path, document_.model.sheet);
     } catch (const std::exception& e) {
         showError(host, "ファイルを読み込めませんでした。", path, e);
         focusActiveCanvas();
         return;
     }
-    document.currentFolder = toolkit::folderOf(path);
+    document_.currentFolder = toolkit::folderOf(path);
     showReadSheet(loaded.sheet, loaded.palette, title);
     focusActiveCanvas();
 }
 
-void EditorState::showReadSheet(const sheetcore::Sheet& sheet, const sheetcore::Palette& palette,
-                                const std::string& fileName) {
-    model().sheet = sheet;
-    document.takePalette(palette, shownPalettes);
-    document.drawSheetView();
-    document.currentFileName = fileName;
-    document.setCaption();
-    document.sheetView.DrawMode = sheetcore::DrawModeXorPen;
-    document.showSelectionOutline();
-    bar.init(model().palette);
+void SheetFiles::showReadSheet(const sheetcore::Sheet& sheet, const sheetcore::Palette& palette,
+                               const std::string& fileName) {
+    document_.model.sheet = sheet;
+    document_.takePalette(palette, shown_);
+    document_.drawSheetView();
+    document_.currentFileName = fileName;
+    document_.setCaption();
+    document_.sheetView.DrawMode = sheetcore::DrawModeXorPen;
+    document_.showSelectionOutline();
+    bar_.init(document_.model.palette);
     // What the canvases hold may go into this sheet now; nothing is lost by leaving it yet.
-    document.sheetModified = false;
-    canvases.drawnOn = {};
+    document_.sheetModified = false;
+    canvases_.drawnOn = {};
 }
 
-void EditorState::overwriteSave(toolkit::Host& host) {
-    if (isProtectedName(document.currentFileName)) {
+void SheetFiles::overwriteSave(toolkit::Host& host) {
+    if (isProtectedName(document_.currentFileName)) {
         host.message(ProtectedText, ProtectedTitle, MessageIcon::Critical, MessageButtons::Ok);
         return;
     }
     if (host.message("ファイルを上書きしますか？", "上書保存", MessageIcon::Question,
                      MessageButtons::OkCancel) == MessageAnswer::Ok) {
-        writeSheet(host, document.currentFolder + document.currentFileName);
+        writeSheet(host, document_.currentFolder + document_.currentFileName);
     }
     focusActiveCanvas();
 }
 
-bool EditorState::writeSheet(toolkit::Host& host, const std::string& path) {
+bool SheetFiles::writeSheet(toolkit::Host& host, const std::string& path) {
     try {
         const toolkit::BusyPointer busy(host);
-        sheetcore::writeSheetFile(path, model().sheet, model().palette);
+        sheetcore::writeSheetFile(path, document_.model.sheet, document_.model.palette);
     } catch (const std::exception& e) {
         showError(host, "ファイルを保存できませんでした。", path, e);
         return false;
     }
-    document.sheetModified = false;
+    document_.sheetModified = false;
     return true;
 }
 
-void EditorState::saveAs(toolkit::Host& host) {
-    saveSheetAs(host);
-}
-
-bool EditorState::saveSheetAs(toolkit::Host& host) {
+bool SheetFiles::saveAs(toolkit::Host& host) {
     const std::optional<toolkit::FileChoice> choice = host.fileDialog(
-        sheetDialog(toolkit::FileDialogRequest::Kind::Save, "保存ファイルの指定", document));
+        sheetDialog(toolkit::FileDialogRequest::Kind::Save, "保存ファイルの指定", document_));
     if (!choice) {
         focusActiveCanvas();
         return false;
@@ -187,15 +187,15 @@ bool EditorState::saveSheetAs(toolkit::Host& host) {
         host.message(ProtectedText, ProtectedTitle, MessageIcon::Critical, MessageButtons::Ok);
         return false;
     }
-    document.currentFolder = toolkit::folderOf(choice->path);
-    document.currentFileName = choice->title;
-    document.setCaption();
+    document_.currentFolder = toolkit::folderOf(choice->path);
+    document_.currentFileName = choice->title;
+    document_.setCaption();
     const bool written = writeSheet(host, choice->path);
     focusActiveCanvas();
     return written;
 }
 
-void EditorState::exitProgram(toolkit::Host& host) {
+void SheetFiles::exitProgram(toolkit::Host& host) {
     if (!settleUnsavedWork(host, true))
         return;
     if (host.message("終了しますか？", ExitTitle, MessageIcon::Question,
@@ -203,18 +203,18 @@ void EditorState::exitProgram(toolkit::Host& host) {
         focusActiveCanvas();
         return;
     }
-    windows.ended = true;
-    windows.mainVisible = false;
-    windows.pickerVisible = false;
+    windows_.ended = true;
+    windows_.mainVisible = false;
+    windows_.pickerVisible = false;
 }
 
-void EditorState::closeMainWindow(toolkit::Host& host) {
+void SheetFiles::closeMainWindow(toolkit::Host& host) {
     // A close once the program has ended (the windows going) is not the user's.
-    if (windows.ended)
+    if (windows_.ended)
         return;
     if (!settleUnsavedWork(host, true))
         return;
-    windows.ended = true;
+    windows_.ended = true;
 }
 
 void noteCellRegistered(Canvases& canvases, Document& document, Side s) {
@@ -231,28 +231,12 @@ bool hasUnsavedWork(const Document& document, const Canvases& canvases, const Cl
     return clip.placed() || canvases.drawnOn[0] || canvases.drawnOn[1];
 }
 
-void EditorState::noteCanvasDrawn(Side s) {
-    canvases.noteDrawn(s);
-}
-
-void EditorState::noteCellLoaded(Side s) {
-    canvases.noteSettled(s);
-}
-
-void EditorState::noteCellRegistered(Side s) {
-    zelkin::noteCellRegistered(canvases, document, s);
-}
-
-bool EditorState::hasUnsavedWork(bool countCanvases) const {
-    return zelkin::hasUnsavedWork(document, canvases, clip, countCanvases);
-}
-
-bool EditorState::settleUnsavedWork(toolkit::Host& host, bool countCanvases) {
-    if (!hasUnsavedWork(countCanvases))
+bool SheetFiles::settleUnsavedWork(toolkit::Host& host, bool countCanvases) {
+    if (!hasUnsavedWork(document_, canvases_, clip_, countCanvases))
         return true;
     // Titled with the program's name: the same question comes before several commands, each of
     // which may follow it with a box of its own.
-    std::string title = document.captionBase;
+    std::string title = document_.captionBase;
     title.erase(title.find_last_not_of(' ') + 1);
     const MessageAnswer answer =
         host.message(SaveChangesText, title, MessageIcon::Question, MessageButtons::YesNoCancel);
@@ -263,9 +247,9 @@ bool EditorState::settleUnsavedWork(toolkit::Host& host, bool countCanvases) {
         return false;
     }
     // A sheet still named after the template cannot be written under that name.
-    if (document.currentFileName.empty() || isProtectedName(document.currentFileName))
-        return saveSheetAs(host);
-    const bool written = writeSheet(host, document.currentFolder + document.currentFileName);
+    if (document_.currentFileName.empty() || isProtectedName(document_.currentFileName))
+        return saveAs(host);
+    const bool written = writeSheet(host, document_.currentFolder + document_.currentFileName);
     if (!written)
         focusActiveCanvas();
     return written;

@@ -1,6 +1,7 @@
-#include "editorstate.h"
 #include "geometry.h"
+#include "names.h"
 #include "palettebar.h"
+#include "toolkit/host.h"
 #include "windowsstate.h"
 
 namespace zelkin {
@@ -42,19 +43,6 @@ void pickerMouseDown(toolkit::Host& host, PaletteBarState& bar, const sheetcore:
 void closePicker(WindowsState& windows, const Canvases& canvases) {
     windows.pickerVisible = false;
     focusActiveCanvas(windows, canvases);
-}
-
-void EditorState::paletteSlotMouseDown(int slot, MouseButton button, Modifiers modifiers) {
-    zelkin::paletteSlotMouseDown(bar, model().palette, windows, canvases, slot, button, modifiers);
-}
-
-void EditorState::pickerMouseDown(toolkit::Host& host, MouseButton button, Modifiers modifiers,
-                                  int x, int y) {
-    zelkin::pickerMouseDown(host, bar, model().palette, windows, canvases, button, modifiers, x, y);
-}
-
-void EditorState::closePicker() {
-    zelkin::closePicker(windows, canvases);
 }
 
 } // namespace zelkin

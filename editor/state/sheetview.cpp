@@ -1,6 +1,8 @@
-#include "editorstate.h"
+#include "document.h"
 #include "geometry.h"
+#include "names.h"
 #include "sheetcore/sheetfile.h"
+#include "windowsstate.h"
 
 #include <algorithm>
 
@@ -12,33 +14,6 @@ void sheetViewMouseDown(Document& document, WindowsState& windows, const Canvase
                         MouseButton /*button*/, Modifiers /*modifiers*/, int x, int y) {
     document.selectCell(sheetCellAt(x, y));
     focusActiveCanvas(windows, canvases);
-}
-
-void EditorState::sheetViewMouseDown(MouseButton button, Modifiers modifiers, int x, int y) {
-    zelkin::sheetViewMouseDown(document, windows, canvases, button, modifiers, x, y);
-}
-
-void EditorState::loadCell(toolkit::Host& host) {
-    // A floating paste goes into the figure it lies on before that figure is replaced.
-    dropPlacedPaste();
-    // The outline comes off first so that no part of it reaches the canvas. Events that run
-    // during the yield may select another cell, which puts the outline back on: it comes off
-    // again, and the cell selected by then is the one loaded.
-    document.hideSelectionOutline();
-    host.yieldEvents();
-    document.hideSelectionOutline();
-
-    const Side s = activeSide();
-    CanvasSide& target = side(s);
-    // The cell comes in shown as the view shows it.
-    transferCell(model(), target.fromSheet);
-    if (const HeldTagGrid* tags = document.selectedViewTags())
-        target.shownWith = *tags;
-    drawSide(s);
-    noteCellLoaded(s);
-    windows.requestFocus(target.canvasName);
-
-    document.showSelectionOutline();
 }
 
 void registerCell(Document& document, Canvases& canvases, WindowsState& windows) {
@@ -63,10 +38,6 @@ void registerCell(Document& document, Canvases& canvases, WindowsState& windows)
     }
     windows.requestFocus(source.canvasName);
     document.showSelectionOutline();
-}
-
-void EditorState::registerCell() {
-    zelkin::registerCell(document, canvases, windows);
 }
 
 } // namespace zelkin

@@ -1,4 +1,4 @@
-#include "editorstate.h"
+#include "canvaswork.h"
 
 // Mouse events on a canvas, routed to the steps of the tool rows (tools.h). The steps change
 // indices and tags only; the band and the cells they changed are drawn here.
@@ -7,43 +7,32 @@ namespace zelkin {
 
 using G = CanvasGeometry;
 
-ToolContext EditorState::toolContext(Side s) {
-    CanvasSide& target = side(s);
+ToolContext CanvasWork::toolContext(Side s) {
+    CanvasSide& target = canvases_.side(s);
     return {.figure = *target.buffer,
             .tags = target.shownWith,
-            .live = model().palette,
-            .kept = shownPalettes,
-            .tools = canvases,
-            .drawnOn = canvases.drawnOn[static_cast<std::size_t>(s)],
-            .bar = bar,
-            .clip = clip,
-            .undo = undo};
+            .live = live_,
+            .kept = shown_,
+            .tools = canvases_,
+            .drawnOn = canvases_.drawnOn[static_cast<std::size_t>(s)],
+            .bar = bar_,
+            .clip = clip_,
+            .undo = undo_};
 }
 
-void EditorState::drawBand(Side s) {
-    const ToolRow* row = heldBand(canvases);
-    const CanvasPoint a = canvases.bandStart;
-    const CanvasPoint b = canvases.bandEnd;
-    sheetcore::Surface& canvas = side(s).canvas;
-    canvas.DrawStyle = sheetcore::DrawStyleDot;
-    canvas.DrawMode = sheetcore::DrawModeXorPen;
-    canvas.Line(a.x, a.y, b.x, b.y, sheetcore::WhiteColour,
-                row != nullptr && row->band == BandShape::Line ? sheetcore::LineShape::Line
-                                                               : sheetcore::LineShape::Box);
-}
-
-void EditorState::runStep(ToolStep step, Side s, const ToolEvent& e) {
-    const bool held = canvases.strokeState != StrokeState::Idle;
+void CanvasWork::runStep(ToolStep step, Side s, const ToolEvent& e) {
+    const bool held = canvases_.strokeState != StrokeState::Idle;
+    CanvasPainter paint = painter();
     // The band comes off before the step and goes back as the step leaves it.
-    if (canvases.bandShown)
-        drawBand(s);
-    canvases.bandShown = false;
+    if (canvases_.bandShown)
+        paint.drawBand(s);
+    canvases_.bandShown = false;
     ToolContext ctx = toolContext(s);
     step(ctx, e);
-    sheetcore::Surface& canvas = side(s).canvas;
-    if (canvases.strokeState != StrokeState::Idle) {
-        drawBand(s);
-        canvases.bandShown = true;
+    sheetcore::Surface& canvas = canvases_.side(s).canvas;
+    if (canvases_.strokeState != StrokeState::Idle) {
+        paint.drawBand(s);
+        canvases_.bandShown = true;
         canvas.Refresh();
     } else if (held) {
         // A released band leaves the pen as it was before the press.
@@ -51,16 +40,15 @@ void EditorState::runStep(ToolStep step, Side s, const ToolEvent& e) {
         canvas.DrawMode = sheetcore::DrawModeCopyPen;
         canvas.Refresh();
     }
-    drawChanged(s, ctx.changed);
+    paint.drawChanged(s, ctx.changed);
 }
 
-void EditorState::canvasMouseDown(toolkit::Host& host, Side s, MouseButton button,
-                                  Modifiers /*modifiers*/, int x, int y) {
+void CanvasWork::canvasMouseDown(toolkit::Host& host, Side s, MouseButton button, int x, int y) {
     // Only the active canvas takes presses.
-    if (s != activeSide())
+    if (s != canvases_.activeSide())
         return;
     const PixelCell pressed = G::cellAt(x, y);
-    if (pastePlaced()) {
+    if (clip_.placed()) {
         pastePress(s, button, pressed);
         return;
     }
@@ -70,38 +58,28 @@ void EditorState::canvasMouseDown(toolkit::Host& host, Side s, MouseButton butto
         host.beep();
         return;
     }
-    const ToolRow& row = toolRow(canvases.currentTool);
-    canvases.pressedButton = button;
+    const ToolRow& row = toolRow(canvases_.currentTool);
+    canvases_.pressedButton = button;
     runStep(row.press, s, {button, pressed});
     if (row.oneShot)
         toolContext(s).handBack();
     focusActiveCanvas();
 }
 
-void EditorState::canvasMouseMove(toolkit::Host& /*host*/, Side s, Modifiers /*modifiers*/, int x,
-                                  int y) {
-    heldStep(s, MouseButton::None, x, y, false);
-}
-
-void EditorState::canvasMouseUp(toolkit::Host& /*host*/, Side s, MouseButton button,
-                                Modifiers /*modifiers*/, int x, int y) {
-    heldStep(s, button, x, y, true);
-}
-
-void EditorState::heldStep(Side s, MouseButton button, int x, int y, bool release) {
-    if (s != activeSide())
+void CanvasWork::heldStep(Side s, MouseButton button, int x, int y, bool release) {
+    if (s != canvases_.activeSide())
         return;
     const PixelCell at = G::cellAt(x, y);
-    if (clip.state == ClipState::PasteDragging) {
+    if (clip_.state == ClipState::PasteDragging) {
         pasteDragStep(s, at, release);
         return;
     }
-    const ToolRow* row = heldBand(canvases);
+    const ToolRow* row = heldBand(canvases_);
     const ToolStep step = row == nullptr ? nullptr : release ? row->release : row->move;
     if (step == nullptr)
         return;
     const MouseButton colour =
-        row->colourFrom == ColourButton::Pressed ? canvases.pressedButton : button;
+        row->colourFrom == ColourButton::Pressed ? canvases_.pressedButton : button;
     runStep(step, s, {colour, at});
     focusActiveCanvas();
 }

@@ -1,5 +1,7 @@
 #include "undoslot.h"
 
+#include "canvases.h"
+
 namespace zelkin {
 
 void UndoSlot::take(const sheetcore::CellBuffer& figure, const TagGrid& tags) {
@@ -10,6 +12,10 @@ void UndoSlot::take(const sheetcore::CellBuffer& figure, const TagGrid& tags) {
 void UndoSlot::giveBack(sheetcore::CellBuffer& figure, TagGrid& tags) const {
     figure = *indices;
     tags = shownWith;
+}
+
+bool canUndo(const UndoSlot& undo, const Canvases& canvases) {
+    return undo.ready || canvases.strokeState != StrokeState::Idle;
 }
 
 } // namespace zelkin

@@ -1,23 +1,28 @@
-#include "editorstate.h"
-#include "geometry.h"
+#include "canvaspainter.h"
 
 #include <algorithm>
 
 namespace zelkin {
 
-using sheetcore::LineShape;
 using sheetcore::PackedColour;
 using G = CanvasGeometry;
 
-void EditorState::paintPixel(Side s, int c, int r, std::uint8_t index) {
-    CanvasSide& target = side(s);
-    target.buffer->at(c, r) = index;
-    noteCanvasDrawn(s);
-    target.shownWith.at(c, r) = LiveTag;
-    drawCell(s, c, r);
+bool CanvasPainter::pasteCovers(Side s, int c, int r, std::uint8_t& index, PaletteTag& tag) const {
+    if (!clip_.placed() || s != canvases_.activeSide())
+        return false;
+    return clip_.covers(c - clip_.pasteOrigin.x, r - clip_.pasteOrigin.y, index, tag);
 }
 
-void EditorState::drawChanged(Side s, const ChangedCells& changed) {
+PackedColour CanvasPainter::cellColour(Side s, int c, int r) const {
+    std::uint8_t index = 0;
+    PaletteTag tag = LiveTag;
+    if (pasteCovers(s, c, r, index, tag))
+        return shownColour(tag, index);
+    const CanvasSide& source = canvases_.side(s);
+    return shownColour(source.shownWith.at(c, r), source.buffer->at(c, r));
+}
+
+void CanvasPainter::drawChanged(Side s, const ChangedCells& changed) {
     if (changed.wholeSide) {
         drawSide(s);
         return;
@@ -29,16 +34,17 @@ void EditorState::drawChanged(Side s, const ChangedCells& changed) {
     drawCell(s, changed.left, changed.top);
 }
 
-void EditorState::drawCell(Side s, int c, int r) {
-    CanvasSide& target = side(s);
+void CanvasPainter::drawCell(Side s, int c, int r) {
+    CanvasSide& target = canvases_.side(s);
     // A block with nothing over it, every step of the pencil and the keys, takes its colour
     // straight; with a band, a paste or its outline about, the renderer lays them over it.
-    if (canvases.outlineShown || (s == activeSide() && (canvases.bandShown || pastePlaced()))) {
+    if (canvases_.outlineShown ||
+        (s == canvases_.activeSide() && (canvases_.bandShown || clip_.placed()))) {
         drawCells(s, c, r, c, r);
         return;
     }
     const PackedColour colour =
-        shownPalettes.direct(model().palette)(target.shownWith.at(c, r), target.buffer->at(c, r));
+        shown_.direct(live_)(target.shownWith.at(c, r), target.buffer->at(c, r));
     target.preview.pixelRef(c, r) = colour;
     for (int y = G::blockLeft(r); y <= G::blockRight(r); ++y)
         std::fill_n(&target.canvas.pixelRef(G::blockLeft(c), y), G::Scale - 1, colour);
@@ -46,16 +52,7 @@ void EditorState::drawCell(Side s, int c, int r) {
     target.canvas.Refresh();
 }
 
-PackedColour EditorState::cellColour(Side s, int c, int r) const {
-    std::uint8_t index = 0;
-    PaletteTag tag = LiveTag;
-    if (pasteCovers(s, c, r, index, tag))
-        return shownColour(tag, index);
-    const CanvasSide& source = side(s);
-    return shownColour(source.shownWith.at(c, r), source.buffer->at(c, r));
-}
-
-void EditorState::drawCells(Side s, int left, int top, int right, int bottom, bool grid) {
+void CanvasPainter::drawCells(Side s, int left, int top, int right, int bottom, bool grid) {
     // Cells beyond an edge are drawn as the edge cells: an outline lying off the canvas touches
     // at most its outer grid line.
     left = G::holdInside(left);
@@ -64,26 +61,25 @@ void EditorState::drawCells(Side s, int left, int top, int right, int bottom, bo
     bottom = G::holdInside(bottom);
     if (left > right || top > bottom)
         return;
-    CanvasSide& target = side(s);
+    CanvasSide& target = canvases_.side(s);
     sheetcore::Surface& canvas = target.canvas;
+    const bool active = s == canvases_.activeSide();
     // The band lies over the blocks in xor: it comes off before them and goes back after.
-    const bool band = canvases.bandShown && s == activeSide();
+    const bool band = canvases_.bandShown && active;
     if (band)
         drawBand(s);
-    const bool paste = pastePlaced() && s == activeSide();
+    const bool paste = clip_.placed() && active;
     // Packing the palette first pays from some cells on.
     const bool many = (right - left + 1) * (bottom - top + 1) > 16;
-    const ShownLookup shown =
-        many ? shownPalettes.lookup(model().palette) : shownPalettes.direct(model().palette);
+    const ShownLookup shown = many ? shown_.lookup(live_) : shown_.direct(live_);
     PackedColour* const pixels = &canvas.pixelRef(0, 0);
     PackedColour* const previewPixels = &target.preview.pixelRef(0, 0);
     auto at = [pixels](int x, int y) { return pixels + y * G::Size + x; };
     const sheetcore::CellBuffer& figureIndices = *target.buffer;
     const TagGrid& figureTags = target.shownWith;
-    const PackedColour gridColour =
-        s == activeSide() ? sheetcore::BlackColour : sheetcore::WhiteColour;
+    const PackedColour gridColour = active ? sheetcore::BlackColour : sheetcore::WhiteColour;
     // The blocks never cover the grid; only the paste outline does, on and off.
-    grid = grid || paste || canvases.outlineShown;
+    grid = grid || paste || canvases_.outlineShown;
     std::array<PackedColour, G::Cells> row; // the canvas colours of one row of cells
     for (int r = top; r <= bottom; ++r) {
         for (int c = left; c <= right; ++c) {
@@ -115,7 +111,7 @@ void EditorState::drawCells(Side s, int left, int top, int right, int bottom, bo
         for (int r = top; r <= bottom + 1; ++r)
             std::fill_n(at(G::gridLine(left), G::gridLine(r)), G::span(right + 1 - left) + 1,
                         gridColour);
-    canvases.outlineShown = paste;
+    canvases_.outlineShown = paste;
     if (paste)
         outlinePaste(s);
     if (band)
@@ -124,48 +120,40 @@ void EditorState::drawCells(Side s, int left, int top, int right, int bottom, bo
     canvas.Refresh();
 }
 
-void EditorState::drawSide(Side s) {
+void CanvasPainter::drawSide(Side s) {
     drawCells(s, 0, 0, G::Cells - 1, G::Cells - 1, true);
 }
 
-void EditorState::selectTool(int i) {
-    if (i < 0 || i >= ToolCount)
-        return;
-    const auto tool = static_cast<CanvasTool>(i);
-    if (tool == canvases.currentTool) {
-        focusActiveCanvas();
-        return;
-    }
-    // The pressed picture follows currentTool when the windows sync.
-    canvases.previousTool = canvases.currentTool;
-    canvases.currentTool = tool;
-    if (canvases.pencilMarkerShown && tool != CanvasTool::PencilTool)
-        canvases.pencilMarkerShown = false; // the marker hides with it
-    focusActiveCanvas();
+void CanvasPainter::drawBand(Side s) {
+    const ToolRow* row = heldBand(canvases_);
+    const CanvasPoint a = canvases_.bandStart;
+    const CanvasPoint b = canvases_.bandEnd;
+    sheetcore::Surface& canvas = canvases_.side(s).canvas;
+    canvas.DrawStyle = sheetcore::DrawStyleDot;
+    canvas.DrawMode = sheetcore::DrawModeXorPen;
+    canvas.Line(a.x, a.y, b.x, b.y, sheetcore::WhiteColour,
+                row != nullptr && row->band == BandShape::Line ? sheetcore::LineShape::Line
+                                                               : sheetcore::LineShape::Box);
 }
 
-void EditorState::setToolQuietly(CanvasTool tool) {
-    canvases.currentTool = tool;
+void CanvasPainter::drawPaste(Side s) {
+    const int x = clip_.pasteOrigin.x;
+    const int y = clip_.pasteOrigin.y;
+    drawCells(s, x, y, x + clip_.width - 1, y + clip_.height - 1);
 }
 
-void EditorState::switchCanvas() {
-    // A floating paste belongs to the canvas it was placed on.
-    dropPlacedPaste();
-    // A band held over the switch comes off the canvas it was drawn on.
-    if (canvases.bandShown)
-        drawBand(activeSide());
-    canvases.bandShown = false;
-    const Side now = otherSide(activeSide());
-    canvases.activate(now);
-    // The grids change colour with the roles, and both canvases go back to the solid copy pen.
-    for (Side s : BothSides) {
-        Canvases::drawGrid(side(s).canvas,
-                           s == now ? sheetcore::BlackColour : sheetcore::WhiteColour);
-        side(s).canvas.Refresh();
-    }
-    // Both markers sit over the cursor and only the active one shows (pencilMarkerShown), so
-    // moving and showing them is the windows' part of the sync.
-    windows.requestFocus(side(now).canvasName);
+void CanvasPainter::outlinePaste(Side s) {
+    sheetcore::Surface& canvas = canvases_.side(s).canvas;
+    const int mode = canvas.DrawMode;
+    const int style = canvas.DrawStyle;
+    canvas.DrawMode = sheetcore::DrawModeCopyPen;
+    canvas.DrawStyle = sheetcore::DrawStyleSolid;
+    const int x = clip_.pasteOrigin.x;
+    const int y = clip_.pasteOrigin.y;
+    canvas.Line(G::gridLine(x), G::gridLine(y), G::gridLine(x + clip_.width),
+                G::gridLine(y + clip_.height), sheetcore::WhiteColour, sheetcore::LineShape::Box);
+    canvas.DrawMode = mode;
+    canvas.DrawStyle = style;
 }
 
 } // namespace zelkin
