@@ -14,7 +14,7 @@ void Document::drawSheetView() {
     sheetView.setPicture(sheetcore::sheetPicture(model.sheet, model.palette));
     for (TagGrid& tags : viewShownWith)
         tags.fill(LiveTag);
-    outlineShown = false;
+    outlineShown_ = false;
 }
 
 void Document::drawSelectionOutline() {
@@ -23,16 +23,16 @@ void Document::drawSelectionOutline() {
     const int y = cell.row * sheetcore::CellSize;
     sheetView.Line(x, y, x + sheetcore::CellSize - 1, y + sheetcore::CellSize - 1,
                    sheetcore::WhiteColour, sheetcore::LineShape::Box);
-    outlineShown = !outlineShown;
+    outlineShown_ = !outlineShown_;
 }
 
 void Document::showSelectionOutline() {
-    if (!outlineShown)
+    if (!outlineShown_)
         drawSelectionOutline();
 }
 
 void Document::hideSelectionOutline() {
-    if (outlineShown)
+    if (outlineShown_)
         drawSelectionOutline();
 }
 

@@ -34,18 +34,19 @@ struct Document {
     // registered cell keeps the colours its canvas showed. The strip right of the cells always
     // shows the live palette.
     std::deque<HeldTagGrid> viewShownWith;
-    // Whether the selection outline is on the view now. A handler that lets events run in its
-    // middle (loading a cell) must not toggle an outline that a nested handler already moved.
-    bool outlineShown = false;
     std::string appFolder;
     std::string currentFolder;
-    std::string currentFileName;
-    std::string captionBase;
-    std::string caption; // the main window's caption as it stands
     // A cell was registered since the sheet was last created, loaded or saved.
     bool sheetModified = false;
 
-    void setCaption() { caption = captionBase + "FILE : " + currentFileName; }
+    // The name the sheet is saved under, and the main window's caption, which names it.
+    const std::string& fileName() const { return fileName_; }
+    const std::string& caption() const { return caption_; }
+    void nameFile(const std::string& fileName) {
+        fileName_ = fileName;
+        caption_ = std::string(CaptionBaseText) + "FILE : " + fileName;
+    }
+    bool selectionOutlined() const { return outlineShown_; }
     // The view drawn from the sheet and its palette, so that it shows what a save writes; the
     // selection outline is off afterwards.
     void drawSheetView();
@@ -60,6 +61,13 @@ struct Document {
     HeldTagGrid* selectedViewTags();
     // The palette being edited changes: what is shown in the old one keeps its colours.
     void takePalette(const sheetcore::Palette& palette, ShownPalettes& shownPalettes);
+
+  private:
+    std::string fileName_;
+    std::string caption_;
+    // Whether the selection outline is on the view now. A handler that lets events run in its
+    // middle (loading a cell) must not toggle an outline that a nested handler already moved.
+    bool outlineShown_ = false;
 };
 
 // The handlers of the sheet view (sheetview.cpp). A click selects a cell and gives the keys back

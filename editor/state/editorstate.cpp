@@ -26,8 +26,6 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
 
     document.appFolder = toolkit::withTrailingSeparator(programFolder);
     document.currentFolder = toolkit::withTrailingSeparator(startFolder);
-    document.captionBase = CaptionBaseText;
-    document.caption = document.captionBase;
 
     // The windows themselves are created, sized and centred by the window layer before this.
 
@@ -47,8 +45,7 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
         return false;
     }
 
-    document.currentFileName = TemplateName;
-    document.setCaption();
+    document.nameFile(TemplateName);
 
     // The selection outline is drawn and removed by drawing the same box in xor mode.
     document.sheetView.DrawMode = sheetcore::DrawModeXorPen;
@@ -72,7 +69,7 @@ bool EditorState::startUp(toolkit::Host& host, bool alreadyRunning,
 
 void EditorState::preparePaste() {
     // The template's own background index counts only while the sheet still bears its name.
-    work_.preparePaste(document.currentFileName == TemplateName);
+    work_.preparePaste(document.fileName() == TemplateName);
 }
 
 void EditorState::sheetViewKeyDown(toolkit::Host& host, int keyCode, Modifiers /*modifiers*/) {

@@ -50,7 +50,7 @@ toolkit::FileDialogRequest sheetDialog(toolkit::FileDialogRequest::Kind kind, co
     request.filter = DialogFilter;
     request.filterIndex = 1;
     request.initialFolder = document.currentFolder;
-    request.initialName = document.currentFileName;
+    request.initialName = document.fileName();
     request.fileMustExist = kind == toolkit::FileDialogRequest::Kind::Open;
     request.confirmOverwrite = kind == toolkit::FileDialogRequest::Kind::Save;
     return request;
@@ -142,8 +142,7 @@ void SheetFiles::showReadSheet(const sheetcore::Sheet& sheet, const sheetcore::P
     document_.model.sheet = sheet;
     document_.takePalette(palette, shown_);
     document_.drawSheetView();
-    document_.currentFileName = fileName;
-    document_.setCaption();
+    document_.nameFile(fileName);
     document_.sheetView.DrawMode = sheetcore::DrawModeXorPen;
     document_.showSelectionOutline();
     bar_.init(document_.model.palette);
@@ -153,13 +152,13 @@ void SheetFiles::showReadSheet(const sheetcore::Sheet& sheet, const sheetcore::P
 }
 
 void SheetFiles::overwriteSave(toolkit::Host& host) {
-    if (isProtectedName(document_.currentFileName)) {
+    if (isProtectedName(document_.fileName())) {
         host.message(ProtectedText, ProtectedTitle, MessageIcon::Critical, MessageButtons::Ok);
         return;
     }
     if (host.message("ファイルを上書きしますか？", "上書保存", MessageIcon::Question,
                      MessageButtons::OkCancel) == MessageAnswer::Ok) {
-        writeSheet(host, document_.currentFolder + document_.currentFileName);
+        writeSheet(host, document_.currentFolder + document_.fileName());
     }
     focusActiveCanvas();
 }
@@ -188,8 +187,7 @@ bool SheetFiles::saveAs(toolkit::Host& host) {
         return false;
     }
     document_.currentFolder = toolkit::folderOf(choice->path);
-    document_.currentFileName = choice->title;
-    document_.setCaption();
+    document_.nameFile(choice->title);
     const bool written = writeSheet(host, choice->path);
     focusActiveCanvas();
     return written;
@@ -236,7 +234,7 @@ bool SheetFiles::settleUnsavedWork(toolkit::Host& host, bool countCanvases) {
         return true;
     // Titled with the program's name: the same question comes before several commands, each of
     // which may follow it with a box of its own.
-    std::string title = document_.captionBase;
+    std::string title = CaptionBaseText;
     title.erase(title.find_last_not_of(' ') + 1);
     const MessageAnswer answer =
         host.message(SaveChangesText, title, MessageIcon::Question, MessageButtons::YesNoCancel);
@@ -247,9 +245,9 @@ bool SheetFiles::settleUnsavedWork(toolkit::Host& host, bool countCanvases) {
         return false;
     }
     // A sheet still named after the template cannot be written under that name.
-    if (document_.currentFileName.empty() || isProtectedName(document_.currentFileName))
+    if (document_.fileName().empty() || isProtectedName(document_.fileName()))
         return saveAs(host);
-    const bool written = writeSheet(host, document_.currentFolder + document_.currentFileName);
+    const bool written = writeSheet(host, document_.currentFolder + document_.fileName());
     if (!written)
         focusActiveCanvas();
     return written;

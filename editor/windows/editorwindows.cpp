@@ -172,7 +172,7 @@ void EditorWindows::syncClipWindows() {
 
 void EditorWindows::sync() {
     const EditorState& s = state_;
-    mainWindow.setWindowTitle(QString::fromStdString(s.document.caption));
+    mainWindow.setWindowTitle(QString::fromStdString(s.document.caption()));
     // Pictures repaint themselves when their surface says so (drawing, Refresh).
     for (toolkit::SurfaceView* v : mainWindow.views)
         v->syncFromSurface();

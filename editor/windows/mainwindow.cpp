@@ -25,7 +25,7 @@ constexpr toolkit::ControlFont ButtonFont{9};
 } // namespace
 
 MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
-    toolkit::frameWindow(this, {names::Form1, QString::fromStdString(state.document.caption), 660,
+    toolkit::frameWindow(this, {names::Form1, QString::fromStdString(state.document.caption()), 660,
                                 485, toolkit::FixedWithCloseBox});
     setWindowIcon(QIcon(artwork::windowIcon()));
 

@@ -32,14 +32,14 @@ TEST_P(DropTest, OpensAsLoadDoesWithoutTheDialog) {
     loadHost.answerDialog(path.string());
     loaded.openSheet(loadHost);
 
-    const std::string captionBefore = state.document.caption;
+    const std::string captionBefore = state.document.caption();
     const std::size_t messagesBefore = host.messages.size();
     state.openDroppedFile(host, path.string());
 
     EXPECT_TRUE(host.dialogs.empty()) << "no dialog is shown";
-    EXPECT_EQ(state.document.caption, loaded.document.caption);
+    EXPECT_EQ(state.document.caption(), loaded.document.caption());
     EXPECT_EQ(state.document.currentFolder, loaded.document.currentFolder);
-    EXPECT_EQ(state.document.currentFileName, loaded.document.currentFileName);
+    EXPECT_EQ(state.document.fileName(), loaded.document.fileName());
     EXPECT_EQ(state.model().sheet, loaded.model().sheet);
     EXPECT_EQ(state.model().palette, loaded.model().palette);
     EXPECT_EQ(state.document.sheetView.pixels(), loaded.document.sheetView.pixels());
@@ -53,17 +53,17 @@ TEST_P(DropTest, OpensAsLoadDoesWithoutTheDialog) {
     }
 
     if (c.kind == DropCase::Sheet) {
-        EXPECT_EQ(state.document.currentFileName, c.file);
+        EXPECT_EQ(state.document.fileName(), c.file);
         EXPECT_EQ(state.document.currentFolder, dir.string() + "/");
         EXPECT_EQ(state.model().sheet, patternSheet(23));
-        EXPECT_NE(state.document.caption, captionBefore);
+        EXPECT_NE(state.document.caption(), captionBefore);
         EXPECT_EQ(host.messages.size(), messagesBefore);
     } else {
         ASSERT_EQ(host.messages.size(), messagesBefore + 1);
         EXPECT_EQ(host.messages.back().title, "エラー");
         EXPECT_EQ(host.messages.back().icon, toolkit::MessageIcon::Critical);
         // What the user had stays.
-        EXPECT_EQ(state.document.caption, captionBefore);
+        EXPECT_EQ(state.document.caption(), captionBefore);
         EXPECT_EQ(state.document.currentFolder, folder.string() + "/");
         EXPECT_EQ(state.model().sheet, sheet);
     }
@@ -99,11 +99,11 @@ class StartFolderTest : public EditorFixture {
 TEST_F(StartFolderTest, DialogsStartThereAndTheTemplateComesFromTheProgramFolder) {
     EXPECT_EQ(started.document.currentFolder, home.string() + "/");
     EXPECT_EQ(started.document.appFolder, folder.string() + "/");
-    EXPECT_EQ(started.document.currentFileName, "base.bmp");
+    EXPECT_EQ(started.document.fileName(), "base.bmp");
     EXPECT_EQ(started.model().sheet, sheet);
     EXPECT_EQ(started.model().palette, palette);
     // The rest of the start-up is that of a program started in its own folder.
-    EXPECT_EQ(started.document.caption, state.document.caption);
+    EXPECT_EQ(started.document.caption(), state.document.caption());
     EXPECT_EQ(started.document.sheetView.pixels(), state.document.sheetView.pixels());
     EXPECT_TRUE(startHost.messages.empty());
 

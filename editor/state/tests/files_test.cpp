@@ -42,8 +42,8 @@ class FilesTest : public EditorFixture {
                 state.model().sheet,
                 state.model().palette,
                 state.document.currentFolder,
-                state.document.currentFileName,
-                state.document.caption,
+                state.document.fileName(),
+                state.document.caption(),
                 state.bar.slotIndex,
                 state.bar.foreIndex,
                 state.bar.backIndex,
@@ -81,7 +81,7 @@ class FilesTest : public EditorFixture {
 // --- New ---
 
 TEST_F(FilesTest, NewCancelledChangesNothing) {
-    state.document.currentFileName = "hero.bmp";
+    state.document.nameFile("hero.bmp");
     const Snapshot before = snapshot();
     host.messageAnswers.push_back(MessageAnswer::Cancel);
     state.windows.focus.clear();
@@ -107,9 +107,9 @@ TEST_F(FilesTest, NewReadsTheTemplateAgainAndKeepsFolderCellAndCanvases) {
     state.newSheet(host);
     EXPECT_EQ(state.model().sheet, sheet);
     EXPECT_EQ(state.model().palette, palette);
-    EXPECT_EQ(state.document.currentFileName, "base.bmp");
+    EXPECT_EQ(state.document.fileName(), "base.bmp");
     EXPECT_EQ(state.document.currentFolder, hero.parent_path().string() + "/");
-    EXPECT_EQ(state.document.caption, captionFor("base.bmp"));
+    EXPECT_EQ(state.document.caption(), captionFor("base.bmp"));
     EXPECT_EQ(state.model().selectedCell, (sheetcore::Cell{4, 1}));
     EXPECT_EQ(state.document.sheetView.Point(4 * 48, 48), sheetColour(4 * 48, 48) ^ 0xFFFFFF);
     EXPECT_EQ(state.document.sheetView.Point(0, 0), sheetColour(0, 0)) << "old outline gone";
@@ -141,7 +141,7 @@ TEST_F(FilesTest, NewWithoutAReadableTemplateSaysSoAndChangesNothing) {
 
 TEST_F(FilesTest, LoadAsksWithTheOpenDialogSetUpAfresh) {
     state.document.currentFolder = "/somewhere/";
-    state.document.currentFileName = "hero.bmp";
+    state.document.nameFile("hero.bmp");
     state.openSheet(host); // cancelled
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0], testsupport::openDialog("読込ファイルの指定")
@@ -171,8 +171,8 @@ TEST_F(FilesTest, LoadReplacesViewSheetPaletteNamesAndBar) {
     EXPECT_EQ(state.model().sheet, otherSheet);
     EXPECT_EQ(state.model().palette, otherPalette);
     EXPECT_EQ(state.document.currentFolder, hero.parent_path().string() + "/");
-    EXPECT_EQ(state.document.currentFileName, "hero.bmp");
-    EXPECT_EQ(state.document.caption, captionFor("hero.bmp"));
+    EXPECT_EQ(state.document.fileName(), "hero.bmp");
+    EXPECT_EQ(state.document.caption(), captionFor("hero.bmp"));
     EXPECT_EQ(state.bar.slotIndex[0], 3) << "the new palette's black";
     EXPECT_EQ(state.bar.foreIndex, 3);
     EXPECT_EQ(state.windows.focus, "picSubs");
@@ -298,7 +298,7 @@ TEST_F(FilesTest, LoadOfANarrowSheetKeepsTheColumnsItDoesNotReach) {
     const sheetcore::Sheet seven = patternSheet(7);
     EXPECT_EQ(state.model().sheet.at(319, 50), seven.at(319, 50));
     EXPECT_EQ(state.model().sheet.at(320, 50), sheet.at(320, 50));
-    EXPECT_EQ(state.document.currentFileName, "narrow.bmp");
+    EXPECT_EQ(state.document.fileName(), "narrow.bmp");
 }
 
 // Sheet files the picture loader reads otherwise than the sheet reader: after Load the view shows
@@ -422,7 +422,7 @@ TEST_F(FilesTest, AFailedOverwriteSaysWhyAndLeavesWhatWasThere) {
     EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
     EXPECT_FALSE(host.busy);
     EXPECT_EQ(state.windows.focus, "picEdit");
-    EXPECT_EQ(state.document.currentFileName, "hero.bmp");
+    EXPECT_EQ(state.document.fileName(), "hero.bmp");
 }
 
 // --- Save-as ---
@@ -469,8 +469,8 @@ TEST_F(FilesTest, SaveAsRefusesOnlyTheWholeTemplateNameInAnyCase) {
             EXPECT_EQ(readBytes(target),
                       sheetcore::encodeSheetFile(state.model().sheet, state.model().palette));
             EXPECT_EQ(state.document.currentFolder, (folder / "sub").string() + "/");
-            EXPECT_EQ(state.document.currentFileName, c.name);
-            EXPECT_EQ(state.document.caption, captionFor(c.name));
+            EXPECT_EQ(state.document.fileName(), c.name);
+            EXPECT_EQ(state.document.caption(), captionFor(c.name));
             EXPECT_EQ(state.windows.focus, "picEdit");
         }
     }
@@ -486,8 +486,8 @@ TEST_F(FilesTest, AFailedSaveAsSaysWhyButNamesTheNewFile) {
                                          "\n\nファイルが見つかりません。");
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(state.document.currentFolder, (folder / "missing-folder").string() + "/");
-    EXPECT_EQ(state.document.currentFileName, "hero.bmp");
-    EXPECT_EQ(state.document.caption, captionFor("hero.bmp"));
+    EXPECT_EQ(state.document.fileName(), "hero.bmp");
+    EXPECT_EQ(state.document.caption(), captionFor("hero.bmp"));
     EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
     EXPECT_EQ(state.windows.focus, "picEdit");
 }

@@ -56,9 +56,9 @@ class GivenFileTest : public EditorFixture, public ::testing::WithParamInterface
             o.messages.push_back(m.title + "|" + m.text + "|" +
                                  std::to_string(static_cast<int>(m.icon)) + "|" +
                                  std::to_string(static_cast<int>(m.buttons)));
-        o.caption = s.document.caption;
+        o.caption = s.document.caption();
         o.folder = s.document.currentFolder;
-        o.fileName = s.document.currentFileName;
+        o.fileName = s.document.fileName();
         o.focus = s.windows.focus.name();
         o.sheet = s.model().sheet;
         o.palette = s.model().palette;
@@ -85,7 +85,7 @@ TEST_P(GivenFileTest, OpensAsLoadDoes) {
     EXPECT_TRUE(host.dialogs.empty()) << "no dialog is shown";
 
     if (GetParam().kind == GivenCase::Sheet) {
-        EXPECT_EQ(state.document.currentFileName, GetParam().file);
+        EXPECT_EQ(state.document.fileName(), GetParam().file);
         EXPECT_EQ(state.document.currentFolder, (folder / "given").string() + "/");
         EXPECT_EQ(state.model().sheet, patternSheet(17));
         EXPECT_EQ(given.messages.size(), before.messages.size());

@@ -163,7 +163,7 @@ TEST_F(PasteTest, IndexSixtyThreeIsSeeThroughOnlyWhileTheSheetIsNamedBaseBmp) {
     cut(0, 0, 1, 0);
     for (const char* name : {"base.bmp", "BASE.BMP", "other.bmp"}) {
         SCOPED_TRACE(name);
-        state.document.currentFileName = name;
+        state.document.nameFile(name);
         place(true, false);
         EXPECT_EQ(state.clip.jobs.seeThrough1[gridIndex(0, 0)], std::string(name) == "base.bmp");
         EXPECT_FALSE(state.clip.jobs.seeThrough1[gridIndex(1, 0)]);
@@ -388,7 +388,7 @@ TEST_F(PasteTest, PreparedBuffersFollowTheTwoByOneExample) {
     state.paintPixel(active(), 0, 0, 5);
     state.paintPixel(active(), 1, 0, 9);
     state.bar.backIndex = 9;
-    state.document.currentFileName = "x.bmp";
+    state.document.nameFile("x.bmp");
     cut(0, 0, 1, 0);
     place(false, false);
     // In this palette black's nearest entry is 0, and white lies as far from 254 as from 255,

@@ -48,7 +48,7 @@ class RawNameTest : public EditorFixture {
 
 TEST_F(RawNameTest, SavingUnderTheOfferedNameWritesTheOriginal) {
     state.openGivenFile(host, (sheets / RawName).string());
-    ASSERT_EQ(state.document.currentFileName, RawName);
+    ASSERT_EQ(state.document.fileName(), RawName);
     state.model().sheet.at(0, 0) = static_cast<std::uint8_t>(state.model().sheet.at(0, 0) ^ 0xFF);
     const sheetcore::Sheet edited = state.model().sheet;
 
@@ -61,7 +61,7 @@ TEST_F(RawNameTest, SavingUnderTheOfferedNameWritesTheOriginal) {
     sheetcore::readSheetFile(sheets / RawName, saved, savedPalette);
     EXPECT_EQ(saved, edited);
     EXPECT_NE(saved, patternSheet(9));
-    EXPECT_EQ(state.document.currentFileName, RawName);
+    EXPECT_EQ(state.document.fileName(), RawName);
 
     // Overwrite goes to the same file afterwards.
     state.model().sheet.at(1, 0) = static_cast<std::uint8_t>(state.model().sheet.at(1, 0) ^ 0xFF);
@@ -77,7 +77,7 @@ TEST_F(RawNameTest, SavingUnderTheOfferedNameLeavesALookAlikeAlone) {
     const fs::path lookAlike = sheets / "e_\xef\xbf\xbd.bmp";
     sheetcore::writeSheetFile(lookAlike, patternSheet(4), palette);
     state.openGivenFile(host, (sheets / RawName).string());
-    ASSERT_EQ(state.document.currentFileName, RawName);
+    ASSERT_EQ(state.document.fileName(), RawName);
     state.model().sheet.at(0, 0) = static_cast<std::uint8_t>(state.model().sheet.at(0, 0) ^ 0xFF);
     const sheetcore::Sheet edited = state.model().sheet;
 

@@ -176,10 +176,11 @@ TEST_F(StartUpTest, LeavesTheLeftCanvasActiveWithTheFocus) {
 TEST_F(StartUpTest, CaptionFoldersAndFileName) {
     writeTemplate();
     ASSERT_TRUE(state.startUp(host, false, programFolder()));
-    EXPECT_EQ(state.document.caption, "ＯＭＢＲＥＬＴ用キャラクターエディタ       FILE : base.bmp");
+    EXPECT_EQ(state.document.caption(),
+              "ＯＭＢＲＥＬＴ用キャラクターエディタ       FILE : base.bmp");
     EXPECT_EQ(state.document.appFolder, programFolder() + "/");
     EXPECT_EQ(state.document.currentFolder, state.document.appFolder);
-    EXPECT_EQ(state.document.currentFileName, "base.bmp");
+    EXPECT_EQ(state.document.fileName(), "base.bmp");
 
     // A folder that already ends in a separator gets no second one.
     EditorState again;

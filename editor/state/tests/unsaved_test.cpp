@@ -32,7 +32,7 @@ void PrintTo(const Command& c, std::ostream* out) {
 }
 
 bool loadedNext(const EditorState& s, const testsupport::ScriptedHost&) {
-    return s.document.currentFileName == "next.bmp";
+    return s.document.fileName() == "next.bmp";
 }
 bool ended(const EditorState& s, const testsupport::ScriptedHost&) {
     return s.windows.ended;
@@ -96,7 +96,7 @@ class UnsavedBase : public EditorFixture {
     void loadHero() {
         host.answerDialog(hero.string());
         state.openSheet(host);
-        ASSERT_EQ(state.document.currentFileName, "hero.bmp");
+        ASSERT_EQ(state.document.fileName(), "hero.bmp");
     }
     // A dot drawn on the active canvas and the canvas registered into cell (3, 1).
     void registerACell() {
@@ -186,7 +186,7 @@ TEST_P(UnsavedCommandTest, CancelDoesNothing) {
     const auto before = readBytes(hero);
     registerACell();
     const sheetcore::Sheet sheetBefore = state.model().sheet;
-    const std::string caption = state.document.caption;
+    const std::string caption = state.document.caption();
     state.windows.focus.clear();
     run(c, {MessageAnswer::Cancel});
     EXPECT_EQ(host.messages.size(), 1u);
@@ -194,7 +194,7 @@ TEST_P(UnsavedCommandTest, CancelDoesNothing) {
     EXPECT_EQ(readBytes(hero), before);
     EXPECT_FALSE(c.wentOn(state, host));
     EXPECT_EQ(state.model().sheet, sheetBefore);
-    EXPECT_EQ(state.document.caption, caption);
+    EXPECT_EQ(state.document.caption(), caption);
     EXPECT_TRUE(state.document.sheetModified);
     EXPECT_TRUE(state.windows.mainVisible);
     EXPECT_EQ(state.windows.focus, "picEdit");
@@ -210,7 +210,7 @@ TEST_P(UnsavedCommandTest, AnOverwriteThatFailsSaysWhyAndStopsTheCommand) {
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[1].title, "エラー");
     EXPECT_FALSE(c.wentOn(state, host));
-    EXPECT_EQ(state.document.currentFileName, "hero.bmp");
+    EXPECT_EQ(state.document.fileName(), "hero.bmp");
     EXPECT_TRUE(state.document.sheetModified);
     EXPECT_TRUE(fs::is_directory(hero / "inside"));
 }

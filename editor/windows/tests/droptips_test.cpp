@@ -99,7 +99,7 @@ class DropTipsTest : public QObject {
         QVERIFY(host->dialogs.empty());
         if (!opens.isEmpty()) {
             QVERIFY(host->messages.empty());
-            QCOMPARE(QString::fromStdString(state->document.currentFileName), opens);
+            QCOMPARE(QString::fromStdString(state->document.fileName()), opens);
             QCOMPARE(state->document.currentFolder, dir.string() + "/");
             QVERIFY(state->model().sheet == other);
             QVERIFY(windows->mainWindow.windowTitle().contains(opens));
@@ -107,7 +107,7 @@ class DropTipsTest : public QObject {
             QCOMPARE(host->messages.size(), std::size_t{1});
             QVERIFY2(QString::fromStdString(host->messages[0].text).startsWith(message),
                      host->messages[0].text.c_str());
-            QCOMPARE(state->document.currentFileName, std::string("base.bmp"));
+            QCOMPARE(state->document.fileName(), std::string("base.bmp"));
             QVERIFY(state->model().sheet == sheet);
             QCOMPARE(windows->mainWindow.windowTitle(), captionBefore);
         }
