@@ -59,4 +59,17 @@ struct CanvasGeometry {
     }
 };
 
+// The colour picker's grid: 16 x 16 palette entries, each a 15 x 15 box between separator lines
+// one pixel wide, so that the grid is 257 pixels each way. Entry e stands in column e % 16 and
+// row e / 16.
+struct PickerGeometry {
+    static constexpr int Columns = 16;               // entries each way
+    static constexpr int Pitch = 16;                 // pixels from one box to the next
+    static constexpr int Box = Pitch - 1;            // a box's pixels each way
+    static constexpr int Size = Columns * Pitch + 1; // grid pixels each way
+
+    static constexpr int boxLeft(int entry) { return Pitch * (entry % Columns) + 1; }
+    static constexpr int boxTop(int entry) { return Pitch * (entry / Columns) + 1; }
+};
+
 } // namespace zelkin

@@ -15,11 +15,12 @@ std::optional<std::int16_t> pickerEntryAt(int x, int y) {
         return std::nullopt;
     const int a = x - 1;
     const int b = y - 1;
-    if (a % 16 == 15 || b % 16 == 15)
+    using P = PickerGeometry;
+    if (a % P::Pitch == P::Box || b % P::Pitch == P::Box)
         return std::nullopt;
-    const int entry = a / 16 + 16 * (b / 16);
-    // Only the 257 x 257 grid reports presses; anything beyond it picks nothing either.
-    if (a / 16 > 15 || entry > 255)
+    const int entry = a / P::Pitch + P::Columns * (b / P::Pitch);
+    // Only the grid reports presses; anything beyond it picks nothing either.
+    if (a / P::Pitch >= P::Columns || entry >= P::Columns * P::Columns)
         return std::nullopt;
     return static_cast<std::int16_t>(entry);
 }

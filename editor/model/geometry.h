@@ -19,12 +19,12 @@ sheetcore::Cell sheetCellAt(int x, int y);
 // row or left column of pixels.
 std::optional<std::int16_t> pickerEntryAt(int x, int y);
 
-// Picker grid: entry e fills the 15 x 15 box from (16c + 1, 16r + 1) with c = e % 16, r = e / 16.
+// Where entry e's box starts on the picker's grid.
 inline constexpr int pickerBoxLeft(int entry) {
-    return 16 * (entry % 16) + 1;
+    return PickerGeometry::boxLeft(entry);
 }
 inline constexpr int pickerBoxTop(int entry) {
-    return 16 * (entry / 16) + 1;
+    return PickerGeometry::boxTop(entry);
 }
 
 } // namespace zelkin

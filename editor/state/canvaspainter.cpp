@@ -70,7 +70,8 @@ void CanvasPainter::drawCells(Side s, int left, int top, int right, int bottom, 
         drawBand(s);
     const bool paste = clip_.placed() && active;
     // Packing the palette first pays from some cells on.
-    const bool many = (right - left + 1) * (bottom - top + 1) > 16;
+    constexpr int PackingPaysFrom = 17;
+    const bool many = (right - left + 1) * (bottom - top + 1) >= PackingPaysFrom;
     const ShownLookup shown = many ? shown_.lookup(live_) : shown_.direct(live_);
     PackedColour* const pixels = &canvas.pixelRef(0, 0);
     PackedColour* const previewPixels = &target.preview.pixelRef(0, 0);

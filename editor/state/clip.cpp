@@ -45,7 +45,7 @@ void CanvasWork::openClipEditor() {
 }
 
 void CanvasWork::clipSlotClick(int slot) {
-    if (slot < 0 || slot > 9)
+    if (slot < 0 || slot >= SlotCount)
         return;
     clip_.clipLabelYellow[static_cast<std::size_t>(clip_.penSlot)] = false;
     clip_.clipLabelYellow[static_cast<std::size_t>(slot)] = true;
@@ -105,8 +105,10 @@ void CanvasWork::preparePaste(bool templateBackground) {
     const std::int16_t back = bar_.backIndex;
     buildPasteJobs(
         clip_.indices, w, h,
-        [&](std::uint8_t v) { return v == back || (templateBackground && v == 63); }, black, white,
-        clip_.jobs);
+        [&](std::uint8_t v) {
+            return v == back || (templateBackground && v == TemplateBackgroundIndex);
+        },
+        black, white, clip_.jobs);
     clip_.preparedShownWith = clip_.shownWith;
     clip_.mirrorShownWith = LiveTag;
 

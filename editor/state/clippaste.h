@@ -5,6 +5,7 @@
 // as a picture.
 
 #include "canvasgeometry.h"
+#include "palettebar.h"
 #include "pastejobs.h"
 #include "sheetcore/sheet.h"
 #include "sheetcore/surface.h"
@@ -14,6 +15,10 @@
 #include <cstdint>
 
 namespace zelkin {
+
+// The entry the template's own background stands in; a paste sees through it too while the
+// sheet still bears the template's name.
+inline constexpr std::uint8_t TemplateBackgroundIndex = 63;
 
 enum class ClipState : std::int16_t {
     NoClip = 0,
@@ -42,8 +47,8 @@ struct ClipPaste {
     PasteModeChoice mode{};
     // The clip editor: its enlarged view, its own bar and pen.
     sheetcore::Surface clipView{CanvasGeometry::Size, CanvasGeometry::Size, sheetcore::GreyColour};
-    std::array<sheetcore::Surface, 10> clipSwatches;
-    std::array<bool, 10> clipLabelYellow{};
+    Swatches clipSwatches;
+    std::array<bool, SlotCount> clipLabelYellow{};
     std::int16_t penSlot = 0;
     std::int16_t penIndex = 0;
     HeldTag penShownWith;

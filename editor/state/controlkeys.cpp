@@ -50,7 +50,7 @@ MouseButton buttonForKey(int keyCode) {
     }
 }
 
-constexpr int PickerColumns = 16;
+constexpr int PickerColumns = PickerGeometry::Columns;
 
 } // namespace
 

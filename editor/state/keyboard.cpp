@@ -57,9 +57,9 @@ void CanvasWork::canvasKeyDown(Side s, int keyCode, Modifiers modifiers) {
         canvases_.cursorRow = stepCursor(canvases_.cursorRow, 1);
         break;
     default:
-        if (keyCode >= keys::Digit0 && keyCode <= keys::Digit0 + 9)
+        if (keyCode >= keys::Digit0 && keyCode < keys::Digit0 + SlotCount)
             paintCursorPixel(s, bar_.slotIndex[static_cast<std::size_t>(keyCode - keys::Digit0)]);
-        else if (keyCode >= keys::Pad0 && keyCode <= keys::Pad0 + 9)
+        else if (keyCode >= keys::Pad0 && keyCode < keys::Pad0 + SlotCount)
             paintCursorPixel(s, bar_.slotIndex[static_cast<std::size_t>(keyCode - keys::Pad0)]);
         break;
     }

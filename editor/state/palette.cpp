@@ -9,7 +9,7 @@ namespace zelkin {
 void paletteSlotMouseDown(PaletteBarState& bar, const sheetcore::Palette& palette,
                           WindowsState& windows, const Canvases& canvases, int slot,
                           MouseButton button, Modifiers modifiers) {
-    if (slot < 0 || slot > 9)
+    if (slot < 0 || slot >= SlotCount)
         return;
     const auto s = static_cast<std::size_t>(slot);
     // Exactly Shift: Shift with Ctrl or Alt chooses a colour like a plain click.

@@ -2,6 +2,8 @@
 
 #include "geometry.h"
 
+#include <utility>
+
 namespace zelkin {
 
 using sheetcore::LineShape;
@@ -23,11 +25,12 @@ PackedColour entryColour(const sheetcore::Palette& palette, int index) {
         sheetcore::paletteColour(palette, static_cast<std::int16_t>(index)));
 }
 
-std::array<sheetcore::Surface, 10> PaletteBarState::makeSwatches() {
-    return {sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13},
-            sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13},
-            sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13}, sheetcore::Surface{13, 13},
-            sheetcore::Surface{13, 13}};
+Swatches PaletteBarState::makeSwatches() {
+    // Surfaces have no default size: each is made in place.
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return Swatches{((void)I, sheetcore::Surface{SwatchSize, SwatchSize})...};
+    }
+    (std::make_index_sequence<SlotCount>());
 }
 
 void PaletteBarState::fillSwatch(sheetcore::Surface& swatch, PackedColour colour) {
@@ -63,10 +66,10 @@ void PaletteBarState::init(const sheetcore::Palette& palette) {
     fillSwatch(backSwatch, sheetcore::TransparentColour);
 
     pickerGrid.DrawMode = sheetcore::DrawModeCopyPen;
-    for (int entry = 0; entry < 256; ++entry) {
+    for (int entry = 0; entry < PickerGeometry::Columns * PickerGeometry::Columns; ++entry) {
         const int x = pickerBoxLeft(entry);
         const int y = pickerBoxTop(entry);
-        pickerGrid.Line(x, y, x + 14, y + 14,
+        pickerGrid.Line(x, y, x + PickerGeometry::Box - 1, y + PickerGeometry::Box - 1,
                         sheetcore::packColour(palette[static_cast<std::size_t>(entry)]),
                         LineShape::FilledBox);
     }

@@ -4,6 +4,7 @@
 // colours with theirs, and the colour picker's grid and cursor. Its pictures show the live
 // palette; the palette itself belongs to the document and is passed in.
 
+#include "canvasgeometry.h"
 #include "sheetcore/sheet.h"
 #include "sheetcore/surface.h"
 #include "toolkit/input.h"
@@ -20,22 +21,29 @@ namespace zelkin {
 struct Canvases;
 struct WindowsState;
 
+// The bar's slots, keyed 0 to 9, and the size of the swatches that show a slot's or a colour's
+// entry.
+inline constexpr int SlotCount = 10;
+inline constexpr int SwatchSize = 13;
+using Swatches = std::array<sheetcore::Surface, SlotCount>;
+
 // The colour of a palette entry, as surfaces take it.
 sheetcore::PackedColour entryColour(const sheetcore::Palette& palette, int index);
 
 struct PaletteBarState {
-    std::array<std::int16_t, 10> slotIndex{};
+    std::array<std::int16_t, SlotCount> slotIndex{};
     std::int16_t foreIndex = 0;
     std::int16_t backIndex = 0;
     std::int16_t pickerSlot = 0;
     std::int16_t pickerCursor = 0; // the entry the picker's keys stand on
-    std::array<sheetcore::Surface, 10> swatches = makeSwatches();
-    sheetcore::Surface foreSwatch{13, 13};
-    sheetcore::Surface backSwatch{13, 13};
-    sheetcore::Surface pickerGrid{257, 257, sheetcore::BlackColour}; // the picker's 16 x 16 grid
+    Swatches swatches = makeSwatches();
+    sheetcore::Surface foreSwatch{SwatchSize, SwatchSize};
+    sheetcore::Surface backSwatch{SwatchSize, SwatchSize};
+    sheetcore::Surface pickerGrid{PickerGeometry::Size, PickerGeometry::Size,
+                                  sheetcore::BlackColour};
 
     // Ten swatches of a bar, this one's or the clip editor's.
-    static std::array<sheetcore::Surface, 10> makeSwatches();
+    static Swatches makeSwatches();
     // Swatches of the bar and of the clip editor are filled whole with one colour.
     static void fillSwatch(sheetcore::Surface& swatch, sheetcore::PackedColour colour);
 

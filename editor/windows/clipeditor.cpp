@@ -19,8 +19,8 @@ ClipEditor::ClipEditor(EditorState& state, QWidget* owner)
                       SecondaryWindowPlace) {
     setWindowModality(Qt::ApplicationModal);
     std::vector<toolkit::ControlRow> rows = {picture(names::picClip, state.clip.clipView, {8, 8})};
-    const int labelX[10] = {7, 40, 70, 101, 132, 163, 194, 225, 256, 287};
-    for (int i = 0; i < 10; ++i) {
+    const std::array<int, SlotCount> labelX = {7, 40, 70, 101, 132, 163, 194, 225, 256, 287};
+    for (int i = 0; i < SlotCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
         rows.push_back(label(indexed(names::lblPalette, i), QString::number(i),
                              {labelX[k], 304, 17, 17}, {12, true}, Qt::AlignCenter));
@@ -32,7 +32,7 @@ ClipEditor::ClipEditor(EditorState& state, QWidget* owner)
     toolkit::buildControls(this, rows);
 
     view = toolkit::control<toolkit::SurfaceView>(this, names::picClip);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < SlotCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
         slotLabels[k] = toolkit::control<QLabel>(this, indexed(names::lblPalette, i));
         swatches[k] = toolkit::control<toolkit::SurfaceView>(this, indexed(names::picPalette, i));

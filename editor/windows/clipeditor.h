@@ -23,8 +23,8 @@ class ClipEditor : public toolkit::SecondaryWindow {
     void showPen(const EditorState& state);
 
     toolkit::SurfaceView* view;
-    std::array<QLabel*, 10> slotLabels{};
-    std::array<toolkit::SurfaceView*, 10> swatches{};
+    std::array<QLabel*, SlotCount> slotLabels{};
+    std::array<toolkit::SurfaceView*, SlotCount> swatches{};
     QPushButton* returnButton;
 };
 

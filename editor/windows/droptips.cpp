@@ -5,10 +5,10 @@
 #include "geometry.h"
 #include "imagebutton.h"
 #include "mainwindow.h"
+#include "tips.h"
 #include "toolkit/filedrop.h"
 #include "toolkit/pointtips.h"
 #include "toolkit/surfaceview.h"
-#include "toolkit/tips.h"
 
 namespace zelkin {
 
@@ -23,20 +23,19 @@ void wireMainWindowExtras(MainWindow& window, EditorState& state, toolkit::Host&
         window.toolButtons[i]->setToolTip(tip);
         window.pressedToolButtons[i]->setToolTip(tip);
     }
-    window.loadCellButton->setToolTip(QString::fromUtf8(toolkit::tips::LoadCell));
-    window.registerButton->setToolTip(QString::fromUtf8(toolkit::tips::RegisterCell));
-    window.switchButton->setToolTip(QString::fromUtf8(toolkit::tips::SwitchCanvas));
+    window.loadCellButton->setToolTip(QString::fromUtf8(tips::LoadCell));
+    window.registerButton->setToolTip(QString::fromUtf8(tips::RegisterCell));
+    window.switchButton->setToolTip(QString::fromUtf8(tips::SwitchCanvas));
 
     // A slot's entry changes with the picker, so its tip is made when it is shown.
     for (std::size_t k = 0; k < window.swatches.size(); ++k) {
         toolkit::showTipsAt(window.swatches[k], [&state, k](int, int) {
             const std::int16_t index = state.bar.slotIndex[k];
-            return toolkit::tips::paletteSlot(
-                static_cast<int>(k), index, sheetcore::paletteColour(state.model().palette, index));
+            return tips::paletteSlot(static_cast<int>(k), index,
+                                     sheetcore::paletteColour(state.model().palette, index));
         });
     }
-    toolkit::showTipsAt(window.sheetView,
-                        [](int x, int y) { return toolkit::tips::sheetView(x, y); });
+    toolkit::showTipsAt(window.sheetView, [](int x, int y) { return tips::sheetView(x, y); });
 }
 
 void wirePickerTips(ColourPicker& picker, const EditorState& state) {
@@ -45,8 +44,7 @@ void wirePickerTips(ColourPicker& picker, const EditorState& state) {
         const std::optional<std::int16_t> entry = pickerEntryAt(x, y);
         if (!entry)
             return {};
-        return toolkit::tips::pickerCell(*entry,
-                                         sheetcore::paletteColour(state.model().palette, *entry));
+        return tips::pickerCell(*entry, sheetcore::paletteColour(state.model().palette, *entry));
     });
 }
 

@@ -9,6 +9,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace zelkin {
 
@@ -56,7 +57,7 @@ EditorWindows::EditorWindows(EditorState& state, toolkit::Host& host)
         });
     }
 
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < SlotCount; ++k) {
         toolkit::SurfaceView* swatch = mainWindow.swatches[static_cast<std::size_t>(k)];
         glue_.onMouseDown(swatch, [&s, k](const toolkit::MouseEvent& e) {
             s.paletteSlotMouseDown(k, e.button, e.modifiers);
@@ -130,7 +131,7 @@ ClipEditor& EditorWindows::clipEditor() {
         clipEditor_ = std::make_unique<ClipEditor>(state_, &mainWindow);
         auto& s = state_;
         ClipEditor& editor = *clipEditor_;
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < SlotCount; ++i)
             glue_.onMouseDown(editor.swatches[static_cast<std::size_t>(i)],
                               [&s, i](const toolkit::MouseEvent&) { s.clipSlotClick(i); });
         glue_.onMouseDown(editor.view, [&s](const toolkit::MouseEvent& e) {
@@ -141,6 +142,10 @@ ClipEditor& EditorWindows::clipEditor() {
         editor.showPen(s);
     }
     return *clipEditor_;
+}
+
+std::array<QWidget*, EditorWindows::SecondaryWindowCount> EditorWindows::secondaryWindows() const {
+    return {picker_.get(), pasteMode_.get(), clipEditor_.get(), animation_.get()};
 }
 
 QWidget* EditorWindows::dialogParent() {
@@ -193,8 +198,7 @@ void EditorWindows::sync() {
     }
 
     if (s.windows.ended) {
-        for (QWidget* window : std::initializer_list<QWidget*>{pasteMode_.get(), clipEditor_.get(),
-                                                               animation_.get(), picker_.get()})
+        for (QWidget* window : secondaryWindows())
             if (window != nullptr)
                 window->hide();
         mainWindow.hide();
@@ -216,8 +220,10 @@ void EditorWindows::sync() {
 
     // Nearly every handler asks for the focus again; each request is applied once, so that
     // events that ask nothing leave the user's window and control alone.
-    focus_.apply(s.windows.focus,
-                 {&mainWindow, picker_.get(), pasteMode_.get(), clipEditor_.get()});
+    // The main window's controls are found first: a name may stand in several windows.
+    std::array<QWidget*, SecondaryWindowCount + 1> windows{&mainWindow};
+    std::ranges::copy(secondaryWindows(), windows.begin() + 1);
+    focus_.apply(s.windows.focus, windows);
 }
 
 } // namespace zelkin

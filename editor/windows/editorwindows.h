@@ -12,6 +12,7 @@
 #include "toolkit/host.h"
 #include "toolkit/windowglue.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -36,6 +37,9 @@ class EditorWindows {
     std::unique_ptr<PasteModeDialog> pasteMode_;
     std::unique_ptr<AnimationWindow> animation_;
     std::unique_ptr<ClipEditor> clipEditor_;
+    // The four above, made on first use, or null; in the order a focus request searches them.
+    static constexpr std::size_t SecondaryWindowCount = 4;
+    std::array<QWidget*, SecondaryWindowCount> secondaryWindows() const;
 
   public:
     ColourPicker& picker();

@@ -70,7 +70,7 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
         button(names::cmdCopy, QStringLiteral("コピー"), {5, 453, 50, 25}, ButtonFont),
         button(names::cmdClip, QStringLiteral("クリップ"), {56, 453, 49, 25}, ButtonFont),
     };
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < SlotCount; ++k) {
         bar.push_back(label(indexed(names::lblPalette, k), QString::number(k),
                             {104 + 31 * k, 456, 17, 17}, {12}, Qt::AlignCenter));
         bar.push_back(picture(indexed(names::picPalette, k),
@@ -111,7 +111,7 @@ MainWindow::MainWindow(EditorState& state, QWidget* parent) : QWidget(parent) {
         canvas[i] = toolkit::control<toolkit::SurfaceView>(this, state.side(s).canvasName);
         preview[i] = toolkit::control<toolkit::SurfaceView>(this, state.side(s).previewName);
     }
-    for (int k = 0; k < 10; ++k)
+    for (int k = 0; k < SlotCount; ++k)
         swatches[static_cast<std::size_t>(k)] =
             toolkit::control<toolkit::SurfaceView>(this, indexed(names::picPalette, k));
     views = findChildren<toolkit::SurfaceView*>();

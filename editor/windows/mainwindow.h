@@ -39,7 +39,7 @@ class MainWindow : public QWidget {
     std::array<toolkit::SurfaceView*, 2> canvas{};  // by Side
     std::array<toolkit::SurfaceView*, 2> preview{}; // by Side
     std::array<ImageButton*, 2> marker{};           // by Side
-    std::array<toolkit::SurfaceView*, 10> swatches{};
+    std::array<toolkit::SurfaceView*, SlotCount> swatches{};
     ImageButton* registerButton;
     ImageButton* loadCellButton;
     ImageButton* switchButton;

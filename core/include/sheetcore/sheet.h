@@ -10,8 +10,9 @@ namespace sheetcore {
 inline constexpr int SheetWidth = 640;
 inline constexpr int SheetHeight = 96;
 inline constexpr int CellSize = 48;
-inline constexpr int CellColumns = 13;
-inline constexpr int CellRows = 2;
+// Whole cells only: the columns right of the last cell (624 ... 639) belong to none.
+inline constexpr int CellColumns = SheetWidth / CellSize;
+inline constexpr int CellRows = SheetHeight / CellSize;
 
 // Palette indices, (x, y) with y = 0 the top row as shown on screen.
 struct Sheet {

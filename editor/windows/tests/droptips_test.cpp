@@ -7,9 +7,9 @@
 #include "scripted_host.h"
 #include "sheetcore/sheetfile.h"
 #include "temp_folder.h"
+#include "tips.h"
 #include "toolkit/drop.h"
 #include "toolkit/surfaceview.h"
-#include "toolkit/tips.h"
 
 #include <QDropEvent>
 #include <QHelpEvent>
@@ -132,9 +132,9 @@ class DropTipsTest : public QObject {
             QCOMPARE(w.pressedToolButtons[static_cast<std::size_t>(i)]->toolTip(), tip);
         }
         QVERIFY(w.toolButtons[0]->toolTip().startsWith(QStringLiteral("鉛筆")));
-        QCOMPARE(w.loadCellButton->toolTip(), QString::fromUtf8(toolkit::tips::LoadCell));
-        QCOMPARE(w.registerButton->toolTip(), QString::fromUtf8(toolkit::tips::RegisterCell));
-        QCOMPARE(w.switchButton->toolTip(), QString::fromUtf8(toolkit::tips::SwitchCanvas));
+        QCOMPARE(w.loadCellButton->toolTip(), QString::fromUtf8(tips::LoadCell));
+        QCOMPARE(w.registerButton->toolTip(), QString::fromUtf8(tips::RegisterCell));
+        QCOMPARE(w.switchButton->toolTip(), QString::fromUtf8(tips::SwitchCanvas));
     }
 
     void paletteSlotSaysItsCurrentEntry() {
@@ -142,7 +142,7 @@ class DropTipsTest : public QObject {
         const auto expected = [this](int slot) {
             const std::int16_t index = state->bar.slotIndex[static_cast<std::size_t>(slot)];
             return QString::fromStdString(
-                toolkit::tips::paletteSlot(slot, index, palette[static_cast<std::size_t>(index)]));
+                tips::paletteSlot(slot, index, palette[static_cast<std::size_t>(index)]));
         };
         QCOMPARE(tipAt(w.swatches[2], QPoint(3, 3)), expected(2));
         // Slot 2 takes entry 200 from the picker; its tip follows.
@@ -151,7 +151,7 @@ class DropTipsTest : public QObject {
         QVERIFY(picker.isVisible());
         const QPoint cell(pickerBoxLeft(200) + 5, pickerBoxTop(200) + 5);
         QCOMPARE(tipAt(picker.pickerGrid, cell),
-                 QString::fromStdString(toolkit::tips::pickerCell(200, palette[200])));
+                 QString::fromStdString(tips::pickerCell(200, palette[200])));
         QTest::mouseClick(picker.pickerGrid, Qt::LeftButton, Qt::NoModifier,
                           picker.pickerGrid->contentsRect().topLeft() + cell);
         QCOMPARE(state->bar.slotIndex[2], std::int16_t{200});
@@ -166,7 +166,7 @@ class DropTipsTest : public QObject {
         QCOMPARE(tipAt(windows->picker().pickerGrid, QPoint(16, 40)), QString());
         QCOMPARE(tipAt(windows->picker().pickerGrid,
                        QPoint(pickerBoxLeft(31) + 1, pickerBoxTop(31) + 1)),
-                 QString::fromStdString(toolkit::tips::pickerCell(31, palette[31])));
+                 QString::fromStdString(tips::pickerCell(31, palette[31])));
         QTest::mouseClick(windows->picker().returnButton, Qt::LeftButton);
 
         toolkit::SurfaceView* view = windows->mainWindow.sheetView;

@@ -1,20 +1,14 @@
-// The editor's tooltip texts, and a tip that follows the pointer over a widget.
+// The editor's tooltip texts.
 
-#include "toolkit/pointtips.h"
-#include "toolkit/tips.h"
+#include "tips.h"
 
-#include <QCoreApplication>
-#include <QFrame>
-#include <QHelpEvent>
-#include <QToolTip>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace {
 
-namespace tips = toolkit::tips;
+namespace tips = zelkin::tips;
 
 TEST(Tips, PaletteSlotSaysSlotIndexAndColour) {
     EXPECT_EQ(tips::paletteSlot(3, 200, {10, 20, 30}),
@@ -41,8 +35,8 @@ class SheetCell : public testing::TestWithParam<CellCase> {};
 // The cell under the pointer is the one a click there selects.
 TEST_P(SheetCell, IsTheCellAClickSelects) {
     const CellCase c = GetParam();
-    EXPECT_EQ(tips::sheetCellAt(c.x, c.y), (sheetcore::Cell{static_cast<std::int16_t>(c.column),
-                                                            static_cast<std::int16_t>(c.row)}));
+    EXPECT_EQ(zelkin::sheetCellAt(c.x, c.y), (sheetcore::Cell{static_cast<std::int16_t>(c.column),
+                                                              static_cast<std::int16_t>(c.row)}));
     EXPECT_EQ(tips::sheetView(c.x, c.y), "セル " + std::to_string(c.column) + ", " +
                                              std::to_string(c.row) +
                                              "\nクリックで、このセルを選択します");
@@ -59,31 +53,6 @@ TEST(Tips, EveryFixedTipIsSaid) {
     EXPECT_FALSE(std::string(tips::LoadCell).empty());
     EXPECT_FALSE(std::string(tips::RegisterCell).empty());
     EXPECT_EQ(std::string(tips::SwitchCanvas).rfind("切替", 0), 0u);
-}
-
-TEST(PointTips, ShowTheTextOfThePointInsideTheBorder) {
-    auto frame = std::make_unique<QFrame>();
-    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    frame->setLineWidth(2);
-    frame->resize(100, 100);
-    frame->show();
-    int askedX = -100, askedY = -100;
-    toolkit::showTipsAt(frame.get(), [&](int x, int y) {
-        askedX = x;
-        askedY = y;
-        return x < 40 ? "left " + std::to_string(x) : std::string();
-    });
-    QHelpEvent help(QEvent::ToolTip, QPoint(12, 7), frame->mapToGlobal(QPoint(12, 7)));
-    QCoreApplication::sendEvent(frame.get(), &help);
-    EXPECT_EQ(askedX, 10);
-    EXPECT_EQ(askedY, 5);
-    EXPECT_EQ(QToolTip::text().toStdString(), "left 10");
-
-    QHelpEvent outside(QEvent::ToolTip, QPoint(80, 7), frame->mapToGlobal(QPoint(80, 7)));
-    QCoreApplication::sendEvent(frame.get(), &outside);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(QToolTip::text().isEmpty() || !QToolTip::isVisible());
-    QToolTip::hideText();
 }
 
 } // namespace

@@ -64,6 +64,7 @@
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -231,7 +232,10 @@ class FocusKeeper {
   public:
     // The first of the windows (in the order given) with a control of the requested name wins.
     // A request for a name no window has is dropped.
-    void apply(const FocusRequest& focus, std::initializer_list<QWidget*> windows);
+    void apply(const FocusRequest& focus, std::span<QWidget* const> windows);
+    void apply(const FocusRequest& focus, std::initializer_list<QWidget*> windows) {
+        apply(focus, std::span<QWidget* const>(windows.begin(), windows.size()));
+    }
 
   private:
     int applied_ = 0;

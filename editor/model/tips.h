@@ -4,14 +4,14 @@
 // the palette slots, the picker's cells and the sheet view, which depend on the colour or the
 // cell under the pointer. Free of Qt, so that they can be checked without a window.
 
+#include "geometry.h"
 #include "sheetcore/colour.h"
 #include "sheetcore/sheet.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 
-namespace toolkit::tips {
+namespace zelkin::tips {
 
 // The tools' texts stand in the editor's tool rows, beside the rest of each tool.
 inline constexpr const char* LoadCell = "選択したセルを、作業中のキャンバスに読み込みます";
@@ -39,18 +39,6 @@ inline std::string pickerCell(int index, sheetcore::Rgb colour) {
     return colourText(index, colour) + "\nクリックで、この色をパレットに入れます";
 }
 
-// The cell a click at (x, y) of the sheet view would select: the strip right of the last
-// column and anything past the edges belongs to the nearest cell, as for the click.
-inline sheetcore::Cell sheetCellAt(int x, int y) {
-    const auto clamp = [](int value, int last) {
-        return static_cast<std::int16_t>(std::clamp(value, 0, last));
-    };
-    // Division that rounds down, so that -1 is left of cell 0 and not in it.
-    const auto floorDiv = [](int value) { return value >= 0 ? value / sheetcore::CellSize : -1; };
-    return {clamp(floorDiv(x), sheetcore::CellColumns - 1),
-            clamp(floorDiv(y), sheetcore::CellRows - 1)};
-}
-
 // The sheet view with the pointer at (x, y) of its picture.
 inline std::string sheetView(int x, int y) {
     const sheetcore::Cell cell = sheetCellAt(x, y);
@@ -58,4 +46,4 @@ inline std::string sheetView(int x, int y) {
            "\nクリックで、このセルを選択します";
 }
 
-} // namespace toolkit::tips
+} // namespace zelkin::tips

@@ -221,7 +221,7 @@ void EventGlue::onEscape(QWidget* window, std::function<void()> handler) const {
     onSignal(escape, &QShortcut::activated, std::move(handler));
 }
 
-void FocusKeeper::apply(const FocusRequest& focus, std::initializer_list<QWidget*> windows) {
+void FocusKeeper::apply(const FocusRequest& focus, std::span<QWidget* const> windows) {
     if (focus.serial() == applied_)
         return;
     applied_ = focus.serial();
