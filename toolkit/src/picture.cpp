@@ -20,6 +20,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace toolkit {
 
 namespace {
@@ -324,6 +328,26 @@ inline sheetcore::PackedColour packed(QRgb p) {
                                                 ((p & 0xFFu) << 16));
 }
 
+// packed() of every pixel: a pass over the whole picture, four pixels at a time where the
+// processor allows.
+void packInPlace(sheetcore::Pixels& pixels) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i green = _mm_set1_epi32(0xFF00);
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i high = _mm_set1_epi32(0xFF0000);
+    for (; i + 4 <= pixels.size(); i += 4) {
+        auto* at = reinterpret_cast<__m128i*>(pixels.data() + i);
+        const __m128i p = _mm_loadu_si128(at);
+        const __m128i red = _mm_and_si128(_mm_srli_epi32(p, 16), low);
+        const __m128i blue = _mm_and_si128(_mm_slli_epi32(p, 16), high);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_or_si128(red, blue), _mm_and_si128(p, green)));
+    }
+#endif
+    for (; i < pixels.size(); ++i)
+        pixels[i] = packed(static_cast<QRgb>(pixels[i]));
+}
+
 bool isDirect32(QImage::Format format) {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
 }
@@ -430,8 +454,7 @@ sheetcore::Image loadPictureFile(const std::string& path) {
     const bool inPlace = !result.pixels.empty() &&
                          image.constBits() == reinterpret_cast<const uchar*>(result.pixels.data());
     if (inPlace) {
-        for (sheetcore::PackedColour& p : result.pixels)
-            p = packed(static_cast<QRgb>(p));
+        packInPlace(result.pixels);
         return result;
     }
 
