@@ -175,27 +175,28 @@ void convertPixels(const Pixel& pixel, const Palette& palette, std::int16_t outl
                         }
                     }
 
-                    const int X = frameLeft + 3 * (k / 2);
-                    const int Y = EnlargedTop + 3 * (l / 2);
-                    const int ownX = frameLeft + OwnSizeInset + k;
-                    const int ownY = OwnSizeTop + l;
-                    // The corners p, q, r, s; the edges between them; the centre.
-                    auto put = [&](std::uint8_t p, std::uint8_t q, std::uint8_t r, std::uint8_t s,
-                                   std::uint8_t pq, std::uint8_t pr, std::uint8_t qs,
-                                   std::uint8_t rs, std::uint8_t centre) {
-                        sheet.at(X, Y) = p;
-                        sheet.at(X + 1, Y) = pq;
-                        sheet.at(X + 2, Y) = q;
-                        sheet.at(X, Y + 1) = pr;
-                        sheet.at(X + 1, Y + 1) = centre;
-                        sheet.at(X + 2, Y + 1) = qs;
-                        sheet.at(X, Y + 2) = r;
-                        sheet.at(X + 1, Y + 2) = rs;
-                        sheet.at(X + 2, Y + 2) = s;
-                        sheet.at(ownX, ownY) = p;
-                        sheet.at(ownX + 1, ownY) = q;
-                        sheet.at(ownX, ownY + 1) = r;
-                        sheet.at(ownX + 1, ownY + 1) = s;
+                    // The corners p, q, r, s, the edges between them and the centre, as they
+                    // lie in the enlarged 3 x 3 pixels, row by row.
+                    std::uint8_t* enlarged =
+                        &sheet.at(frameLeft + 3 * (k / 2), EnlargedTop + 3 * (l / 2));
+                    std::uint8_t* own = &sheet.at(frameLeft + OwnSizeInset + k, OwnSizeTop + l);
+                    auto put = [enlarged, own](std::uint8_t p, std::uint8_t pq, std::uint8_t q,
+                                               std::uint8_t pr, std::uint8_t centre,
+                                               std::uint8_t qs, std::uint8_t r, std::uint8_t rs,
+                                               std::uint8_t s) {
+                        enlarged[0] = p;
+                        enlarged[1] = pq;
+                        enlarged[2] = q;
+                        enlarged[sheetcore::SheetWidth] = pr;
+                        enlarged[sheetcore::SheetWidth + 1] = centre;
+                        enlarged[sheetcore::SheetWidth + 2] = qs;
+                        enlarged[2 * sheetcore::SheetWidth] = r;
+                        enlarged[2 * sheetcore::SheetWidth + 1] = rs;
+                        enlarged[2 * sheetcore::SheetWidth + 2] = s;
+                        own[0] = p;
+                        own[1] = q;
+                        own[sheetcore::SheetWidth] = r;
+                        own[sheetcore::SheetWidth + 1] = s;
                     };
 
                     // Most groups are one colour, background above all. Every mean of equal
@@ -212,13 +213,13 @@ void convertPixels(const Pixel& pixel, const Palette& palette, std::int16_t outl
                         } else if (clear && black) {
                             const std::uint8_t b = blackIndex;
                             const std::uint8_t e = cache.nearest(only);
-                            put(b, b, b, b, e, e, e, e, b);
+                            put(b, e, b, e, b, e, b, e, b);
                         } else {
                             const std::uint8_t m = cache.nearest(only);
                             const std::uint8_t c = background ? transparentIndex
                                                    : black    ? blackIndex
                                                               : m;
-                            put(c, c, c, c, m, m, m, m, m);
+                            put(c, m, c, m, m, m, c, m, c);
                         }
                         continue;
                     }
@@ -259,8 +260,8 @@ void convertPixels(const Pixel& pixel, const Palette& palette, std::int16_t outl
                         return cache.nearest(meanOfFour(sum[0] + sum[1] + sum[2] + sum[3]));
                     };
 
-                    put(corner(0), corner(1), corner(2), corner(3), edge(0, 1), edge(0, 2),
-                        edge(1, 3), edge(2, 3), centre());
+                    put(corner(0), edge(0, 1), corner(1), edge(0, 2), centre(), edge(1, 3),
+                        corner(2), edge(2, 3), corner(3));
                 }
             }
         }
