@@ -333,9 +333,9 @@ inline sheetcore::PackedColour packed(QRgb p) {
 // Makes the memory of a large picture that is about to be written whole ready in one go: in
 // pages of 2 MB where the system gives them, and all of it at once instead of a page fault for
 // every 4 KB the decoder reaches, which for a picture of a few megabytes cost more than the
-// decoding. A picture whose file may still turn out cut short is not given more memory up front
-// than a few of that size take. Only advice: where it is not taken, the pages come as they are
-// touched.
+// decoding. Beyond 64 MB the pages still come as they are touched: a file that turns out cut
+// short would otherwise have taken all that memory for nothing. Only advice: where it is not
+// taken, the pages come as they are touched.
 void prepareForFilling(sheetcore::Pixels& pixels) {
     constexpr std::size_t Worthwhile = std::size_t{1} << 21;
     constexpr std::size_t MostAtOnce = std::size_t{64} << 20;
