@@ -403,14 +403,20 @@ void planOutputs(Run& run) {
             } else {
                 block.output = *options.output;
             }
-            if (const auto [it, inserted] = writers.emplace(keys.key(block.output), picture.path);
+            // One look at the name tells whether something is there and, unless it is a link,
+            // which file it is.
+            struct stat named {};
+            block.replaces = ::lstat(block.output.c_str(), &named) == 0;
+            const bool link = block.replaces && S_ISLNK(named.st_mode);
+            if (const auto [it, inserted] =
+                    writers.emplace(keys.key(block.output, link), picture.path);
                 !inserted) {
                 throw Stop{shown(it->second) + " and " + shown(picture.path) +
                            " would both be written to " + shown(block.output)};
             }
-            struct stat named {};
-            block.replaces = ::lstat(block.output.c_str(), &named) == 0;
-            const auto outputId = fileId(block.output);
+            const auto outputId = !block.replaces ? std::nullopt
+                                  : link          ? fileId(block.output)
+                                         : std::optional(std::pair{named.st_dev, named.st_ino});
             if (outputId && outputId == templateId) {
                 throw Stop{shown(block.output) + " is the template; it is not overwritten"};
             }
@@ -462,18 +468,25 @@ void writeSheets(const Run& run, std::ostream& out, std::ostream& err) {
                 const Job& job = jobs[item];
                 const Block& block = job.picture->blocks[job.block];
                 sheetcore::Sheet& sheet = sheets[worker];
-                convertcore::Convert(job.image != nullptr ? convertcore::blockFromImage(
-                                                                *job.image, block.column, block.row)
-                                                          : job.picture->keptBlocks[job.block],
-                                     run.palette, run.options.mode, sheet, caches[worker]);
+                if (job.image != nullptr) {
+                    const sheetcore::Image& image = *job.image;
+                    convertcore::Convert(convertcore::PictureArea{image.pixels.data(), image.width,
+                                                                  image.width, image.height},
+                                         block.column, block.row, run.palette, run.options.mode,
+                                         sheet, caches[worker]);
+                } else {
+                    convertcore::Convert(job.picture->keptBlocks[job.block], run.palette,
+                                         run.options.mode, sheet, caches[worker]);
+                }
                 std::vector<std::uint8_t>& bytes = encoded[worker];
                 sheetcore::encodeSheetFile(sheet, run.palette, bytes);
                 prepared[slot] = group.prepare(
                     block.output,
                     [&](sheetcore::AtomicFileWriter& file) {
                         // The planned outputs were checked by name; the writer's own target is
-                        // where the file goes, whatever was put at the name since.
-                        if (const auto id = fileIdentity(file.target())) {
+                        // where the file goes, whatever was put at the name since. The writer
+                        // has just looked at it.
+                        if (const auto id = file.targetIdentity()) {
                             if (run.sourceIds.count(*id) != 0 || id == run.templateId) {
                                 throw sheetcore::Error(
                                     "Cannot write " + shown(block.output) + ": it is " +

@@ -92,12 +92,15 @@ std::string listed(const std::filesystem::path& path) {
 }
 
 std::filesystem::path OutputKeys::key(const std::filesystem::path& path) {
-    std::error_code ec;
     struct stat link {};
+    return key(path, ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
+}
+
+std::filesystem::path OutputKeys::key(const std::filesystem::path& path, bool link) {
+    std::error_code ec;
     const std::filesystem::path name = path.filename();
     // A link is followed to wherever it points; "." and ".." are no file names of their own.
-    if (name.empty() || name == "." || name == ".." ||
-        (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))) {
+    if (name.empty() || name == "." || name == ".." || link) {
         std::filesystem::path whole = std::filesystem::weakly_canonical(path, ec);
         return ec ? path.lexically_normal() : whole;
     }

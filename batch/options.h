@@ -63,6 +63,8 @@ std::string listed(const std::filesystem::path& path);
 class OutputKeys {
   public:
     std::filesystem::path key(const std::filesystem::path& path);
+    // The same for a caller that has just looked whether the path names a symbolic link.
+    std::filesystem::path key(const std::filesystem::path& path, bool link);
 
   private:
     std::map<std::filesystem::path, std::filesystem::path> folders_;

@@ -120,14 +120,44 @@ void Convert(const SourceBlock& block, const Palette& palette, std::int16_t outl
     Convert(block, palette, outlineMode, sheet, cache);
 }
 
-void Convert(const SourceBlock& block, const Palette& palette, std::int16_t outlineMode,
-             Sheet& sheet, ColourCache& cache) {
-    const PackedColour keyColour = block.at(0, 0);
+namespace {
+
+// The three channels of a colour 16 bits apart, so that the sum of up to four colours and its
+// rounding are worked out for all channels at once, none spilling into the next.
+using Channels = std::uint64_t;
+constexpr Channels LowestBits = 0x0000'0001'0001'0001;
+constexpr Channels ChannelBytes = 0x0000'00FF'00FF'00FF;
+
+Channels channels(PackedColour colour) {
+    const auto c = static_cast<Channels>(static_cast<std::uint32_t>(colour));
+    return (c & 0xFF) | ((c & 0xFF00) << 8) | ((c & 0xFF0000) << 16);
+}
+
+PackedColour packedChannels(Channels c) {
+    return static_cast<PackedColour>((c & 0xFF) | ((c >> 8) & 0xFF00) | ((c >> 16) & 0xFF0000));
+}
+
+// averageOfTwo of every channel: the half, one more where an odd sum has an odd half.
+PackedColour meanOfTwo(Channels sum) {
+    return packedChannels(((sum >> 1) & ChannelBytes) + (sum & (sum >> 1) & LowestBits));
+}
+
+// averageOfFour of every channel: the quarter, one more for a remainder of 3, and for one of 2
+// where the quarter is odd.
+PackedColour meanOfFour(Channels sum) {
+    return packedChannels(((sum >> 2) & ChannelBytes) +
+                          ((sum >> 1) & (sum | (sum >> 2)) & LowestBits));
+}
+
+// `pixel(x, y)` is the block's colour at (x, y), wherever the block is held.
+template <class Pixel>
+void convertPixels(const Pixel& pixel, const Palette& palette, std::int16_t outlineMode,
+                   Sheet& sheet, ColourCache& cache) {
+    const PackedColour keyColour = pixel(0, 0);
     const std::uint8_t transparentIndex = exactIndex(palette, TransparentColour, 31);
     const std::uint8_t blackIndex = exactIndex(palette, BlackColour, 0);
     const bool clear = outlineMode == ClearOutline;
     cache.usePalette(palette);
-    auto nearest = [&cache](PackedColour colour) { return cache.nearest(colour); };
 
     for (int i = 0; i < FrameRows; ++i) {
         for (int j = 0; j < FrameColumns; ++j) {
@@ -137,21 +167,67 @@ void Convert(const SourceBlock& block, const Palette& palette, std::int16_t outl
                     const int x = FrameSize * j + k;
                     const int y = FrameSize * i + l;
                     // P, Q, R, S at positions 0, 1, 2, 3.
-                    PackedColour colour[4] = {block.at(x, y), block.at(x + 1, y),
-                                              block.at(x, y + 1), block.at(x + 1, y + 1)};
-                    int red[4];
-                    int green[4];
-                    int blue[4];
-                    for (int n = 0; n < 4; ++n) {
-                        if (colour[n] == keyColour) {
-                            colour[n] = TransparentColour;
+                    PackedColour colour[4] = {pixel(x, y), pixel(x + 1, y), pixel(x, y + 1),
+                                              pixel(x + 1, y + 1)};
+                    for (PackedColour& c : colour) {
+                        if (c == keyColour) {
+                            c = TransparentColour;
                         }
-                        red[n] = colour[n] & 255;
-                        green[n] = (colour[n] >> 8) & 255;
-                        blue[n] = (colour[n] >> 16) & 255;
                     }
+
+                    // The corners p, q, r, s, the edges between them and the centre, as they
+                    // lie in the enlarged 3 x 3 pixels, row by row.
+                    std::uint8_t* enlarged =
+                        &sheet.at(frameLeft + 3 * (k / 2), EnlargedTop + 3 * (l / 2));
+                    std::uint8_t* own = &sheet.at(frameLeft + OwnSizeInset + k, OwnSizeTop + l);
+                    auto put = [enlarged, own](std::uint8_t p, std::uint8_t pq, std::uint8_t q,
+                                               std::uint8_t pr, std::uint8_t centre,
+                                               std::uint8_t qs, std::uint8_t r, std::uint8_t rs,
+                                               std::uint8_t s) {
+                        enlarged[0] = p;
+                        enlarged[1] = pq;
+                        enlarged[2] = q;
+                        enlarged[sheetcore::SheetWidth] = pr;
+                        enlarged[sheetcore::SheetWidth + 1] = centre;
+                        enlarged[sheetcore::SheetWidth + 2] = qs;
+                        enlarged[2 * sheetcore::SheetWidth] = r;
+                        enlarged[2 * sheetcore::SheetWidth + 1] = rs;
+                        enlarged[2 * sheetcore::SheetWidth + 2] = s;
+                        own[0] = p;
+                        own[1] = q;
+                        own[sheetcore::SheetWidth] = r;
+                        own[sheetcore::SheetWidth + 1] = s;
+                    };
+
+                    // Most groups are one colour, background above all. Every mean of equal
+                    // colours is that colour, so the rules below come down to these, with one
+                    // match at most for all nine pixels.
+                    if (colour[0] == colour[1] && colour[0] == colour[2] &&
+                        colour[0] == colour[3]) {
+                        const PackedColour only = colour[0];
+                        const bool background = only == TransparentColour;
+                        const bool black = only == BlackColour;
+                        if (clear && background) {
+                            const std::uint8_t t = transparentIndex;
+                            put(t, t, t, t, t, t, t, t, t);
+                        } else if (clear && black) {
+                            const std::uint8_t b = blackIndex;
+                            const std::uint8_t e = cache.nearest(only);
+                            put(b, e, b, e, b, e, b, e, b);
+                        } else {
+                            const std::uint8_t m = cache.nearest(only);
+                            const std::uint8_t c = background ? transparentIndex
+                                                   : black    ? blackIndex
+                                                              : m;
+                            put(c, m, c, m, m, m, c, m, c);
+                        }
+                        continue;
+                    }
+
                     auto isBackground = [&](int n) { return colour[n] == TransparentColour; };
                     auto isBlack = [&](int n) { return colour[n] == BlackColour; };
+                    const Channels sum[4] = {channels(colour[0]), channels(colour[1]),
+                                             channels(colour[2]), channels(colour[3])};
 
                     auto corner = [&](int n) -> std::uint8_t {
                         if (isBackground(n)) {
@@ -160,15 +236,13 @@ void Convert(const SourceBlock& block, const Palette& palette, std::int16_t outl
                         if (isBlack(n)) {
                             return blackIndex;
                         }
-                        return nearest(colour[n]);
+                        return cache.nearest(colour[n]);
                     };
                     auto edge = [&](int a, int b) -> std::uint8_t {
                         if (clear && (isBackground(a) || isBackground(b))) {
                             return transparentIndex;
                         }
-                        return nearest(sheetcore::packColour(averageOfTwo(red[a], red[b]),
-                                                             averageOfTwo(green[a], green[b]),
-                                                             averageOfTwo(blue[a], blue[b])));
+                        return cache.nearest(meanOfTwo(sum[a] + sum[b]));
                     };
                     auto centre = [&]() -> std::uint8_t {
                         if (clear) {
@@ -183,38 +257,43 @@ void Convert(const SourceBlock& block, const Palette& palette, std::int16_t outl
                                 return transparentIndex;
                             }
                         }
-                        return nearest(sheetcore::packColour(
-                            averageOfFour(red[0], red[1], red[2], red[3]),
-                            averageOfFour(green[0], green[1], green[2], green[3]),
-                            averageOfFour(blue[0], blue[1], blue[2], blue[3])));
+                        return cache.nearest(meanOfFour(sum[0] + sum[1] + sum[2] + sum[3]));
                     };
 
-                    const int X = frameLeft + 3 * (k / 2);
-                    const int Y = EnlargedTop + 3 * (l / 2);
-                    const int ownX = frameLeft + OwnSizeInset + k;
-                    const int ownY = OwnSizeTop + l;
-
-                    const std::uint8_t p = corner(0);
-                    sheet.at(X, Y) = p;
-                    sheet.at(ownX, ownY) = p;
-                    sheet.at(X + 1, Y) = edge(0, 1);
-                    const std::uint8_t q = corner(1);
-                    sheet.at(X + 2, Y) = q;
-                    sheet.at(ownX + 1, ownY) = q;
-                    sheet.at(X, Y + 1) = edge(0, 2);
-                    sheet.at(X + 1, Y + 1) = centre();
-                    sheet.at(X + 2, Y + 1) = edge(1, 3);
-                    const std::uint8_t r = corner(2);
-                    sheet.at(X, Y + 2) = r;
-                    sheet.at(ownX, ownY + 1) = r;
-                    sheet.at(X + 1, Y + 2) = edge(2, 3);
-                    const std::uint8_t s = corner(3);
-                    sheet.at(X + 2, Y + 2) = s;
-                    sheet.at(ownX + 1, ownY + 1) = s;
+                    put(corner(0), edge(0, 1), corner(1), edge(0, 2), centre(), edge(1, 3),
+                        corner(2), edge(2, 3), corner(3));
                 }
             }
         }
     }
+}
+
+} // namespace
+
+void Convert(const SourceBlock& block, const Palette& palette, std::int16_t outlineMode,
+             Sheet& sheet, ColourCache& cache) {
+    convertPixels([&block](int x, int y) { return block.at(x, y); }, palette, outlineMode, sheet,
+                  cache);
+}
+
+void Convert(const PictureArea& picture, int column, int row, const Palette& palette,
+             std::int16_t outlineMode, Sheet& sheet, ColourCache& cache) {
+    const long left = static_cast<long>(column) * BlockWidth;
+    const long top = static_cast<long>(row) * BlockHeight;
+    const bool inside = column >= 0 && row >= 0 && left + BlockWidth <= picture.width &&
+                        top + BlockHeight <= picture.height;
+    if (!inside) {
+        Convert(blockFromPicture(picture, column, row), palette, outlineMode, sheet, cache);
+        return;
+    }
+    const PackedColour* origin = &picture.at(static_cast<int>(left), static_cast<int>(top));
+    const auto stride = static_cast<std::size_t>(picture.stride);
+    convertPixels(
+        [origin, stride](int x, int y) {
+            return origin[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] &
+                   ColourMask;
+        },
+        palette, outlineMode, sheet, cache);
 }
 
 bool blockInsideImage(const sheetcore::Image& image, int column, int row) {

@@ -118,6 +118,11 @@ struct PictureArea {
 // shows it.
 SourceBlock blockFromPicture(const PictureArea& picture, int column, int row);
 
+// Convert of blockFromPicture(picture, column, row), reading a block that lies wholly inside the
+// picture where it is instead of copying it out first.
+void Convert(const PictureArea& picture, int column, int row, const sheetcore::Palette& palette,
+             std::int16_t outlineMode, sheetcore::Sheet& sheet, ColourCache& cache);
+
 // Whether the block starting at (64 * column, 128 * row) lies wholly inside the image.
 bool blockInsideImage(const sheetcore::Image& image, int column, int row);
 

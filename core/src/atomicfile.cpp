@@ -96,8 +96,10 @@ extern "C" void removeTemporariesAndDie(int signal) {
 }
 
 // Only where nobody else has taken the signal: a program's own handler stays in charge. Looked
-// at for every writer (a few system calls), so that a signal reset meanwhile is taken again.
-void installSignalHandlers() {
+// at again before each named temporary is made (a few system calls), so that a signal reset
+// meanwhile is taken again; an unnamed temporary needs no handler, as nothing of it outlives
+// the program.
+void installEndingHandlers() {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
@@ -109,12 +111,37 @@ void installSignalHandlers() {
         cleanup.sa_flags = SA_RESTART;
         ::sigaction(signal, &cleanup, nullptr);
     }
+}
+
+// Looked at for every writer, named temporary or not.
+void ignoreFileSizeSignal() {
     // A file-size limit then fails the write with EFBIG, which is reported, instead of killing
     // the program with a partial temporary.
     struct sigaction current {};
     if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
         current.sa_handler == SIG_DFL)
         std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// How many EndingHandlersChecked live on this thread.
+thread_local int endingHandlersChecked = 0;
+
+// Before a temporary gets a name.
+void checkEndingHandlers() {
+    if (endingHandlersChecked == 0)
+        installEndingHandlers();
+}
+
+// The process's own ids, which none of the programs changes: whether a replaced file belongs
+// to someone else is asked for every file written.
+uid_t ownUser() {
+    static const uid_t user = ::geteuid();
+    return user;
+}
+
+gid_t ownGroup() {
+    static const gid_t group = ::getegid();
+    return group;
 }
 
 // The process umask, read without changing it: setting it to probe would race with any
@@ -155,9 +182,11 @@ std::filesystem::path temporaryName(const std::filesystem::path& folder) {
     static std::atomic<std::uint64_t> counter{0};
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
+    // Only a seed: a name that is taken all the same is found so by the call that makes it, and
+    // another is tried. So a child made by fork() may keep its parent's number.
+    static const auto process = static_cast<std::uint64_t>(::getpid());
     std::uint64_t seed = static_cast<std::uint64_t>(now.tv_nsec) ^
-                         (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
-                         (static_cast<std::uint64_t>(::getpid()) << 40) ^
+                         (static_cast<std::uint64_t>(now.tv_sec) << 30) ^ (process << 40) ^
                          (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
     std::string name(TemporaryPrefix);
     for (std::size_t i = 0; i < TemporaryLetterCount; ++i) {
@@ -254,7 +283,7 @@ void protectFromWriters(const std::filesystem::path& file, const std::string& wh
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, Temporary temporary,
                                    Existing onExisting)
     : given_(target), target_(target), existing_(onExisting) {
-    installSignalHandlers();
+    ignoreFileSizeSignal();
     if (target_.empty() || !target_.has_filename())
         throw Error(joined("Cannot write ", quoted(target), ": no file name given."));
     settleTarget();
@@ -352,7 +381,7 @@ bool AtomicFileWriter::replaces(const std::filesystem::path& other) const {
 
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, ProbeOnly)
     : given_(target), target_(target) {
-    installSignalHandlers();
+    ignoreFileSizeSignal();
     if (target_.empty() || !target_.has_filename())
         throw Error(joined("Cannot write ", quoted(target), ": no file name given."));
     openFolder();
@@ -370,6 +399,8 @@ void AtomicFileWriter::makeTemporary(Temporary temporary) {
         unnamed_ = fd_ >= 0;
     }
     int error = folderError_;
+    if (folder_.fd >= 0 && fd_ < 0)
+        checkEndingHandlers();
     for (int attempt = 0; folder_.fd >= 0 && fd_ < 0 && attempt < NameAttempts; ++attempt) {
         const std::filesystem::path name = temporaryName(place);
         // Known to the handlers before it exists, so no signal can come between.
@@ -481,7 +512,7 @@ void AtomicFileWriter::finish() {
     const mode_t mode = replacing ? existing.st_mode & 07777 : 0644 & ~currentUmask();
     if (::fchmod(fd_, mode) != 0)
         fail("cannot set the permissions: ", errno);
-    if (replacing && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
+    if (replacing && (existing.st_uid != ownUser() || existing.st_gid != ownGroup())) {
         // Only possible with the rights to do so; a file of our own needs nothing.
         [[maybe_unused]] const int ignored = ::fchown(fd_, existing.st_uid, existing.st_gid);
     }
@@ -527,10 +558,10 @@ void AtomicFileWriter::publish() {
         published_ = true;
         return;
     }
-    struct stat existing {};
-    if (::fstatat(folder_.fd, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0 &&
-        errno == ENOENT) {
-        // Nothing to replace: the complete file simply gets its name.
+    if (!targetExists_) {
+        // Nothing to replace, as far as the writer knows: the complete file simply gets its
+        // name. A name taken meanwhile (or a link that leads nowhere) fails the link, and is
+        // then replaced as below.
         if (::linkat(AT_FDCWD, self.c_str(), folder_.fd, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             discard();
             published_ = true;
@@ -541,6 +572,7 @@ void AtomicFileWriter::publish() {
     }
     // A link cannot replace a file, so the file gets a temporary name and is renamed over the
     // target; the name exists only for these two calls and is known to the signal handlers.
+    checkEndingHandlers();
     const std::filesystem::path place = folder();
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const std::filesystem::path name = temporaryName(place);
@@ -653,6 +685,15 @@ std::size_t removeStaleTemporaries(const std::filesystem::path& folder, std::chr
 }
 
 namespace detail {
+
+EndingHandlersChecked::EndingHandlersChecked() {
+    installEndingHandlers();
+    ++endingHandlersChecked;
+}
+
+EndingHandlersChecked::~EndingHandlersChecked() {
+    --endingHandlersChecked;
+}
 
 int linkInPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::link(from.c_str(), to.c_str()) != 0)

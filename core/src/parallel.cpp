@@ -31,6 +31,9 @@ void forEachInOrder(std::size_t count, std::size_t slots,
     std::exception_ptr failure; // of the first item that failed
     std::size_t failedItem = NotMade;
     std::vector<std::size_t> madeIn(slots, NotMade); // which item each slot holds, once made
+    // The item the caller waits for, if it waits: only that one (or a failure) wakes it, not
+    // each item made ahead of it by another thread.
+    std::size_t awaited = NotMade;
 
     auto work = [&](unsigned worker) {
         std::unique_lock<std::mutex> guard(lock);
@@ -58,7 +61,8 @@ void forEachInOrder(std::size_t count, std::size_t slots,
             } else {
                 madeIn[item % slots] = item;
             }
-            madeOne.notify_all();
+            if (thrown || item == awaited)
+                madeOne.notify_all();
         }
     };
 
@@ -94,8 +98,10 @@ void forEachInOrder(std::size_t count, std::size_t slots,
         for (std::size_t item = 0; item < count; ++item) {
             {
                 std::unique_lock<std::mutex> guard(lock);
+                awaited = item;
                 madeOne.wait(guard,
                              [&] { return madeIn[item % slots] == item || item >= failedItem; });
+                awaited = NotMade;
                 if (item >= failedItem)
                     break;
             }

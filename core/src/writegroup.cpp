@@ -229,6 +229,9 @@ void WriteGroup::commit() {
 
     std::set<std::filesystem::path> folders;
     {
+        // Nothing but the placing below runs on this thread meanwhile, so the handlers that
+        // remove a temporary named for a moment are looked at once for all the files.
+        const detail::EndingHandlersChecked handlers;
         // Every replaced file is let go before the folders are flushed, which needs a
         // descriptor of its own.
         ReplacedFiles replaced(live > 1);

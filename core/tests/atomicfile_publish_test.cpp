@@ -102,6 +102,39 @@ TEST_P(PublishTest, ReplacingWriterStillReplacesAFileMadeMeanwhile) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"a.bin"});
 }
 
+// What is at the target's name when a replacing writer is made, and what is there when it
+// publishes: however the name came or went in between, the writer's file ends up under it.
+struct NameState {
+    const char* label;
+    std::function<void(const std::filesystem::path& target)> make;
+};
+
+const std::vector<NameState> NameStates = {
+    {"nothing", [](const auto&) {}},
+    {"a file", [](const auto& target) { writeBytes(target, Theirs); }},
+    {"a link to nowhere",
+     [](const auto& target) { std::filesystem::create_symlink("nowhere", target); }},
+};
+
+TEST_P(PublishTest, ReplacingWriterTakesTheNameWhateverCameAndWentMeanwhile) {
+    const std::filesystem::path target = folder / "a.bin";
+    for (const NameState& before : NameStates) {
+        for (const NameState& after : NameStates) {
+            const std::string label = std::string(before.label) + ", then " + after.label;
+            before.make(target);
+            AtomicFileWriter writer(target, GetParam(), Existing::Replace);
+            writer.write(Ours);
+            std::filesystem::remove(target);
+            after.make(target);
+            writer.commit();
+            EXPECT_FALSE(std::filesystem::is_symlink(target)) << label;
+            EXPECT_EQ(readBytes(target), Ours) << label;
+            EXPECT_EQ(folder.names(), std::vector<std::string>{"a.bin"}) << label;
+            std::filesystem::remove(target);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PublishTest, testing::Values(Temporary::Unnamed, Temporary::Named),
                          kindName);
 

@@ -156,6 +156,40 @@ TEST_F(AtomicFileTest, WritingThroughALinkReplacesTheFileItPointsAt) {
     EXPECT_EQ(readBytes(folder / "real.bin"), NewContent);
 }
 
+struct IdentityCase {
+    const char* label;
+    const char* given;    // the name the writer is made with
+    const char* expected; // the file whose identity it tells, or nullptr for none
+};
+
+// The identity a writer tells is that of the file it would replace, found through links.
+TEST_F(AtomicFileTest, TellsTheIdentityOfTheFileItWouldReplace) {
+    writeBytes(folder / "real.bin", OldContent);
+    writeBytes(folder / "other.bin", OldContent);
+    std::filesystem::create_symlink("real.bin", folder / "link.bin");
+    std::filesystem::create_symlink("nowhere.bin", folder / "dangling.bin");
+    const IdentityCase cases[] = {
+        {"a file", "real.bin", "real.bin"},
+        {"another file", "other.bin", "other.bin"},
+        {"a link to a file", "link.bin", "real.bin"},
+        {"a free name", "new.bin", nullptr},
+        {"a link to nowhere", "dangling.bin", nullptr},
+    };
+    for (const IdentityCase& c : cases) {
+        const AtomicFileWriter writer(folder / c.given);
+        const auto identity = writer.targetIdentity();
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(identity) << c.label;
+            continue;
+        }
+        struct stat expected {};
+        ASSERT_EQ(::stat((folder / c.expected).c_str(), &expected), 0) << c.label;
+        ASSERT_TRUE(identity) << c.label;
+        EXPECT_EQ(identity->first, expected.st_dev) << c.label;
+        EXPECT_EQ(identity->second, expected.st_ino) << c.label;
+    }
+}
+
 struct SharedFolderLink {
     const char* what;
     mode_t folderMode;

@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 
 namespace sheetcore {
 
@@ -83,6 +85,14 @@ class AtomicFileWriter {
     bool replaces(const std::filesystem::path& other) const;
     // Whether the temporary has no name (for tests).
     bool unnamed() const { return unnamed_; }
+    // The device and inode of the file at the target when the writer was made, if there was
+    // one: what replaces() compares with, for a caller that keeps its own list of files not to
+    // replace.
+    std::optional<std::pair<dev_t, ino_t>> targetIdentity() const {
+        if (!targetExists_)
+            return std::nullopt;
+        return std::pair{targetDevice_, targetInode_};
+    }
 
     // Makes the temporary that a writer of `target` would use and drops it again, so that a
     // folder where the file cannot be made is found before any work for it is done. Throws the
@@ -154,6 +164,17 @@ std::size_t removeStaleTemporaries(const std::filesystem::path& folder,
                                    std::chrono::seconds age = StaleTemporaryAge);
 
 namespace detail {
+// While one lives, the writers on this thread take the handlers of the ending signals as looked
+// at: for a batch that publishes many files in a row, which looks at them once when it starts
+// instead of once for each file.
+class EndingHandlersChecked {
+  public:
+    EndingHandlersChecked();
+    ~EndingHandlersChecked();
+    EndingHandlersChecked(const EndingHandlersChecked&) = delete;
+    EndingHandlersChecked& operator=(const EndingHandlersChecked&) = delete;
+};
+
 // How publish() keeps an existing target where the file system cannot rename without replacing:
 // a second name by link(), which fails on a taken name, then the first one removed. Returns 0 or
 // the error number.

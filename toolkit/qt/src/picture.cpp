@@ -17,8 +17,14 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace toolkit {
 
@@ -324,6 +330,54 @@ inline sheetcore::PackedColour packed(QRgb p) {
                                                 ((p & 0xFFu) << 16));
 }
 
+// Makes the memory of a large picture that is about to be written whole ready in one go: in
+// pages of 2 MB where the system gives them, and all of it at once instead of a page fault for
+// every 4 KB the decoder reaches, which for a picture of a few megabytes cost more than the
+// decoding. Beyond 64 MB the pages still come as they are touched: a file that turns out cut
+// short would otherwise have taken all that memory for nothing. Only advice: where it is not
+// taken, the pages come as they are touched.
+void prepareForFilling(sheetcore::Pixels& pixels) {
+    constexpr std::size_t Worthwhile = std::size_t{1} << 21;
+    constexpr std::size_t MostAtOnce = std::size_t{64} << 20;
+    const std::size_t bytes = pixels.size() * sizeof(sheetcore::PackedColour);
+    if (bytes < Worthwhile)
+        return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(pixels.data());
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + bytes) & ~(page - 1);
+    if (page == 0 || end <= first)
+        return;
+    void* from = reinterpret_cast<void*>(first);
+#if defined(MADV_HUGEPAGE)
+    ::madvise(from, end - first, MADV_HUGEPAGE);
+#endif
+#if defined(MADV_POPULATE_WRITE)
+    if (bytes <= MostAtOnce)
+        ::madvise(from, end - first, MADV_POPULATE_WRITE);
+#endif
+}
+
+// packed() of every pixel: a pass over the whole picture, four pixels at a time where the
+// processor allows.
+void packInPlace(sheetcore::Pixels& pixels) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i green = _mm_set1_epi32(0xFF00);
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i high = _mm_set1_epi32(0xFF0000);
+    for (; i + 4 <= pixels.size(); i += 4) {
+        auto* at = reinterpret_cast<__m128i*>(pixels.data() + i);
+        const __m128i p = _mm_loadu_si128(at);
+        const __m128i red = _mm_and_si128(_mm_srli_epi32(p, 16), low);
+        const __m128i blue = _mm_and_si128(_mm_slli_epi32(p, 16), high);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_or_si128(red, blue), _mm_and_si128(p, green)));
+    }
+#endif
+    for (; i < pixels.size(); ++i)
+        pixels[i] = packed(static_cast<QRgb>(pixels[i]));
+}
+
 bool isDirect32(QImage::Format format) {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
 }
@@ -398,6 +452,7 @@ sheetcore::Image loadPictureFile(const std::string& path) {
     if (announced.isValid() && isDirect32(format)) {
         result =
             sheetcore::Image(announced.width(), announced.height(), sheetcore::Image::Unfilled{});
+        prepareForFilling(result.pixels);
         image = QImage(reinterpret_cast<uchar*>(result.pixels.data()), result.width, result.height,
                        result.width * 4, format);
     }
@@ -430,8 +485,7 @@ sheetcore::Image loadPictureFile(const std::string& path) {
     const bool inPlace = !result.pixels.empty() &&
                          image.constBits() == reinterpret_cast<const uchar*>(result.pixels.data());
     if (inPlace) {
-        for (sheetcore::PackedColour& p : result.pixels)
-            p = packed(static_cast<QRgb>(p));
+        packInPlace(result.pixels);
         return result;
     }
 
@@ -440,6 +494,7 @@ sheetcore::Image loadPictureFile(const std::string& path) {
     result = sheetcore::Image(); // the unused buffer goes before the copy is made
     // Every pixel is written below.
     result = sheetcore::Image(image.width(), image.height(), sheetcore::Image::Unfilled{});
+    prepareForFilling(result.pixels);
     const bool indexed = image.format() == QImage::Format_Indexed8;
     const QList<QRgb> table = image.colorTable();
     constexpr int BandBytes = 1 << 20;
