@@ -1,5 +1,6 @@
 #include "child_process.h"
 #include "commands.h"
+#include "readgif.h"
 #include "sheetcore/sheetfile.h"
 #include "temp_folder.h"
 
@@ -61,16 +62,8 @@ struct Decoded {
 
 // Read back with giflib's own decoder.
 Decoded decode(const fs::path& path) {
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (gif == nullptr)
-        throw std::runtime_error("cannot open the GIF");
-    std::unique_ptr<GifFileType, void (*)(GifFileType*)> closer(gif, [](GifFileType* g) {
-        int ignored = 0;
-        DGifCloseFile(g, &ignored);
-    });
-    if (DGifSlurp(gif) != GIF_OK)
-        throw std::runtime_error("cannot read the GIF");
+    const batchtests::ReadGif read = batchtests::readGif(path);
+    const GifFileType* gif = read.get();
     Decoded result;
     result.width = gif->SWidth;
     result.height = gif->SHeight;

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "editorstate.h"
+#include "readgif.h"
 #include "scripted_host.h"
 #include "sheetcore/sheetfile.h"
 #include "temp_folder.h"
@@ -24,16 +25,8 @@ namespace {
 // The frames of a GIF as colours, through its colour maps.
 std::vector<std::vector<sheetcore::PackedColour>> gifFrames(const fs::path& path, int& width,
                                                             int& height) {
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (gif == nullptr)
-        throw std::runtime_error("cannot open the GIF");
-    std::unique_ptr<GifFileType, void (*)(GifFileType*)> closer(gif, [](GifFileType* g) {
-        int ignored = 0;
-        DGifCloseFile(g, &ignored);
-    });
-    if (DGifSlurp(gif) != GIF_OK)
-        throw std::runtime_error("cannot read the GIF");
+    const batchtests::ReadGif read = batchtests::readGif(path);
+    const GifFileType* gif = read.get();
     width = gif->SWidth;
     height = gif->SHeight;
     std::vector<std::vector<sheetcore::PackedColour>> frames;

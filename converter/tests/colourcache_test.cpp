@@ -1,4 +1,5 @@
 #include "convertcore.h"
+#include "convertsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,22 +8,11 @@
 
 namespace {
 
+using namespace converttests;
 using convertcore::ColourCache;
-using convertcore::Convert;
-using convertcore::SourceBlock;
-using sheetcore::packColour;
-using sheetcore::PackedColour;
-using sheetcore::Palette;
-using sheetcore::Rgb;
-using sheetcore::Sheet;
 
-Palette randomPalette(unsigned seed) {
-    std::mt19937 random(seed);
-    Palette palette;
-    for (Rgb& entry : palette) {
-        entry = {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
-                 static_cast<std::uint8_t>(random())};
-    }
+Palette tiedRandomPalette(unsigned seed) {
+    Palette palette = randomPalette(seed);
     // Entries that tie, so that the lowest index must win.
     palette[200] = palette[17];
     palette[31] = Rgb{255, 0, 128};
@@ -54,7 +44,7 @@ SourceBlock characterBlock(unsigned seed) {
 
 // One cache kept across blocks, palettes and modes gives exactly what a fresh conversion gives.
 TEST(ColourCache, KeptAcrossBlocksAndPalettesChangesNoResult) {
-    const Palette palettes[2] = {randomPalette(1), randomPalette(2)};
+    const Palette palettes[2] = {tiedRandomPalette(1), tiedRandomPalette(2)};
     const Sheet blank{};
     ColourCache cache;
     for (unsigned block = 0; block < 12; ++block) {
@@ -71,8 +61,8 @@ TEST(ColourCache, KeptAcrossBlocksAndPalettesChangesNoResult) {
 }
 
 TEST(ColourCache, AnswersAsThePaletteScanForManyMoreColoursThanItFirstHolds) {
-    const Palette first = randomPalette(3);
-    const Palette second = randomPalette(4);
+    const Palette first = tiedRandomPalette(3);
+    const Palette second = tiedRandomPalette(4);
     ColourCache cache;
     std::mt19937 random(5);
     std::vector<PackedColour> colours(40000);
@@ -98,7 +88,7 @@ TEST(ColourCache, StartsWithAnAllBlackPaletteLikeAnyOther) {
     ColourCache cache;
     cache.usePalette(black);
     EXPECT_EQ(cache.nearest(packColour(200, 10, 10)), 0);
-    const Palette other = randomPalette(6);
+    const Palette other = tiedRandomPalette(6);
     cache.usePalette(other);
     const Rgb rgb = sheetcore::unpackColour(packColour(200, 10, 10));
     EXPECT_EQ(cache.nearest(packColour(200, 10, 10)),

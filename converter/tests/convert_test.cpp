@@ -1,4 +1,5 @@
 #include "convertcore.h"
+#include "convertsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,9 @@
 
 namespace {
 
+using namespace converttests;
 using convertcore::BlurredOutline;
 using convertcore::ClearOutline;
-using convertcore::Convert;
-using convertcore::SourceBlock;
-using sheetcore::packColour;
-using sheetcore::PackedColour;
-using sheetcore::Palette;
-using sheetcore::Rgb;
-using sheetcore::Sheet;
 
 constexpr PackedColour Key = packColour(30, 60, 90);
 constexpr PackedColour Black = 0;

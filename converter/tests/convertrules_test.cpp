@@ -1,4 +1,5 @@
 #include "convertcore.h"
+#include "convertsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,10 @@
 
 namespace {
 
+using namespace converttests;
 using convertcore::BlockHeight;
 using convertcore::BlockWidth;
 using convertcore::ColourCache;
-using convertcore::Convert;
-using convertcore::SourceBlock;
-using sheetcore::packColour;
-using sheetcore::PackedColour;
-using sheetcore::Palette;
-using sheetcore::Rgb;
-using sheetcore::Sheet;
 using sheetcore::TransparentColour;
 
 // The first exact entry, else the lowest index at the smallest sum of channel distances.
@@ -135,16 +130,6 @@ Sheet plainConvert(const SourceBlock& block, const Palette& palette, std::int16_
 }
 
 // Palettes.
-
-Palette randomPalette(unsigned seed) {
-    std::mt19937 random(seed);
-    Palette palette;
-    for (Rgb& entry : palette) {
-        entry = {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
-                 static_cast<std::uint8_t>(random())};
-    }
-    return palette;
-}
 
 // Entries in pairs and on a coarse grid, so that many colours lie exactly as far from two or
 // more entries, with duplicates of the same colour at higher indices.

@@ -7,12 +7,10 @@
 # test helper that sends a drop; DISPLAY must name a running X server)
 set -euo pipefail
 
-bindir=$(cd "${1:?usage: drop.sh BINDIR XDND_DROP}" && pwd)
 xdnd_drop=${2:?usage: drop.sh BINDIR XDND_DROP}
 e2e_name=drop
 source "$(dirname "$0")/lib.sh"
-: "${DISPLAY:?drop.sh needs an X display}"
-need xdotool import convert
+e2e_begin "BINDIR XDND_DROP" "${1:-}" xdotool import convert
 
 start_wm
 private_runtime

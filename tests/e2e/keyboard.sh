@@ -9,11 +9,9 @@
 # and an error box are left there.
 set -euo pipefail
 
-bindir=$(cd "${1:?usage: keyboard.sh BINDIR}" && pwd)
 e2e_name=keyboard
 source "$(dirname "$0")/lib.sh"
-: "${DISPLAY:?keyboard.sh needs an X display}"
-need xdotool
+e2e_begin "BINDIR" "${1:-}" xdotool
 
 # The window manager: focus, activation and frames as on a desktop.
 start_wm

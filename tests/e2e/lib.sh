@@ -70,6 +70,18 @@ need() {
     done
 }
 
+# The start each run shares: the programs' folder from the first argument (made absolute), an X
+# display, and the tools the run needs.
+#   e2e_begin "BINDIR [SHOTDIR]" "${1:-}" xdotool import
+e2e_begin() {
+    local usage=$1 folder=$2
+    shift 2
+    [ -n "$folder" ] || { echo "usage: $e2e_name.sh $usage" >&2; exit 1; }
+    bindir=$(cd "$folder" && pwd)
+    : "${DISPLAY:?$e2e_name.sh needs an X display (run it under xvfb-run)}"
+    need "$@"
+}
+
 # Starts a program in the background with its output in $work/LOG.log; its process id is left
 # in $started and ended with the run.
 start_in_background() {

@@ -6,11 +6,9 @@
 # Usage: morvand.sh BINDIR   (BINDIR holds morvand, base.bmp and, if built, ombatch)
 set -euo pipefail
 
-bindir=$(cd "${1:?usage: morvand.sh BINDIR}" && pwd)
 e2e_name=morvand
 source "$(dirname "$0")/lib.sh"
-: "${DISPLAY:?morvand.sh needs an X display (run it under xvfb-run)}"
-need xdotool
+e2e_begin "BINDIR" "${1:-}" xdotool
 
 # A 128 x 128 24-bit bitmap: light blue background, a black-edged orange bar in block (1, 0).
 make_source() {

@@ -4,12 +4,10 @@
 # Usage: quistle.sh BINDIR   (DISPLAY must name a running X server)
 set -euo pipefail
 
-bindir=$(cd "${1:?usage: quistle.sh BINDIR}" && pwd)
 caption='ファイル抽出　ＤＴＸ→ＢＭＰ'
 e2e_name=quistle
 source "$(dirname "$0")/lib.sh"
-: "${DISPLAY:?quistle.sh needs an X display (run it under xvfb-run)}"
-need xdotool
+e2e_begin "BINDIR" "${1:-}" xdotool
 
 mkdir -p "$work/app" "$work/data" "$work/out"
 cp "$bindir/quistle" "$work/app/"

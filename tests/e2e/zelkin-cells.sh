@@ -9,13 +9,10 @@
 # the picker goes to SHOTDIR when given)
 set -euo pipefail
 
-bindir=$(cd "${1:?usage: zelkin-cells.sh BINDIR [SHOTDIR]}" && pwd)
 shotdir=${2:-}
-here=$(cd "$(dirname "$0")" && pwd)
 e2e_name=zelkin-cells
-source "$here/lib.sh"
-: "${DISPLAY:?zelkin-cells.sh needs an X display (run it under xvfb-run)}"
-need xdotool python3 import convert
+source "$(dirname "$0")/lib.sh"
+e2e_begin "BINDIR [SHOTDIR]" "${1:-}" xdotool python3 import convert
 
 start_editor "$bindir"
 
@@ -59,7 +56,7 @@ register
 menu 404
 answer_dialog "保存ファイルの指定" "$work/out/hero.bmp"
 wait_window 'FILE : hero\.bmp$' >/dev/null
-python3 -B "$here/sheet_expect.py" "$work/base.bmp" "$work/expected.bmp" 3 1 5 0
+python3 -B "$e2e_lib/sheet_expect.py" "$work/base.bmp" "$work/expected.bmp" 3 1 5 0
 wait_same "$work/out/hero.bmp" "$work/expected.bmp"
 echo "saved sheet equals the expected one byte for byte"
 

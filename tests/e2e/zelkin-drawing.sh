@@ -9,13 +9,10 @@
 # a placed paste go to SHOTDIR when given)
 set -euo pipefail
 
-bindir=$(cd "${1:?usage: zelkin-drawing.sh BINDIR [SHOTDIR]}" && pwd)
 shotdir=${2:-}
-here=$(cd "$(dirname "$0")" && pwd)
 e2e_name=zelkin-drawing
-source "$here/lib.sh"
-: "${DISPLAY:?zelkin-drawing.sh needs an X display (run it under xvfb-run)}"
-need xdotool python3 import convert
+source "$(dirname "$0")/lib.sh"
+e2e_begin "BINDIR [SHOTDIR]" "${1:-}" xdotool python3 import convert
 
 start_editor "$bindir"
 drawing_steps zelkin-
@@ -23,7 +20,7 @@ drawing_steps zelkin-
 menu 404 # Save-as
 answer_dialog "保存ファイルの指定" "$work/out/drawn.bmp"
 wait_window 'FILE : drawn\.bmp$' >/dev/null
-python3 -B "$here/drawing_expect.py" "$work/base.bmp" "$work/expected.bmp"
+python3 -B "$e2e_lib/drawing_expect.py" "$work/base.bmp" "$work/expected.bmp"
 wait_same "$work/out/drawn.bmp" "$work/expected.bmp"
 echo "saved sheet equals the expected one byte for byte"
 

@@ -10,12 +10,9 @@
 # Usage: zelkin-keyboard.sh BINDIR   (DISPLAY must name a running X server)
 set -euo pipefail
 
-bindir=$(cd "${1:?usage: zelkin-keyboard.sh BINDIR}" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
 e2e_name=zelkin-keyboard
-source "$here/lib.sh"
-: "${DISPLAY:?zelkin-keyboard.sh needs an X display}"
-need xdotool python3 import convert
+source "$(dirname "$0")/lib.sh"
+e2e_begin "BINDIR" "${1:-}" xdotool python3 import convert
 
 start_wm
 start_editor "$bindir"
@@ -95,7 +92,7 @@ press Return
 press alt+a
 answer_dialog "保存ファイルの指定" "$work/out/keyed.bmp"
 wait_window 'FILE : keyed\.bmp$' >/dev/null
-python3 -B "$here/keyboard_expect.py" "$work/base.bmp" "$work/expected.bmp"
+python3 -B "$e2e_lib/keyboard_expect.py" "$work/base.bmp" "$work/expected.bmp"
 wait_same "$work/out/keyed.bmp" "$work/expected.bmp"
 echo "saved sheet equals the expected one byte for byte"
 

@@ -11,13 +11,10 @@
 # to SHOTDIR when given)
 set -euo pipefail
 
-bindir=$(cd "${1:?usage: zelkin-session.sh BINDIR [SHOTDIR]}" && pwd)
 shotdir=${2:-}
-here=$(cd "$(dirname "$0")" && pwd)
 e2e_name=zelkin-session
-source "$here/lib.sh"
-: "${DISPLAY:?zelkin-session.sh needs an X display (run it under xvfb-run)}"
-need xdotool python3 import convert
+source "$(dirname "$0")/lib.sh"
+e2e_begin "BINDIR [SHOTDIR]" "${1:-}" xdotool python3 import convert
 
 # A window manager as on a desktop.
 start_wm
@@ -34,7 +31,7 @@ drawing_steps zelkin-session-
 menu 404 # Save-as
 answer_dialog "保存ファイルの指定" "$work/out/drawn.bmp"
 wait_window 'FILE : drawn\.bmp$' >/dev/null
-python3 -B "$here/drawing_expect.py" "$work/base.bmp" "$work/expected.bmp"
+python3 -B "$e2e_lib/drawing_expect.py" "$work/base.bmp" "$work/expected.bmp"
 wait_same "$work/out/drawn.bmp" "$work/expected.bmp"
 echo "saved sheet equals the expected one byte for byte"
 
@@ -56,7 +53,7 @@ for press in 0 1 2 3; do
         shot "$anime" "$work/anime.png"
         convert "$work/anime.png" -format "%w %h" info: >"$work/anime.rgb.size"
         convert "$work/anime.png" -depth 8 rgb:"$work/anime.rgb"
-        if python3 -B "$here/session_expect.py" frame "$work/expected.bmp" "$1" "$2" \
+        if python3 -B "$e2e_lib/session_expect.py" frame "$work/expected.bmp" "$1" "$2" \
             "$work/anime.rgb" $((392 + 2)) $((120 + 2)); then
             shown=yes
             break
@@ -99,7 +96,7 @@ register
 shot "$main" "$work/shots/zelkin-session-overwrite.png"
 menu 272
 confirm 上書保存
-python3 -B "$here/session_expect.py" change "$work/expected.bmp" "$work/expected2.bmp" 3 1 5 0 7 7 \
+python3 -B "$e2e_lib/session_expect.py" change "$work/expected.bmp" "$work/expected2.bmp" 3 1 5 0 7 7 \
     0 0 7 7 4 4
 wait_same "$work/out/drawn.bmp" "$work/expected2.bmp"
 echo "overwritten sheet equals the expected one byte for byte"

@@ -9,12 +9,9 @@
 # Usage: zelkin-unsaved.sh BINDIR
 set -euo pipefail
 
-bindir=$(cd "${1:?usage: zelkin-unsaved.sh BINDIR}" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
 e2e_name=zelkin-unsaved
-source "$here/lib.sh"
-: "${DISPLAY:?zelkin-unsaved.sh needs an X display (run it under xvfb-run)}"
-need xdotool wmctrl python3 import convert
+source "$(dirname "$0")/lib.sh"
+e2e_begin "BINDIR" "${1:-}" xdotool wmctrl python3 import convert
 
 question='^ＯＭＢＲＥＬＴ用キャラクターエディタ$'
 
@@ -39,7 +36,7 @@ python3 -B -c 'import sys; sys.path.insert(0, sys.argv[1])
 from sheetfiles import read_sheet, write_sheet, get_cell, put_cell
 palette, rows = read_sheet(sys.argv[2])
 put_cell(rows, 0, 0, get_cell(rows, 1, 0))
-write_sheet(sys.argv[3], palette, rows)' "$here" "$bindir/base.bmp" "$work/expected.bmp"
+write_sheet(sys.argv[3], palette, rows)' "$e2e_lib" "$bindir/base.bmp" "$work/expected.bmp"
 # Cell (1, 0) onto the canvas, registered into cell (0, 0).
 register_a_cell() {
     select_cell 1 0

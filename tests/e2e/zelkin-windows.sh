@@ -9,11 +9,9 @@
 # Usage: zelkin-windows.sh BINDIR
 set -euo pipefail
 
-bindir=$(cd "${1:?usage: zelkin-windows.sh BINDIR}" && pwd)
 e2e_name=zelkin-windows
 source "$(dirname "$0")/lib.sh"
-: "${DISPLAY:?zelkin-windows.sh needs an X display (run it under xvfb-run)}"
-need xdotool xprop xwininfo wmctrl import convert
+e2e_begin "BINDIR" "${1:-}" xdotool xprop xwininfo wmctrl import convert
 
 start_wm
 start_editor "$bindir"

@@ -3,9 +3,8 @@
 # with the warning and ends, and that the close box ends the program.
 set -euo pipefail
 bindir=$(cd "${1:?usage: zelkin.sh BINDIR}" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
 e2e_name=zelkin
-source "$here/lib.sh"
+source "$(dirname "$0")/lib.sh"
 need xdotool import convert
 
 start_editor "$bindir"

@@ -7,6 +7,11 @@
 
 namespace zelkin::testing {
 
+// The colours the drawing tests compare with.
+using sheetcore::BlackColour;
+using sheetcore::PackedColour;
+using sheetcore::WhiteColour;
+
 // A canvas position inside a sheet pixel's block, where a press is never on the grid. Left of
 // or above the canvas the division truncates toward zero, so a position two pixels left of
 // the block's start still gives that column.

@@ -3,9 +3,6 @@
 
 using namespace zelkin;
 using namespace zelkin::testing;
-using sheetcore::BlackColour;
-using sheetcore::PackedColour;
-using sheetcore::WhiteColour;
 
 namespace {
 

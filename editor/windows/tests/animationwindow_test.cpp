@@ -1,5 +1,6 @@
 #include "animationwindow.h"
 #include "toolkit/surfaceview.h"
+#include "windowchecks.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -57,11 +58,7 @@ class AnimationWindowTest : public QObject {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
-        auto* widget = form->findChild<QWidget*>(name);
-        QVERIFY2(widget, qPrintable(name));
-        QCOMPARE(widget->geometry(), geometry);
-        if (auto* button = qobject_cast<QPushButton*>(widget))
-            QCOMPARE(button->text(), text);
+        testing::checkControlPlace(*form, name, geometry, text);
     }
 
     void picturesShowTheirSurfaces() {

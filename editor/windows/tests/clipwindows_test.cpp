@@ -4,6 +4,7 @@
 #include "scripted_host.h"
 #include "sheetcore/sheetfile.h"
 #include "toolkit/surfaceview.h"
+#include "windowchecks.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -22,14 +23,11 @@ class ClipWindowsTest : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        sheetcore::Palette palette{};
-        for (int i = 0; i < 256; ++i)
-            palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), 40, 0};
         sheetcore::Sheet sheet;
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 48; ++x)
                 sheet.at(x, y) = static_cast<std::uint8_t>(x + y);
-        sheetcore::writeSheetFile(dir.filePath("base.bmp").toStdString(), sheet, palette);
+        testing::writeTemplate(dir, 40, sheet);
         QVERIFY(state.startUp(host, false, dir.path().toStdString()));
         windows = std::make_unique<EditorWindows>(state, host);
         windows->sync();

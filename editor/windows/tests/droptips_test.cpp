@@ -1,4 +1,5 @@
 #include "colourpicker.h"
+#include "drops.h"
 #include "editorstate.h"
 #include "editorwindows.h"
 #include "geometry.h"
@@ -48,22 +49,6 @@ class DropTipsTest : public QObject {
         state.reset();
     }
 
-    // Qt's own drag and drop events, as the window system delivers them: one enter, one drop.
-    static bool dropOn(QWidget* window, const QStringList& paths) {
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls.append(QUrl::fromLocalFile(path));
-        QMimeData data;
-        data.setUrls(urls);
-        const QPoint at = window->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &drop);
-        QCoreApplication::processEvents();
-        return enter.isAccepted() && drop.isAccepted();
-    }
-
     void droppedSheetOpensAsLoadWould_data() {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("opens");   // the file name opened, or empty
@@ -94,7 +79,7 @@ class DropTipsTest : public QObject {
             paths.append(QString::fromStdString((dir / name.toStdString()).string()));
         const QString captionBefore = windows->mainWindow.windowTitle();
 
-        QVERIFY(dropOn(&windows->mainWindow, paths));
+        QVERIFY(testsupport::dropOn(&windows->mainWindow, paths));
 
         QVERIFY(host->dialogs.empty());
         if (!opens.isEmpty()) {

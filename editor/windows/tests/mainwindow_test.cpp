@@ -6,6 +6,7 @@
 #include "scripted_host.h"
 #include "sheetcore/sheetfile.h"
 #include "toolkit/surfaceview.h"
+#include "windowchecks.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,11 +21,7 @@ class MainWindowTest : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        sheetcore::Palette palette{};
-        for (int i = 0; i < 256; ++i)
-            palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), 0, 0};
-        sheetcore::writeSheetFile(dir.filePath("base.bmp").toStdString(), sheetcore::Sheet{},
-                                  palette);
+        testing::writeTemplate(dir, 0);
         QVERIFY(state.startUp(host, false, dir.path().toStdString()));
         windows = std::make_unique<EditorWindows>(state, host);
         windows->sync();
@@ -87,13 +84,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
-        auto* widget = form->findChild<QWidget*>(name);
-        QVERIFY2(widget, qPrintable(name));
-        QCOMPARE(widget->geometry(), geometry);
-        if (auto* button = qobject_cast<QPushButton*>(widget))
-            QCOMPARE(button->text(), text);
-        if (auto* label = qobject_cast<QLabel*>(widget); label && !text.isEmpty())
-            QCOMPARE(label->text(), text);
+        testing::checkControlPlace(*form, name, geometry, text);
     }
 
     // The captions' font takes no characters from other faces, so each must be in its own.
