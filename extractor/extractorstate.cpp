@@ -35,7 +35,7 @@ bool ExtractorState::startUp(toolkit::Host& host, bool alreadyRunning,
     return true;
 }
 
-void ExtractorState::cmdSelectClick(toolkit::Host& host) {
+void ExtractorState::chooseFiles(toolkit::Host& host) {
     selectFrom(host, std::nullopt);
 }
 
@@ -103,7 +103,7 @@ void ExtractorState::selectFrom(toolkit::Host& host,
     focus.request(names::cmdConvert);
 }
 
-void ExtractorState::cmdConvertClick(toolkit::Host& host) {
+void ExtractorState::extractPicture(toolkit::Host& host) {
     focus.request(names::cmdConvert);
     try {
         extractcore::copyBehindHeader(LoadFile, SaveFile);
@@ -127,7 +127,7 @@ void ExtractorState::cmdConvertClick(toolkit::Host& host) {
     focus.request(names::cmdDisplay);
 }
 
-void ExtractorState::cmdDisplayClick(toolkit::Host& host) {
+void ExtractorState::showPicture(toolkit::Host& host) {
     focus.request(names::cmdDisplay);
     try {
         picDisplay.setPicture(host.loadPicture(SaveFile));
@@ -143,7 +143,7 @@ void ExtractorState::cmdDisplayClick(toolkit::Host& host) {
     focus.request(names::cmdSelect);
 }
 
-void ExtractorState::cmdFinishClick() {
+void ExtractorState::finish() {
     ended = true;
 }
 
