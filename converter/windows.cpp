@@ -87,8 +87,8 @@ ModeWindow::ModeWindow() {
                                                  {8, 8, 239, 21}, {}, Qt::AlignCenter)});
     title = toolkit::control<QLabel>(this, names::lblTitle);
 
-    // A grey, dark-blue, read-only page of several lines and a framed pair of options are not
-    // table rows; they come between the title and the button, as the tab order has them.
+    // A grey, dark-blue, read-only page of several lines is no table row; it is built between
+    // the two tables so that it keeps its place between the title and the options.
     explanation = new QPlainTextEdit(this);
     explanation->setObjectName(names::txtExplain);
     explanation->setGeometry(8, 40, 241, 73);
@@ -107,18 +107,18 @@ ModeWindow::ModeWindow() {
     explanation->setStyleSheet("QPlainTextEdit { background-color: rgb(192, 192, 192); "
                                "color: rgb(0, 0, 192); }");
 
-    modeGroup = new QGroupBox(this);
-    modeGroup->setObjectName(names::frmOption);
-    modeGroup->setGeometry(8, 120, 241, 89);
-    blurredOption = new QRadioButton(QString::fromUtf8("黒の外輪郭を曖昧にする。"), modeGroup);
-    blurredOption->setObjectName(names::optMode0);
-    blurredOption->setGeometry(16, 16, 217, 25);
-    clearOption = new QRadioButton(QString::fromUtf8("黒の外輪郭を明瞭にする。"), modeGroup);
-    clearOption->setObjectName(names::optMode1);
-    clearOption->setGeometry(16, 48, 217, 25);
+    toolkit::buildControls(this, {
+                                     toolkit::group(names::frmOption, {8, 120, 241, 89}),
+                                     toolkit::option(names::optMode0, "黒の外輪郭を曖昧にする。",
+                                                     {16, 16, 217, 25}, names::frmOption),
+                                     toolkit::option(names::optMode1, "黒の外輪郭を明瞭にする。",
+                                                     {16, 48, 217, 25}, names::frmOption),
+                                     toolkit::button(names::cmdExit, "戻る", {8, 216, 241, 41}),
+                                 });
+    modeGroup = toolkit::control<QGroupBox>(this, names::frmOption);
+    blurredOption = toolkit::control<QRadioButton>(this, names::optMode0);
+    clearOption = toolkit::control<QRadioButton>(this, names::optMode1);
     clearOption->setChecked(true);
-
-    toolkit::buildControls(this, {toolkit::button(names::cmdExit, "戻る", {8, 216, 241, 41})});
     backButton = toolkit::control<QPushButton>(this, names::cmdExit);
     backButton->setDefault(true);
     // The keyboard starts at the chosen option; Return takes it with 戻る.
