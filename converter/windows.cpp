@@ -87,8 +87,8 @@ ModeWindow::ModeWindow() {
                                                  {8, 8, 239, 21}, {}, Qt::AlignCenter)});
     title = toolkit::control<QLabel>(this, names::lblTitle);
 
-    // A grey, dark-blue, read-only page of several lines is no table row; it is built between
-    // the two tables so that it keeps its place between the title and the options.
+    // A grey, dark-blue, read-only page of several lines is no table row; it is made between the
+    // two tables so that the window's controls keep their order: title, page, options, 戻る.
     explanation = new QPlainTextEdit(this);
     explanation->setObjectName(names::txtExplain);
     explanation->setGeometry(8, 40, 241, 73);
