@@ -69,7 +69,7 @@ bool ConverterState::startUp(Host& host, bool alreadyRunning, const std::string&
     cmdSelectEnabled = false;
     cmdSaveEnabled = false;
     // The mode window is shown modally; finishStartUp goes on once it is hidden.
-    visible = Window::Form4;
+    visible = Window::Mode;
     focus.clear();
     return true;
 }
@@ -93,13 +93,13 @@ bool ConverterState::finishStartUp(Host& host) {
     return true;
 }
 
-void ConverterState::form4OptModeClick(int index) {
+void ConverterState::chooseMode(int index) {
     optMode0 = index == 0;
 }
 
-void ConverterState::form4CmdExitClick() {
+void ConverterState::confirmMode() {
     OutlineMode = optMode0 ? convertcore::BlurredOutline : convertcore::ClearOutline;
-    visible = Window::Form1;
+    visible = Window::Main;
     focus.clear();
 }
 
@@ -111,14 +111,14 @@ void ConverterState::drawSelectionBox() {
 }
 
 void ConverterState::showSelectionWindow() {
-    visible = Window::Form2;
+    visible = Window::Selection;
     // The picture takes no keys, so the button that leaves the window has them.
     focus.request(names::cmdExit);
     picSelect.DrawMode = sheetcore::DrawModeXorPen;
     drawSelectionBox();
 }
 
-void ConverterState::form1CmdLoadClick(Host& host) {
+void ConverterState::loadPicture(Host& host) {
     const std::optional<toolkit::FileChoice> choice = host.fileDialog(bitmapDialog(
         FileDialogRequest::Kind::Open, "読込ファイルの指定", lastFolder, dialogFileName));
     if (!choice) {
@@ -170,14 +170,14 @@ void ConverterState::loadSourcePicture(Host& host, const std::string& path,
     showSelectionWindow();
 }
 
-void ConverterState::form1CmdSelectClick() {
+void ConverterState::openSelection() {
     if (!imageLoaded) {
         return;
     }
     showSelectionWindow();
 }
 
-void ConverterState::picSelectMouseDown(toolkit::MouseButton /*button*/,
+void ConverterState::selectionMouseDown(toolkit::MouseButton /*button*/,
                                         toolkit::Modifiers /*modifiers*/, int x, int y) {
     drawSelectionBox();
     blockColumn = static_cast<std::int16_t>(x / BlockWidth);
@@ -185,10 +185,10 @@ void ConverterState::picSelectMouseDown(toolkit::MouseButton /*button*/,
     drawSelectionBox();
 }
 
-void ConverterState::form2CmdExitClick() {
+void ConverterState::confirmBlock() {
     blockChosen = true;
     cmdSaveEnabled = true;
-    visible = Window::Form1;
+    visible = Window::Main;
     drawSelectionBox();
     // Read from the loaded image rather than the picture box, whose drawing area shows only part
     // of a large image; past the image's edges the block holds its key colour.
@@ -214,7 +214,7 @@ convertcore::SourceBlock ConverterState::blockViewColours() const {
     return block;
 }
 
-void ConverterState::form1CmdSaveClick(Host& host) {
+void ConverterState::saveSheet(Host& host) {
     if (!blockChosen) {
         return;
     }
@@ -264,16 +264,16 @@ void ConverterState::form1CmdSaveClick(Host& host) {
                      "エラー", toolkit::MessageIcon::Critical, toolkit::MessageButtons::Ok);
         return;
     }
-    visible = Window::Form3;
+    visible = Window::Display;
     focus.request(names::cmdExit);
 }
 
-void ConverterState::form3CmdExitClick() {
-    visible = Window::Form1;
+void ConverterState::closeDisplay() {
+    visible = Window::Main;
     focus.request(names::cmdSelect);
 }
 
-void ConverterState::form1CmdExitClick() {
+void ConverterState::exitProgram() {
     visible = Window::None;
     ended = true;
 }

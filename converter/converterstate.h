@@ -17,7 +17,9 @@
 
 namespace morvand {
 
-enum class Window { None, Form1, Form2, Form3, Form4 };
+// The window on screen: the main window, the selection of a block of the picture, the display
+// of the registered sheet, or the outline mode window of start-up.
+enum class Window { None, Main, Selection, Display, Mode };
 
 // Object names of the windows and their controls; the handlers ask for the focus by them.
 namespace names {
@@ -55,7 +57,8 @@ class ConverterState {
     ConverterState();
 
     // Start-up up to the modal mode window: refuses a second instance, sets the folders and
-    // leaves Form4 showing with cmdSelect and cmdSave disabled. False when the program must end.
+    // leaves the mode window showing with cmdSelect and cmdSave disabled. False when the program
+    // must end.
     bool startUp(toolkit::Host& host, bool alreadyRunning, const std::string& programFolder);
     // The same, with the dialogs starting in `startFolder` (see toolkit/startfolder.h) instead
     // of the program folder, which keeps the template.
@@ -65,9 +68,9 @@ class ConverterState {
     // display window and into Palette and Sheet. False (after telling the user) when it cannot.
     bool finishStartUp(toolkit::Host& host);
 
-    void form4OptModeClick(int index);
-    void form4CmdExitClick();
-    void form1CmdLoadClick(toolkit::Host& host);
+    void chooseMode(int index);
+    void confirmMode();
+    void loadPicture(toolkit::Host& host);
     // A file dropped on the main or the selection window: loaded as Load loads the file its
     // dialog gives.
     void dropPicture(toolkit::Host& host, const std::string& path);
@@ -76,13 +79,13 @@ class ConverterState {
     void openGivenPicture(toolkit::Host& host, const std::string& path);
     // Load's work after the dialog, with the path and file name the dialog gave.
     void loadSourcePicture(toolkit::Host& host, const std::string& path, const std::string& title);
-    void form1CmdSelectClick();
-    void picSelectMouseDown(toolkit::MouseButton button, toolkit::Modifiers modifiers, int x,
+    void openSelection();
+    void selectionMouseDown(toolkit::MouseButton button, toolkit::Modifiers modifiers, int x,
                             int y);
-    void form2CmdExitClick();
-    void form1CmdSaveClick(toolkit::Host& host);
-    void form3CmdExitClick();
-    void form1CmdExitClick();
+    void confirmBlock();
+    void saveSheet(toolkit::Host& host);
+    void closeDisplay();
+    void exitProgram();
 
     // The block view read back as the colours Convert takes.
     convertcore::SourceBlock blockViewColours() const;

@@ -22,43 +22,45 @@ class QScrollArea;
 
 namespace morvand {
 
-// Forms 1 to 3 have a fixed size and no close, minimise or maximise buttons; they are left only
-// through their own buttons.
-class Form1 : public QWidget {
+// The main, selection and display windows have a fixed size and no close, minimise or maximise
+// buttons; they are left only through their own buttons.
+class MainWindow : public QWidget {
   public:
-    explicit Form1(ConverterState& state);
-    toolkit::SurfaceView* picMain;
-    QPushButton* cmdLoad;
-    QPushButton* cmdSelect;
-    QPushButton* cmdSave;
-    QPushButton* cmdExit;
+    explicit MainWindow(ConverterState& state);
+    toolkit::SurfaceView* blockView; // the chosen block of the picture
+    QPushButton* loadButton;
+    QPushButton* selectButton;
+    QPushButton* saveButton;
+    QPushButton* exitButton;
 };
 
-class Form2 : public QWidget {
+// The picture, in which a press chooses the block to convert.
+class SelectionWindow : public QWidget {
   public:
-    explicit Form2(ConverterState& state);
-    QScrollArea* picSelectArea; // the bordered box that scrolls picSelect
-    toolkit::SurfaceView* picSelect;
-    QPushButton* cmdExit;
+    explicit SelectionWindow(ConverterState& state);
+    QScrollArea* pictureArea; // the bordered box that scrolls pictureView
+    toolkit::SurfaceView* pictureView;
+    QPushButton* doneButton;
 };
 
-class Form3 : public QWidget {
+// The sheet as registered.
+class DisplayWindow : public QWidget {
   public:
-    explicit Form3(ConverterState& state);
-    toolkit::SurfaceView* imgDisplay;
-    QPushButton* cmdExit;
+    explicit DisplayWindow(ConverterState& state);
+    toolkit::SurfaceView* sheetView;
+    QPushButton* doneButton;
 };
 
-// The mode window, shown modally during start-up.
-class Form4 : public QDialog {
+// The outline mode window, shown modally during start-up.
+class ModeWindow : public QDialog {
   public:
-    Form4();
-    QLabel* lblTitle;
-    QPlainTextEdit* txtExplain;
-    QGroupBox* frmOption;
-    QRadioButton* optMode0;
-    QRadioButton* optMode1;
-    QPushButton* cmdExit;
+    ModeWindow();
+    QLabel* title;
+    QPlainTextEdit* explanation;
+    QGroupBox* modeGroup;
+    QRadioButton* blurredOption;
+    QRadioButton* clearOption;
+    QPushButton* backButton;
 
   protected:
     void reject() override; // Escape must not leave the window
@@ -78,10 +80,10 @@ class ConverterWindows {
     // Called once the state says the program has ended.
     std::function<void()> onEnd;
 
-    Form1 form1;
-    Form2 form2;
-    Form3 form3;
-    Form4 form4;
+    MainWindow mainWindow;
+    SelectionWindow selectionWindow;
+    DisplayWindow displayWindow;
+    ModeWindow modeWindow;
 
   private:
     QWidget* window(Window which);

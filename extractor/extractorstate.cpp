@@ -13,6 +13,25 @@ namespace quistle {
 using toolkit::MessageButtons;
 using toolkit::MessageIcon;
 
+namespace {
+
+// Both files are chosen in an open dialog, as nothing is written before 変換; each offers its
+// own kind of file first.
+toolkit::FileDialogRequest openDialog(const char* title, const char* extension, const char* filter,
+                                      const std::string& folder, const std::string& name,
+                                      bool mustExist) {
+    return {.kind = toolkit::FileDialogRequest::Kind::Open,
+            .title = title,
+            .defaultExtension = extension,
+            .filter = filter,
+            .filterIndex = 1,
+            .initialFolder = folder,
+            .initialName = name,
+            .fileMustExist = mustExist};
+}
+
+} // namespace
+
 ExtractorState::ExtractorState() : picDisplay(DisplayWidth, DisplayHeight, sheetcore::GreyColour) {}
 
 bool ExtractorState::startUp(toolkit::Host& host, bool alreadyRunning,
@@ -35,7 +54,7 @@ bool ExtractorState::startUp(toolkit::Host& host, bool alreadyRunning,
     return true;
 }
 
-void ExtractorState::cmdSelectClick(toolkit::Host& host) {
+void ExtractorState::chooseFiles(toolkit::Host& host) {
     selectFrom(host, std::nullopt);
 }
 
@@ -58,16 +77,9 @@ void ExtractorState::selectFrom(toolkit::Host& host,
         txtSave.clear();
     };
 
-    toolkit::FileDialogRequest source;
-    source.kind = toolkit::FileDialogRequest::Kind::Open;
-    source.title = SourceDialogTitle;
-    source.defaultExtension = ".dtx";
-    source.filter = SourceFilter;
-    source.filterIndex = 1;
-    source.initialFolder = U;
-    source.initialName = T;
-    source.fileMustExist = true;
-    const std::optional<toolkit::FileChoice> sourceChoice = given ? given : host.fileDialog(source);
+    const std::optional<toolkit::FileChoice> sourceChoice =
+        given ? given
+              : host.fileDialog(openDialog(SourceDialogTitle, ".dtx", SourceFilter, U, T, true));
     if (!sourceChoice)
         return failed();
     LoadFile = sourceChoice->path;
@@ -75,16 +87,9 @@ void ExtractorState::selectFrom(toolkit::Host& host,
     U = toolkit::folderOf(LoadFile);
     T = sourceChoice->title;
 
-    toolkit::FileDialogRequest destination;
-    destination.kind = toolkit::FileDialogRequest::Kind::Open;
-    destination.title = DestinationDialogTitle;
-    destination.defaultExtension = ".bmp";
-    destination.filter = DestinationFilter;
-    destination.filterIndex = 1;
-    destination.initialFolder = V;
-    destination.initialName = extractcore::proposedName(T);
-    destination.fileMustExist = false; // a new file is the usual choice
-    const std::optional<toolkit::FileChoice> destinationChoice = host.fileDialog(destination);
+    // A new file is the usual choice of destination.
+    const std::optional<toolkit::FileChoice> destinationChoice = host.fileDialog(openDialog(
+        DestinationDialogTitle, ".bmp", DestinationFilter, V, extractcore::proposedName(T), false));
     if (!destinationChoice)
         return failed();
     SaveFile = destinationChoice->path;
@@ -103,7 +108,7 @@ void ExtractorState::selectFrom(toolkit::Host& host,
     focus.request(names::cmdConvert);
 }
 
-void ExtractorState::cmdConvertClick(toolkit::Host& host) {
+void ExtractorState::extractPicture(toolkit::Host& host) {
     focus.request(names::cmdConvert);
     try {
         extractcore::copyBehindHeader(LoadFile, SaveFile);
@@ -127,7 +132,7 @@ void ExtractorState::cmdConvertClick(toolkit::Host& host) {
     focus.request(names::cmdDisplay);
 }
 
-void ExtractorState::cmdDisplayClick(toolkit::Host& host) {
+void ExtractorState::showPicture(toolkit::Host& host) {
     focus.request(names::cmdDisplay);
     try {
         picDisplay.setPicture(host.loadPicture(SaveFile));
@@ -143,7 +148,7 @@ void ExtractorState::cmdDisplayClick(toolkit::Host& host) {
     focus.request(names::cmdSelect);
 }
 
-void ExtractorState::cmdFinishClick() {
+void ExtractorState::finish() {
     ended = true;
 }
 

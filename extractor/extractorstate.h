@@ -40,7 +40,7 @@ class ExtractorState {
   public:
     ExtractorState();
 
-    // Public members of frmMain.
+    // What the handlers share between events.
     std::string SystemDrive; // the program folder, ending in a separator
     std::string LoadFile;    // the chosen source
     std::string SaveFile;    // the chosen destination
@@ -65,13 +65,13 @@ class ExtractorState {
     // The same, with both dialogs starting in `startFolder` (see toolkit/startfolder.h).
     bool startUp(toolkit::Host& host, bool alreadyRunning, const std::string& programFolder,
                  const std::string& startFolder);
-    void cmdSelectClick(toolkit::Host& host);
+    void chooseFiles(toolkit::Host& host);
     // A file dropped on the window: taken as the source just as if 選択's first dialog had
     // given it, and the destination is asked for next.
     void dropSource(toolkit::Host& host, const std::string& path);
-    void cmdConvertClick(toolkit::Host& host);
-    void cmdDisplayClick(toolkit::Host& host);
-    void cmdFinishClick();
+    void extractPicture(toolkit::Host& host);
+    void showPicture(toolkit::Host& host);
+    void finish();
 
   private:
     // 選択 from its first dialog's answer on; nullopt when that dialog was cancelled.

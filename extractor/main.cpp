@@ -1,5 +1,5 @@
 #include "extractorstate.h"
-#include "frmmain.h"
+#include "mainwindow.h"
 #include "toolkit/application.h"
 #include "toolkit/fontwarmup.h"
 #include "toolkit/paths.h"
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     fonts.ready();
     toolkit::prepareApplication(app);
 
-    quistle::FrmMain* window = nullptr;
+    quistle::MainWindow* window = nullptr;
     toolkit::QtHost host([&window]() -> QWidget* { return window; });
     quistle::ExtractorState& state = *built;
     toolkit::tellInstanceLockFailure(host, guard);
@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
                        toolkit::startFolder(programFolder)))
         return 1;
 
-    quistle::FrmMain frmMain(state, host);
-    window = &frmMain;
-    frmMain.show();
+    quistle::MainWindow mainWindow(state, host);
+    window = &mainWindow;
+    mainWindow.show();
     return app.exec();
 }

@@ -90,9 +90,9 @@ class ConverterHandlers : public ::testing::Test {
     void startInMode(int mode = 1) {
         ASSERT_TRUE(state.startUp(host, false, folder));
         if (mode == 0) {
-            state.form4OptModeClick(0);
+            state.chooseMode(0);
         }
-        state.form4CmdExitClick();
+        state.confirmMode();
         ASSERT_TRUE(state.finishStartUp(host));
     }
     // One message, the main window's error box, saying exactly `text`.
@@ -106,7 +106,7 @@ class ConverterHandlers : public ::testing::Test {
     void load(const std::string& name, const Image& image) {
         images[folder + name] = image;
         host.answerDialog(folder + name);
-        state.form1CmdLoadClick(host);
+        state.loadPicture(host);
     }
 
     testsupport::TempFolder temp{"morvand-test"};
@@ -135,12 +135,12 @@ TEST_F(ConverterHandlers, DialogsStartInTheStartFolderAndTheTemplateComesFromThe
     ASSERT_TRUE(state.startUp(host, false, folder, home.path().string()));
     EXPECT_EQ(state.AppFolder, folder);
     EXPECT_EQ(state.lastFolder, home.withSeparator());
-    state.form4CmdExitClick();
+    state.confirmMode();
     ASSERT_TRUE(state.finishStartUp(host));
     EXPECT_EQ(state.Palette, templatePalette());
     EXPECT_EQ(state.Sheet, templateSheet());
     host.answerDialog(home.withSeparator() + "hero.bmp");
-    state.form1CmdLoadClick(host);
+    state.loadPicture(host);
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].initialFolder, home.withSeparator());
     EXPECT_EQ(host.dialogs[0].initialName, "base.bmp");
@@ -155,13 +155,13 @@ TEST_F(ConverterHandlers, ADroppedPictureLoadsAsTheDialogsWould) {
     EXPECT_TRUE(state.imageLoaded);
     EXPECT_EQ(state.sourcePath, folder + "hero.bmp");
     EXPECT_EQ(state.dialogFileName, "hero.bmp");
-    EXPECT_EQ(state.visible, Window::Form2);
+    EXPECT_EQ(state.visible, Window::Selection);
     EXPECT_EQ(state.picSelect.Point(5, 7), sourceImage(64, 128).at(5, 7));
 }
 
 TEST_F(ConverterHandlers, StartUpWaitsInTheModeWindowWithTwoButtonsDisabled) {
     ASSERT_TRUE(state.startUp(host, false, folder));
-    EXPECT_EQ(state.visible, Window::Form4);
+    EXPECT_EQ(state.visible, Window::Mode);
     EXPECT_FALSE(state.cmdSelectEnabled);
     EXPECT_FALSE(state.cmdSaveEnabled);
     EXPECT_FALSE(state.optMode0);
@@ -194,16 +194,16 @@ INSTANTIATE_TEST_SUITE_P(Table, ProgramFolder,
 
 TEST_F(ConverterHandlers, ModeWindowLeavesWithTheChosenMode) {
     ASSERT_TRUE(state.startUp(host, false, folder));
-    state.form4OptModeClick(0);
-    state.form4OptModeClick(1);
-    state.form4CmdExitClick();
+    state.chooseMode(0);
+    state.chooseMode(1);
+    state.confirmMode();
     EXPECT_EQ(state.OutlineMode, 1);
-    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.visible, Window::Main);
 
     ConverterState other;
     ASSERT_TRUE(other.startUp(host, false, folder));
-    other.form4OptModeClick(0);
-    other.form4CmdExitClick();
+    other.chooseMode(0);
+    other.confirmMode();
     EXPECT_EQ(other.OutlineMode, 0);
 }
 
@@ -225,7 +225,7 @@ TEST_F(ConverterHandlers, StartUpReadsTheTemplateIntoDisplayPaletteAndSheet) {
     EXPECT_EQ(state.focus, "cmdLoad");
     EXPECT_EQ(state.blockColumn, 0);
     EXPECT_EQ(state.blockRow, 0);
-    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.visible, Window::Main);
     EXPECT_FALSE(state.cmdSelectEnabled);
     EXPECT_FALSE(state.cmdSaveEnabled);
 }
@@ -258,7 +258,7 @@ class BrokenTemplate : public ConverterHandlers,
 TEST_P(BrokenTemplate, IsReportedAndEnds) {
     GetParam().spoil(folder + "base.bmp");
     ASSERT_TRUE(state.startUp(host, false, folder));
-    state.form4CmdExitClick();
+    state.confirmMode();
     EXPECT_FALSE(state.finishStartUp(host));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "エラー");
@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConverterHandlers, FirstLoadDialogOffersTheTemplateInTheProgramFolder) {
     startInMode();
     host.cancelDialog();
-    state.form1CmdLoadClick(host);
+    state.loadPicture(host);
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0], openDialog("読込ファイルの指定")
                                    .extension(".bmp")
@@ -337,7 +337,7 @@ TEST_F(ConverterHandlers, FirstLoadDialogOffersTheTemplateInTheProgramFolder) {
                                    .name("base.bmp")
                                    .mustExist(true));
     // Cancelled: nothing changes.
-    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.visible, Window::Main);
     EXPECT_FALSE(state.imageLoaded);
     EXPECT_FALSE(state.cmdSelectEnabled);
     EXPECT_EQ(state.dialogFileName, "base.bmp");
@@ -350,7 +350,7 @@ TEST_F(ConverterHandlers, LoadShowsTheImageWithTheBoxInTheSelectionWindow) {
     EXPECT_TRUE(state.imageLoaded);
     EXPECT_TRUE(state.cmdSelectEnabled);
     EXPECT_FALSE(state.cmdSaveEnabled);
-    EXPECT_EQ(state.visible, Window::Form2);
+    EXPECT_EQ(state.visible, Window::Selection);
     EXPECT_EQ(state.lastFolder, folder);
     EXPECT_EQ(state.dialogFileName, "hero.bmp");
     EXPECT_EQ(state.picSelect.DrawMode, sheetcore::DrawModeXorPen);
@@ -368,33 +368,33 @@ TEST_F(ConverterHandlers, LoadShowsTheImageWithTheBoxInTheSelectionWindow) {
 TEST_F(ConverterHandlers, FailedPictureLoadKeepsOnlyThePathOffered) {
     startInMode();
     host.answerDialog(folder + "broken.bmp");
-    state.form1CmdLoadClick(host);
+    state.loadPicture(host);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].text.find("原画を読み込めませんでした。"), std::string::npos);
     EXPECT_EQ(state.dialogFileName, folder + "broken.bmp");
     EXPECT_EQ(state.lastFolder, folder);
     EXPECT_FALSE(state.imageLoaded);
     EXPECT_FALSE(state.cmdSelectEnabled);
-    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.visible, Window::Main);
 }
 
 // The loader's refusal of a damaged picture is shown, and the load changes nothing else.
 TEST_F(ConverterHandlers, DamagedPictureIsRefusedWithTheLoadersWords) {
     startInMode();
     load("hero.bmp", sourceImage(64, 128));
-    state.form2CmdExitClick();
+    state.confirmBlock();
     const auto before = state.picSelect.pixels();
     host.pictureLoader = [](const std::string& path) -> sheetcore::Image {
         throw sheetcore::Error("The picture \"" + path + "\" is cut short: it ends early.",
                                sheetcore::Reason::CutShort);
     };
     host.answerDialog(folder + "half.gif");
-    state.form1CmdLoadClick(host);
+    state.loadPicture(host);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "エラー");
     EXPECT_NE(host.messages[0].text.find("ファイルが途中で切れています。"), std::string::npos);
     EXPECT_EQ(host.messages[0].text.find("is cut short"), std::string::npos);
-    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.visible, Window::Main);
     EXPECT_EQ(state.picSelect.pixels(), before);
     EXPECT_EQ(state.dialogFileName, folder + "half.gif");
 }
@@ -404,20 +404,20 @@ TEST_F(ConverterHandlers, DamagedPictureIsRefusedWithTheLoadersWords) {
 TEST_F(ConverterHandlers, PictureThatDoesNotFitInMemoryIsSaidAndChangesNothing) {
     startInMode();
     load("hero.bmp", sourceImage(64, 128));
-    state.form2CmdExitClick();
+    state.confirmBlock();
     const auto before = state.picSelect.pixels();
     const convertcore::SourceBlock block = state.blockViewColours();
     host.pictureLoader = [](const std::string&) -> Image { throw std::bad_alloc(); };
     host.answerDialog(folder + "huge.png");
-    state.form1CmdLoadClick(host);
+    state.loadPicture(host);
     expectOnlyAnErrorBox("原画を読み込めませんでした。\n" + folder +
                          "huge.png\n\nメモリが足りません。");
-    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.visible, Window::Main);
     EXPECT_EQ(state.picSelect.pixels(), before);
     EXPECT_EQ(state.sourcePath, folder + "hero.bmp");
     EXPECT_TRUE(state.imageLoaded);
-    state.form1CmdSelectClick();
-    state.form2CmdExitClick();
+    state.openSelection();
+    state.confirmBlock();
     EXPECT_EQ(state.blockViewColours(), block);
 }
 
@@ -431,13 +431,13 @@ TEST_F(ConverterHandlers, SelectionViewHoldsTheDecodedPictureItself) {
         return image;
     };
     host.answerDialog(folder + "wide.png");
-    state.form1CmdLoadClick(host);
+    state.loadPicture(host);
     EXPECT_EQ(state.picSelect.pixels().data(), decoded);
     EXPECT_EQ(state.picSelect.width(), 700);
     EXPECT_EQ(state.picSelect.height(), 400);
     // Blocks still come from the picture as loaded, the selection box left out.
-    state.picSelectMouseDown(MouseButton::Left, {}, 650, 300);
-    state.form2CmdExitClick();
+    state.selectionMouseDown(MouseButton::Left, {}, 650, 300);
+    state.confirmBlock();
     EXPECT_EQ(state.blockViewColours(),
               convertcore::blockFromImage(sourceImage(700, 400, 9), 10, 2));
 }
@@ -452,7 +452,7 @@ TEST_F(ConverterHandlers, PictureBeyondTheMemoryLimitIsSaidAndTheProgramGoesOn) 
 #endif
     startInMode();
     load("hero.bmp", sourceImage(64, 128));
-    state.form2CmdExitClick();
+    state.confirmBlock();
     constexpr int Side = 3000;
     {
         QImage picture(Side, Side, QImage::Format_RGB32);
@@ -469,7 +469,7 @@ TEST_F(ConverterHandlers, PictureBeyondTheMemoryLimitIsSaidAndTheProgramGoesOn) 
         if (!testsupport::limitMemoryToRoomAbove(16 << 20))
             return false;
         host.answerDialog(folder + "big.png");
-        state.form1CmdLoadClick(host);
+        state.loadPicture(host);
         return host.messages.size() == 1 &&
                host.messages[0].text ==
                    "原画を読み込めませんでした。\n" + folder + "big.png\n\nメモリが足りません。" &&
@@ -478,7 +478,7 @@ TEST_F(ConverterHandlers, PictureBeyondTheMemoryLimitIsSaidAndTheProgramGoesOn) 
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testsupport::ChildTrue) << status;
     // Without the limit the same picture loads.
     host.answerDialog(folder + "big.png");
-    state.form1CmdLoadClick(host);
+    state.loadPicture(host);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(state.picSelect.width(), Side);
 }
@@ -490,7 +490,7 @@ TEST_F(ConverterHandlers, SavingIntoAWriteProtectedFolderSaysSoAndKeepsTheSheet)
     constexpr uid_t Nobody = 65534;
     startInMode();
     load("hero.bmp", sourceImage(64, 128));
-    state.form2CmdExitClick();
+    state.confirmBlock();
     const std::string locked = folder + "locked";
     fs::create_directory(locked);
     const std::string sheet = locked + "/sheet.bmp";
@@ -507,7 +507,7 @@ TEST_F(ConverterHandlers, SavingIntoAWriteProtectedFolderSaysSoAndKeepsTheSheet)
         if (root && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
             return false;
         host.answerDialog(sheet);
-        state.form1CmdSaveClick(host);
+        state.saveSheet(host);
         return host.messages.size() == 1 &&
                host.messages[0].text ==
                    "シートファイルを書き込めませんでした。このファイルは元のままです。\n" + sheet +
@@ -534,7 +534,7 @@ TEST_P(ChosenPath, SplitsIntoFolderAndTitle) {
     host.pictureLoader = [](const std::string&) { return sourceImage(64, 128); };
     host.answerDialog(GetParam().path);
     ConverterState state;
-    state.form1CmdLoadClick(host);
+    state.loadPicture(host);
     EXPECT_EQ(state.lastFolder, GetParam().lastFolder);
     EXPECT_EQ(state.dialogFileName, GetParam().title);
 }
@@ -549,7 +549,7 @@ TEST_F(ConverterHandlers, PressMovesTheBoxToTheBlockUnderIt) {
     startInMode();
     const Image image = sourceImage(640, 384);
     load("hero.bmp", image);
-    state.picSelectMouseDown(MouseButton::Left, {}, 130, 300);
+    state.selectionMouseDown(MouseButton::Left, {}, 130, 300);
     EXPECT_EQ(state.blockColumn, 2);
     EXPECT_EQ(state.blockRow, 2);
     // The old box is gone, the new one runs from (128, 256) to (191, 383).
@@ -578,7 +578,7 @@ TEST_P(Press, AnyButtonChoosesTheBlockOfThePosition) {
     testsupport::ScriptedHost host;
     ConverterState state;
     const auto& p = GetParam();
-    state.picSelectMouseDown(p.button, p.modifiers, p.x, p.y);
+    state.selectionMouseDown(p.button, p.modifiers, p.x, p.y);
     EXPECT_EQ(state.blockColumn, p.column);
     EXPECT_EQ(state.blockRow, p.row);
 }
@@ -593,11 +593,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConverterHandlers, SecondLoadKeepsTheChosenBlock) {
     startInMode();
     load("one.bmp", sourceImage(640, 384));
-    state.picSelectMouseDown(MouseButton::Left, {}, 200, 10);
-    state.form2CmdExitClick();
+    state.selectionMouseDown(MouseButton::Left, {}, 200, 10);
+    state.confirmBlock();
     const Image second = sourceImage(640, 384, 7);
     load("two.bmp", second);
-    EXPECT_EQ(state.visible, Window::Form2);
+    EXPECT_EQ(state.visible, Window::Selection);
     EXPECT_EQ(state.blockColumn, 3);
     EXPECT_EQ(state.blockRow, 0);
     EXPECT_EQ(state.picSelect.Point(192, 0), second.at(192, 0) ^ White);
@@ -608,11 +608,11 @@ TEST_F(ConverterHandlers, ConfirmPaintsTheBlockIntoTheBlockView) {
     startInMode();
     const Image image = sourceImage(640, 384);
     load("hero.bmp", image);
-    state.picSelectMouseDown(MouseButton::Left, {}, 70, 130);
-    state.form2CmdExitClick();
+    state.selectionMouseDown(MouseButton::Left, {}, 70, 130);
+    state.confirmBlock();
     EXPECT_TRUE(state.blockChosen);
     EXPECT_TRUE(state.cmdSaveEnabled);
-    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.visible, Window::Main);
     EXPECT_EQ(state.focus, "cmdSave");
     EXPECT_EQ(testsupport::imageOf(state.picSelect).pixels, [&] {
         sheetcore::Surface plain(640, 384, state.picSelect.BackColor);
@@ -630,8 +630,8 @@ TEST_F(ConverterHandlers, BlockPastTheImageEdgesHoldsTheKeyColour) {
     startInMode();
     const Image image = sourceImage(100, 150);
     load("small.bmp", image);
-    state.picSelectMouseDown(MouseButton::Left, {}, 70, 140);
-    state.form2CmdExitClick();
+    state.selectionMouseDown(MouseButton::Left, {}, 70, 140);
+    state.confirmBlock();
     const PackedColour key = image.at(64, 128);
     EXPECT_EQ(state.picMain.Point(0, 0), key);
     EXPECT_EQ(state.picMain.Point(35, 21), image.at(99, 149));
@@ -639,9 +639,9 @@ TEST_F(ConverterHandlers, BlockPastTheImageEdgesHoldsTheKeyColour) {
     EXPECT_EQ(state.picMain.Point(0, 22), key);
     EXPECT_EQ(state.picMain.Point(63, 127), key);
 
-    state.form1CmdSelectClick();
-    state.picSelectMouseDown(MouseButton::Left, {}, 300, 300);
-    state.form2CmdExitClick();
+    state.openSelection();
+    state.selectionMouseDown(MouseButton::Left, {}, 300, 300);
+    state.confirmBlock();
     EXPECT_EQ(state.picMain.Point(0, 0), Pink);
     EXPECT_EQ(state.picMain.Point(63, 127), Pink);
 }
@@ -649,8 +649,8 @@ TEST_F(ConverterHandlers, BlockPastTheImageEdgesHoldsTheKeyColour) {
 TEST_F(ConverterHandlers, SelectButtonDoesNothingBeforeALoad) {
     startInMode();
     const auto before = state.picSelect.pixels();
-    state.form1CmdSelectClick();
-    EXPECT_EQ(state.visible, Window::Form1);
+    state.openSelection();
+    EXPECT_EQ(state.visible, Window::Main);
     EXPECT_EQ(state.picSelect.pixels(), before);
 }
 
@@ -658,10 +658,10 @@ TEST_F(ConverterHandlers, SelectButtonReopensTheSelectionWithTheBox) {
     startInMode();
     const Image image = sourceImage(640, 384);
     load("hero.bmp", image);
-    state.picSelectMouseDown(MouseButton::Left, {}, 600, 10);
-    state.form2CmdExitClick();
-    state.form1CmdSelectClick();
-    EXPECT_EQ(state.visible, Window::Form2);
+    state.selectionMouseDown(MouseButton::Left, {}, 600, 10);
+    state.confirmBlock();
+    state.openSelection();
+    EXPECT_EQ(state.visible, Window::Selection);
     EXPECT_EQ(state.picSelect.Point(576, 0), image.at(576, 0) ^ White);
     EXPECT_EQ(state.picSelect.Point(639, 127), image.at(639, 127) ^ White);
 }
@@ -669,17 +669,17 @@ TEST_F(ConverterHandlers, SelectButtonReopensTheSelectionWithTheBox) {
 TEST_F(ConverterHandlers, RegisterDoesNothingBeforeABlockIsChosen) {
     startInMode();
     load("hero.bmp", sourceImage(64, 128));
-    state.form1CmdSaveClick(host);
+    state.saveSheet(host);
     EXPECT_EQ(host.dialogs.size(), 1u); // only the load dialog
-    EXPECT_EQ(state.visible, Window::Form2);
+    EXPECT_EQ(state.visible, Window::Selection);
 }
 
 TEST_F(ConverterHandlers, RegisterDialogOffersTheSourceAndCancelWritesNothing) {
     startInMode();
     load("hero.bmp", sourceImage(64, 128));
-    state.form2CmdExitClick();
+    state.confirmBlock();
     host.cancelDialog();
-    state.form1CmdSaveClick(host);
+    state.saveSheet(host);
     ASSERT_EQ(host.dialogs.size(), 2u);
     EXPECT_EQ(host.dialogs[1], saveDialog("保存ファイルの指定")
                                    .extension(".bmp")
@@ -690,7 +690,7 @@ TEST_F(ConverterHandlers, RegisterDialogOffersTheSourceAndCancelWritesNothing) {
                                    .confirmOverwrite(true));
     EXPECT_EQ(state.Sheet, templateSheet());
     EXPECT_TRUE(host.busyChanges.empty());
-    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.visible, Window::Main);
     EXPECT_TRUE(state.outputPath.empty());
 }
 
@@ -698,17 +698,17 @@ TEST_F(ConverterHandlers, RegisterConvertsWritesAndShowsTheSheet) {
     startInMode();
     const Image image = sourceImage(128, 128);
     load("hero.bmp", image);
-    state.picSelectMouseDown(MouseButton::Left, {}, 64, 0);
-    state.form2CmdExitClick();
+    state.selectionMouseDown(MouseButton::Left, {}, 64, 0);
+    state.confirmBlock();
     fs::create_directory(folder + "out");
     host.answerDialog(folder + "out/sheet.bmp");
-    state.form1CmdSaveClick(host);
+    state.saveSheet(host);
 
     EXPECT_EQ(state.outputPath, folder + "out/sheet.bmp");
     EXPECT_EQ(state.lastFolder, folder + "out/");
     EXPECT_EQ(state.dialogFileName, "sheet.bmp");
     EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
-    EXPECT_EQ(state.visible, Window::Form3);
+    EXPECT_EQ(state.visible, Window::Display);
 
     sheetcore::Sheet expected = templateSheet();
     convertcore::Convert(convertcore::blockFromImage(image, 1, 0), templatePalette(), 1, expected);
@@ -732,9 +732,9 @@ TEST_F(ConverterHandlers, BlurredModeFromStartUpIsUsedForEveryConversion) {
         image.at(10, y) = 0;
     }
     load("line.bmp", image);
-    state.form2CmdExitClick();
+    state.confirmBlock();
     host.answerDialog(folder + "soft.bmp");
-    state.form1CmdSaveClick(host);
+    state.saveSheet(host);
     sheetcore::Sheet expected = templateSheet();
     convertcore::Convert(convertcore::blockFromImage(image, 0, 0), templatePalette(),
                          convertcore::BlurredOutline, expected);
@@ -744,13 +744,13 @@ TEST_F(ConverterHandlers, BlurredModeFromStartUpIsUsedForEveryConversion) {
 TEST_F(ConverterHandlers, FailedWriteIsReportedInTheMainWindow) {
     startInMode();
     load("hero.bmp", sourceImage(64, 128));
-    state.form2CmdExitClick();
+    state.confirmBlock();
     host.answerDialog(folder + "missing/sheet.bmp");
-    state.form1CmdSaveClick(host);
+    state.saveSheet(host);
     expectOnlyAnErrorBox("シートファイルを書き込めませんでした。このファイルは元のままです。\n" +
                          folder + "missing/sheet.bmp\n\nファイルが見つかりません。");
     EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
-    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.visible, Window::Main);
     EXPECT_EQ(state.focus, "cmdSave");
     EXPECT_EQ(state.outputPath, folder + "missing/sheet.bmp");
     EXPECT_EQ(state.lastFolder, folder + "missing/");
@@ -776,19 +776,19 @@ class FailedWrite : public ConverterHandlers, public ::testing::WithParamInterfa
 TEST_P(FailedWrite, IsReportedAndLeavesTheDiskWhole) {
     startInMode();
     load("hero.bmp", sourceImage(64, 128));
-    state.form2CmdExitClick();
+    state.confirmBlock();
     const std::string destination = GetParam().prepare(folder);
     const bool existed = fs::exists(destination);
     const std::string before =
         existed && fs::is_regular_file(destination) ? fileBytes(destination) : std::string();
     host.answerDialog(destination);
-    state.form1CmdSaveClick(host);
+    state.saveSheet(host);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "エラー");
     EXPECT_NE(host.messages[0].text.find(destination), std::string::npos);
     EXPECT_EQ(host.messages[0].text.substr(host.messages[0].text.rfind("\n\n") + 2),
               GetParam().reason);
-    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.visible, Window::Main);
     EXPECT_EQ(fs::exists(destination), existed);
     if (existed && fs::is_regular_file(destination)) {
         EXPECT_EQ(fileBytes(destination), before);
@@ -820,7 +820,7 @@ struct FileSizeLimit {
 TEST_F(ConverterHandlers, SheetTooLargeForTheDiskLeavesTheOldSheetWhole) {
     startInMode();
     load("hero.bmp", sourceImage(64, 128));
-    state.form2CmdExitClick();
+    state.confirmBlock();
     const std::string destination = folder + "old.bmp";
     {
         std::ofstream old(destination, std::ios::binary);
@@ -829,13 +829,13 @@ TEST_F(ConverterHandlers, SheetTooLargeForTheDiskLeavesTheOldSheetWhole) {
     host.answerDialog(destination);
     {
         const FileSizeLimit limit(4096);
-        state.form1CmdSaveClick(host);
+        state.saveSheet(host);
     }
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "エラー");
     EXPECT_NE(host.messages[0].text.find("ファイルが大きすぎます。"), std::string::npos);
     EXPECT_EQ(fileBytes(destination), "an older sheet");
-    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.visible, Window::Main);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -860,10 +860,10 @@ TEST_F(ConverterHandlers, PictureThatCannotBeLoadedIsReported) {
         text << "not a picture at all";
     }
     host.answerDialog(folder + "notes.bmp");
-    state.form1CmdLoadClick(host);
+    state.loadPicture(host);
     expectOnlyAnErrorBox("原画を読み込めませんでした。\n" + folder +
                          "notes.bmp\n\n画像ファイルではないか、読み込めない形式です。");
-    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.visible, Window::Main);
     EXPECT_FALSE(state.imageLoaded);
 }
 
@@ -890,7 +890,7 @@ TEST_F(ConverterHandlers, PictureCutShortIsReported) {
         out << bitmap;
     }
     host.answerDialog(folder + "short.bmp");
-    state.form1CmdLoadClick(host);
+    state.loadPicture(host);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].text.find("ファイルが途中で切れています。"), std::string::npos);
     EXPECT_FALSE(state.imageLoaded);
@@ -914,10 +914,10 @@ TEST_P(SourceAsDestination, IsRefusedWithAWarningAndNothingChanges) {
         picture << "the user's picture";
     }
     load("hero.bmp", sourceImage(64, 128));
-    state.form2CmdExitClick();
+    state.confirmBlock();
     const std::string destination = GetParam().destination(folder);
     host.answerDialog(destination);
-    state.form1CmdSaveClick(host);
+    state.saveSheet(host);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "警告");
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Critical);
@@ -928,7 +928,7 @@ TEST_P(SourceAsDestination, IsRefusedWithAWarningAndNothingChanges) {
     EXPECT_EQ(fileBytes(source), "the user's picture");
     EXPECT_EQ(state.Sheet, templateSheet());
     EXPECT_TRUE(host.busyChanges.empty());
-    EXPECT_EQ(state.visible, Window::Form1);
+    EXPECT_EQ(state.visible, Window::Main);
     // The next register dialog offers the same as before.
     EXPECT_TRUE(state.outputPath.empty());
     EXPECT_EQ(state.dialogFileName, "hero.bmp");
@@ -966,7 +966,7 @@ TEST_F(ConverterHandlers, LargePictureGrowsTheSelectionBoxAndEveryBlockCanBeChos
     EXPECT_EQ(state.picSelect.width(), 1000);
     EXPECT_EQ(state.picSelect.height(), 600);
     EXPECT_EQ(state.picSelect.Point(999, 599), image.at(999, 599));
-    state.picSelectMouseDown(MouseButton::Left, {}, 960, 520);
+    state.selectionMouseDown(MouseButton::Left, {}, 960, 520);
     EXPECT_EQ(state.blockColumn, 15);
     EXPECT_EQ(state.blockRow, 4);
     // The box stands at (960, 512) to (1023, 639), cut by the picture's edges.
@@ -974,7 +974,7 @@ TEST_F(ConverterHandlers, LargePictureGrowsTheSelectionBoxAndEveryBlockCanBeChos
     EXPECT_EQ(state.picSelect.Point(999, 512), image.at(999, 512) ^ White);
     EXPECT_EQ(state.picSelect.Point(961, 513), image.at(961, 513));
     EXPECT_EQ(state.picSelect.Point(0, 0), image.at(0, 0)); // the old box is gone
-    state.form2CmdExitClick();
+    state.confirmBlock();
     EXPECT_EQ(state.blockViewColours(), convertcore::blockFromImage(image, 15, 4));
     EXPECT_EQ(state.picSelect.Point(960, 512), image.at(960, 512));
 }
@@ -995,18 +995,18 @@ TEST_F(ConverterHandlers, SelectionAndDisplayWindowsOpenWithTheirButtonFocused) 
     startInMode();
     EXPECT_EQ(state.focus, "cmdLoad");
     load("hero.bmp", sourceImage(64, 128));
-    EXPECT_EQ(state.visible, Window::Form2);
+    EXPECT_EQ(state.visible, Window::Selection);
     EXPECT_EQ(state.focus, "cmdExit");
-    state.form2CmdExitClick();
+    state.confirmBlock();
     EXPECT_EQ(state.focus, "cmdSave");
-    state.form1CmdSelectClick();
+    state.openSelection();
     EXPECT_EQ(state.focus, "cmdExit");
-    state.form2CmdExitClick();
+    state.confirmBlock();
     host.answerDialog(folder + "sheet.bmp");
-    state.form1CmdSaveClick(host);
-    EXPECT_EQ(state.visible, Window::Form3);
+    state.saveSheet(host);
+    EXPECT_EQ(state.visible, Window::Display);
     EXPECT_EQ(state.focus, "cmdExit");
-    state.form3CmdExitClick();
+    state.closeDisplay();
     EXPECT_EQ(state.focus, "cmdSelect");
 }
 
@@ -1017,11 +1017,11 @@ TEST_F(ConverterHandlers, AnotherFileBesideTheSourceIsWritten) {
         picture << "the user's picture";
     }
     load("hero.bmp", sourceImage(64, 128));
-    state.form2CmdExitClick();
+    state.confirmBlock();
     host.answerDialog(folder + "hero2.bmp");
-    state.form1CmdSaveClick(host);
+    state.saveSheet(host);
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(state.visible, Window::Form3);
+    EXPECT_EQ(state.visible, Window::Display);
     EXPECT_EQ(fileBytes(folder + "hero.bmp"), "the user's picture");
     EXPECT_EQ(fs::file_size(folder + "hero2.bmp"), sheetcore::SheetFileSize);
 }
@@ -1029,15 +1029,15 @@ TEST_F(ConverterHandlers, AnotherFileBesideTheSourceIsWritten) {
 TEST_F(ConverterHandlers, TwoRegistrationsDifferOnlyInTheConvertedPixels) {
     startInMode();
     load("hero.bmp", sourceImage(128, 256));
-    state.form2CmdExitClick();
+    state.confirmBlock();
     host.answerDialog(folder + "first.bmp");
-    state.form1CmdSaveClick(host);
-    state.form3CmdExitClick();
-    state.form1CmdSelectClick();
-    state.picSelectMouseDown(MouseButton::Left, {}, 100, 200);
-    state.form2CmdExitClick();
+    state.saveSheet(host);
+    state.closeDisplay();
+    state.openSelection();
+    state.selectionMouseDown(MouseButton::Left, {}, 100, 200);
+    state.confirmBlock();
     host.answerDialog(folder + "second.bmp");
-    state.form1CmdSaveClick(host);
+    state.saveSheet(host);
 
     sheetcore::Sheet first;
     sheetcore::Sheet second;
@@ -1062,11 +1062,11 @@ TEST_F(ConverterHandlers, TwoRegistrationsDifferOnlyInTheConvertedPixels) {
 TEST_F(ConverterHandlers, LeavingTheDisplayReturnsToTheMainWindow) {
     startInMode();
     load("hero.bmp", sourceImage(64, 128));
-    state.form2CmdExitClick();
+    state.confirmBlock();
     host.answerDialog(folder + "sheet.bmp");
-    state.form1CmdSaveClick(host);
-    state.form3CmdExitClick();
-    EXPECT_EQ(state.visible, Window::Form1);
+    state.saveSheet(host);
+    state.closeDisplay();
+    EXPECT_EQ(state.visible, Window::Main);
     EXPECT_EQ(state.focus, "cmdSelect");
     EXPECT_TRUE(state.cmdSelectEnabled);
     EXPECT_TRUE(state.cmdSaveEnabled);
@@ -1074,7 +1074,7 @@ TEST_F(ConverterHandlers, LeavingTheDisplayReturnsToTheMainWindow) {
 
 TEST_F(ConverterHandlers, ExitEndsTheProgram) {
     startInMode();
-    state.form1CmdExitClick();
+    state.exitProgram();
     EXPECT_TRUE(state.ended);
     EXPECT_EQ(state.visible, Window::None);
 }

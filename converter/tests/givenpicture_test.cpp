@@ -42,7 +42,7 @@ class GivenPictureTest : public ::testing::TestWithParam<GivenCase> {
     // Start-up through the mode window, as the program runs it before the picture is opened.
     static void start(ConverterState& s, testsupport::ScriptedHost& h, const fs::path& folder) {
         ASSERT_TRUE(s.startUp(h, false, folder.string()));
-        s.form4CmdExitClick();
+        s.confirmMode();
         ASSERT_TRUE(s.finishStartUp(h));
     }
 
@@ -66,7 +66,7 @@ TEST_P(GivenPictureTest, LoadsAsTheDialogDoes) {
     start(viaDialog, dialogHost, folder);
     start(given, givenHost, folder);
     dialogHost.answerDialog(path.string());
-    viaDialog.form1CmdLoadClick(dialogHost);
+    viaDialog.loadPicture(dialogHost);
     given.openGivenPicture(givenHost, path.string());
 
     EXPECT_TRUE(givenHost.dialogs.empty());

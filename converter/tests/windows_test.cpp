@@ -78,7 +78,8 @@ class ConverterWindowTests : public QObject {
         QFETCH(QSize, size);
         ConverterState state;
         ConverterWindows windows(state, host);
-        QWidget* forms[] = {&windows.form1, &windows.form2, &windows.form3, &windows.form4};
+        QWidget* forms[] = {&windows.mainWindow, &windows.selectionWindow, &windows.displayWindow,
+                            &windows.modeWindow};
         QWidget* w = forms[which - 1];
         QCOMPARE(w->objectName(), name);
         QCOMPARE(w->windowTitle(), caption);
@@ -122,7 +123,8 @@ class ConverterWindowTests : public QObject {
         QFETCH(QString, text);
         ConverterState state;
         ConverterWindows windows(state, host);
-        QWidget* forms[] = {&windows.form1, &windows.form2, &windows.form3, &windows.form4};
+        QWidget* forms[] = {&windows.mainWindow, &windows.selectionWindow, &windows.displayWindow,
+                            &windows.modeWindow};
         auto* control = forms[which - 1]->findChild<QWidget*>(name);
         QVERIFY(control != nullptr);
         QCOMPARE(control->geometry(), geometry);
@@ -137,18 +139,19 @@ class ConverterWindowTests : public QObject {
     void explanationHasItsFourLinesInDarkBlueOnGrey() {
         ConverterState state;
         ConverterWindows windows(state, host);
-        const QString text = windows.form4.txtExplain->toPlainText();
+        const QString text = windows.modeWindow.explanation->toPlainText();
         QCOMPARE(
             text,
             QString("黒色で描画された外側の輪郭の變換モー\nドを設定します。明瞭を選択した場合に\n"
                     "は、外側の輪郭線には、アンチエイリア\n"
                     "スを施しません。デフォルトは、明瞭ですが、好みに合わせて選択して下さい。"
                     "\n"));
-        windows.form4.show();
-        const QPalette palette = windows.form4.txtExplain->viewport()->palette();
+        windows.modeWindow.show();
+        const QPalette palette = windows.modeWindow.explanation->viewport()->palette();
         QCOMPARE(palette.color(QPalette::Base), QColor(192, 192, 192));
-        QCOMPARE(windows.form4.txtExplain->palette().color(QPalette::Text), QColor(0, 0, 192));
-        windows.form4.hide();
+        QCOMPARE(windows.modeWindow.explanation->palette().color(QPalette::Text),
+                 QColor(0, 0, 192));
+        windows.modeWindow.hide();
     }
 
     void startUpShowsOnlyTheModeWindowWithClearSelected() {
@@ -156,15 +159,15 @@ class ConverterWindowTests : public QObject {
         startUp(state);
         ConverterWindows windows(state, host);
         windows.sync();
-        QVERIFY(windows.form4.isVisible());
-        QVERIFY(windows.form4.isModal());
-        QVERIFY(!windows.form1.isVisible());
-        QVERIFY(windows.form4.optMode1->isChecked());
-        QVERIFY(!windows.form4.optMode0->isChecked());
-        QVERIFY(!windows.form1.cmdSelect->isEnabled());
-        QVERIFY(!windows.form1.cmdSave->isEnabled());
-        QVERIFY(windows.form1.cmdLoad->isEnabled());
-        windows.form4.hide();
+        QVERIFY(windows.modeWindow.isVisible());
+        QVERIFY(windows.modeWindow.isModal());
+        QVERIFY(!windows.mainWindow.isVisible());
+        QVERIFY(windows.modeWindow.clearOption->isChecked());
+        QVERIFY(!windows.modeWindow.blurredOption->isChecked());
+        QVERIFY(!windows.mainWindow.selectButton->isEnabled());
+        QVERIFY(!windows.mainWindow.saveButton->isEnabled());
+        QVERIFY(windows.mainWindow.loadButton->isEnabled());
+        windows.modeWindow.hide();
     }
 
     void modeWindowButtonsReachTheState() {
@@ -172,13 +175,13 @@ class ConverterWindowTests : public QObject {
         startUp(state);
         ConverterWindows windows(state, host);
         windows.sync();
-        QTest::mouseClick(windows.form4.optMode0, Qt::LeftButton);
+        QTest::mouseClick(windows.modeWindow.blurredOption, Qt::LeftButton);
         QVERIFY(state.optMode0);
-        QTest::mouseClick(windows.form4.cmdExit, Qt::LeftButton);
+        QTest::mouseClick(windows.modeWindow.backButton, Qt::LeftButton);
         QCOMPARE(state.OutlineMode, std::int16_t{0});
-        QVERIFY(!windows.form4.isVisible());
-        QVERIFY(windows.form1.isVisible());
-        windows.form1.hide();
+        QVERIFY(!windows.modeWindow.isVisible());
+        QVERIFY(windows.mainWindow.isVisible());
+        windows.mainWindow.hide();
     }
 
     void escapeDoesNotLeaveTheModeWindow() {
@@ -186,29 +189,29 @@ class ConverterWindowTests : public QObject {
         startUp(state);
         ConverterWindows windows(state, host);
         windows.sync();
-        QTest::keyClick(&windows.form4, Qt::Key_Escape);
-        QVERIFY(windows.form4.isVisible());
-        windows.form4.hide();
+        QTest::keyClick(&windows.modeWindow, Qt::Key_Escape);
+        QVERIFY(windows.modeWindow.isVisible());
+        windows.modeWindow.hide();
     }
 
     void modalLoopEndsWhenTheModeIsChosen() {
         ConverterState state;
         startUp(state);
         ConverterWindows windows(state, host);
-        QTimer::singleShot(0, [&] { windows.form4.cmdExit->click(); });
+        QTimer::singleShot(0, [&] { windows.modeWindow.backButton->click(); });
         windows.runModeWindow();
-        QCOMPARE(state.visible, Window::Form1);
+        QCOMPARE(state.visible, Window::Main);
         QVERIFY(state.finishStartUp(host));
         windows.sync();
-        QVERIFY(windows.form1.isVisible());
-        QCOMPARE(windows.form1.focusWidget(), windows.form1.cmdLoad);
-        windows.form1.hide();
+        QVERIFY(windows.mainWindow.isVisible());
+        QCOMPARE(windows.mainWindow.focusWidget(), windows.mainWindow.loadButton);
+        windows.mainWindow.hide();
     }
 
     void pressInTheSelectionMovesTheBoxAndConfirmReturns() {
         ConverterState state;
         startUp(state);
-        state.form4CmdExitClick();
+        state.confirmMode();
         QVERIFY(state.finishStartUp(host));
         host.pictureLoader = [](const std::string&) {
             return sheetcore::Image(640, 384, sheetcore::packColour(10, 20, 30));
@@ -216,20 +219,21 @@ class ConverterWindowTests : public QObject {
         host.answerDialog(folder.toStdString() + "hero.bmp");
         ConverterWindows windows(state, host);
         windows.sync();
-        windows.form1.cmdLoad->click();
-        QVERIFY(windows.form2.isVisible());
-        QVERIFY(!windows.form1.isVisible());
-        QVERIFY(windows.form1.cmdSelect->isEnabled());
+        windows.mainWindow.loadButton->click();
+        QVERIFY(windows.selectionWindow.isVisible());
+        QVERIFY(!windows.mainWindow.isVisible());
+        QVERIFY(windows.mainWindow.selectButton->isEnabled());
         // The view inside the bordered box has no border of its own: its pixels are the
         // picture's.
-        QTest::mouseClick(windows.form2.picSelect, Qt::LeftButton, {}, QPoint(130, 300));
+        QTest::mouseClick(windows.selectionWindow.pictureView, Qt::LeftButton, {},
+                          QPoint(130, 300));
         QCOMPARE(state.blockColumn, std::int16_t{2});
         QCOMPARE(state.blockRow, std::int16_t{2});
-        windows.form2.cmdExit->click();
-        QVERIFY(windows.form1.isVisible());
-        QVERIFY(!windows.form2.isVisible());
-        QVERIFY(windows.form1.cmdSave->isEnabled());
-        windows.form1.hide();
+        windows.selectionWindow.doneButton->click();
+        QVERIFY(windows.mainWindow.isVisible());
+        QVERIFY(!windows.selectionWindow.isVisible());
+        QVERIFY(windows.mainWindow.saveButton->isEnabled());
+        windows.mainWindow.hide();
         host.pictureLoader = nullptr;
     }
 
@@ -237,7 +241,7 @@ class ConverterWindowTests : public QObject {
     void startToMainWindow(ConverterState& state, ConverterWindows& windows, bool chosen) {
         startUp(state);
         windows.sync();
-        state.form4CmdExitClick();
+        state.confirmMode();
         QVERIFY(state.finishStartUp(host));
         windows.sync();
         if (chosen) {
@@ -245,11 +249,11 @@ class ConverterWindowTests : public QObject {
                 return sheetcore::Image(1000, 600, sheetcore::packColour(10, 20, 30));
             };
             host.answerDialog(folder.toStdString() + "hero.bmp");
-            windows.form1.cmdLoad->click();
-            windows.form2.cmdExit->click();
+            windows.mainWindow.loadButton->click();
+            windows.selectionWindow.doneButton->click();
             host.pictureLoader = nullptr;
         }
-        QVERIFY(QTest::qWaitForWindowActive(&windows.form1));
+        QVERIFY(QTest::qWaitForWindowActive(&windows.mainWindow));
     }
 
     void modeWindowByKeyboard() {
@@ -257,9 +261,9 @@ class ConverterWindowTests : public QObject {
         startUp(state);
         ConverterWindows windows(state, host);
         windows.sync();
-        QVERIFY(QTest::qWaitForWindowActive(&windows.form4));
+        QVERIFY(QTest::qWaitForWindowActive(&windows.modeWindow));
         // The focus frame shows from the start, on the chosen option.
-        QVERIFY(windows.form4.testAttribute(Qt::WA_KeyboardFocusChange));
+        QVERIFY(windows.modeWindow.testAttribute(Qt::WA_KeyboardFocusChange));
         QCOMPARE(focusName(), QString("optMode1"));
         // The explanation takes no focus; the options count as one stop.
         QCOMPARE(focusWalk(2), (QStringList{"optMode1", "cmdExit", "optMode1"}));
@@ -269,21 +273,21 @@ class ConverterWindowTests : public QObject {
         QVERIFY(state.optMode0);
         // Return on an option takes the mode with 戻る.
         pressKey(Qt::Key_Return);
-        QCOMPARE(state.visible, Window::Form1);
+        QCOMPARE(state.visible, Window::Main);
         QCOMPARE(state.OutlineMode, std::int16_t{0});
-        QVERIFY(!windows.form4.isVisible());
-        windows.form1.hide();
+        QVERIFY(!windows.modeWindow.isVisible());
+        windows.mainWindow.hide();
     }
 
     void mainWindowTabSkipsThePictureAndDisabledButtons() {
         ConverterState state;
         ConverterWindows windows(state, host);
         startToMainWindow(state, windows, false);
-        QVERIFY(windows.form1.testAttribute(Qt::WA_KeyboardFocusChange));
-        QCOMPARE(windows.form1.picMain->focusPolicy(), Qt::NoFocus);
+        QVERIFY(windows.mainWindow.testAttribute(Qt::WA_KeyboardFocusChange));
+        QCOMPARE(windows.mainWindow.blockView->focusPolicy(), Qt::NoFocus);
         QCOMPARE(focusWalk(2), (QStringList{"cmdLoad", "cmdExit", "cmdLoad"}));
         QCOMPARE(focusWalk(2, true), (QStringList{"cmdLoad", "cmdExit", "cmdLoad"}));
-        windows.form1.hide();
+        windows.mainWindow.hide();
     }
 
     void mainWindowTabVisitsEveryButtonOnceABlockIsChosen() {
@@ -295,7 +299,7 @@ class ConverterWindowTests : public QObject {
                  (QStringList{"cmdSave", "cmdExit", "cmdLoad", "cmdSelect", "cmdSave"}));
         QCOMPARE(focusWalk(4, true),
                  (QStringList{"cmdSave", "cmdSelect", "cmdLoad", "cmdExit", "cmdSave"}));
-        windows.form1.hide();
+        windows.mainWindow.hide();
     }
 
     // Return presses the focused button as Space does, the two the handlers focus included.
@@ -326,8 +330,8 @@ class ConverterWindowTests : public QObject {
         pressKey(key);
         QCOMPARE(host.dialogs.size(), std::size_t{1});
         QCOMPARE(host.dialogs.back().title, std::string("保存ファイルの指定"));
-        windows.form1.hide();
-        chosenWindows.form1.hide();
+        windows.mainWindow.hide();
+        chosenWindows.mainWindow.hide();
     }
 
     void selectionWindowIsLeftByKeyboard() {
@@ -337,17 +341,17 @@ class ConverterWindowTests : public QObject {
         pressKey(Qt::Key_Tab, Qt::ShiftModifier); // to 原画選択
         QCOMPARE(focusName(), QString("cmdSelect"));
         pressKey(Qt::Key_Return);
-        QVERIFY(windows.form2.isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(&windows.form2));
-        QVERIFY(windows.form2.testAttribute(Qt::WA_KeyboardFocusChange));
+        QVERIFY(windows.selectionWindow.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&windows.selectionWindow));
+        QVERIFY(windows.selectionWindow.testAttribute(Qt::WA_KeyboardFocusChange));
         // Neither the picture nor its scroll box holds the focus: 選択終了 has it and keeps it.
         QCOMPARE(focusWalk(2), (QStringList{"cmdExit", "cmdExit", "cmdExit"}));
         QCOMPARE(focusWalk(1, true), (QStringList{"cmdExit", "cmdExit"}));
         pressKey(Qt::Key_Return);
-        QVERIFY(!windows.form2.isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(&windows.form1));
+        QVERIFY(!windows.selectionWindow.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&windows.mainWindow));
         QCOMPARE(focusName(), QString("cmdSave"));
-        windows.form1.hide();
+        windows.mainWindow.hide();
     }
 
     void displayWindowIsLeftByKeyboard() {
@@ -356,14 +360,14 @@ class ConverterWindowTests : public QObject {
         startToMainWindow(state, windows, true);
         host.answerDialog(folder.toStdString() + "sheet.bmp");
         pressKey(Qt::Key_Return); // 登録
-        QVERIFY(windows.form3.isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(&windows.form3));
+        QVERIFY(windows.displayWindow.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&windows.displayWindow));
         QCOMPARE(focusWalk(2), (QStringList{"cmdExit", "cmdExit", "cmdExit"}));
         pressKey(Qt::Key_Return); // 表示終了
-        QVERIFY(!windows.form3.isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(&windows.form1));
+        QVERIFY(!windows.displayWindow.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&windows.mainWindow));
         QCOMPARE(focusName(), QString("cmdSelect"));
-        windows.form1.hide();
+        windows.mainWindow.hide();
         std::filesystem::remove(folder.toStdString() + "sheet.bmp");
     }
 
@@ -379,18 +383,18 @@ class ConverterWindowTests : public QObject {
                        : sheetcore::Image(200, 100, sheetcore::packColour(10, 20, 30));
         };
         host.answerDialog(folder.toStdString() + "small.bmp");
-        windows.form1.cmdLoad->click();
-        QVERIFY(windows.form2.isVisible());
-        QScrollArea* area = windows.form2.picSelectArea;
+        windows.mainWindow.loadButton->click();
+        QVERIFY(windows.selectionWindow.isVisible());
+        QScrollArea* area = windows.selectionWindow.pictureArea;
         QVERIFY(!area->horizontalScrollBar()->isVisible());
         QVERIFY(!area->verticalScrollBar()->isVisible());
         QCOMPARE(area->viewport()->size(), QSize(640, 384));
-        windows.form2.cmdExit->click();
+        windows.selectionWindow.doneButton->click();
 
         host.answerDialog(folder.toStdString() + "large.bmp");
-        windows.form1.cmdLoad->click();
-        QVERIFY(windows.form2.isVisible());
-        QCOMPARE(windows.form2.picSelect->size(), QSize(1000, 600));
+        windows.mainWindow.loadButton->click();
+        QVERIFY(windows.selectionWindow.isVisible());
+        QCOMPARE(windows.selectionWindow.pictureView->size(), QSize(1000, 600));
         QCOMPARE(area->geometry(), QRect(8, 8, 644, 388));
         QVERIFY(area->horizontalScrollBar()->isVisible());
         QVERIFY(area->verticalScrollBar()->isVisible());
@@ -398,20 +402,21 @@ class ConverterWindowTests : public QObject {
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         // The lower right corner of the picture is in sight now; press in its last block.
         const QPoint inView = area->viewport()->rect().bottomRight() - QPoint(5, 5);
-        const QPoint inPicture = windows.form2.picSelect->mapFrom(area->viewport(), inView);
+        const QPoint inPicture =
+            windows.selectionWindow.pictureView->mapFrom(area->viewport(), inView);
         QCOMPARE(inPicture, QPoint(994, 594));
-        QTest::mouseClick(windows.form2.picSelect, Qt::LeftButton, {}, inPicture);
+        QTest::mouseClick(windows.selectionWindow.pictureView, Qt::LeftButton, {}, inPicture);
         QCOMPARE(state.blockColumn, std::int16_t{15});
         QCOMPARE(state.blockRow, std::int16_t{4});
-        windows.form2.cmdExit->click();
+        windows.selectionWindow.doneButton->click();
         // Opened again, the window shows the chosen block.
         area->horizontalScrollBar()->setValue(0);
         area->verticalScrollBar()->setValue(0);
-        windows.form1.cmdSelect->click();
-        const QRect seen(-windows.form2.picSelect->pos(), area->viewport()->size());
+        windows.mainWindow.selectButton->click();
+        const QRect seen(-windows.selectionWindow.pictureView->pos(), area->viewport()->size());
         QVERIFY(seen.contains(QRect(960, 512, 40, 88)));
-        windows.form2.cmdExit->click();
-        windows.form1.hide();
+        windows.selectionWindow.doneButton->click();
+        windows.mainWindow.hide();
         host.pictureLoader = nullptr;
     }
 
@@ -436,10 +441,10 @@ class ConverterWindowTests : public QObject {
         testsupport::ScriptedHost dialogHost;
         ConverterState state;
         state.startUp(dialogHost, false, folder.toStdString());
-        state.form4CmdExitClick();
+        state.confirmMode();
         state.finishStartUp(dialogHost);
         dialogHost.answerDialog(path.toStdString());
-        state.form1CmdLoadClick(dialogHost);
+        state.loadPicture(dialogHost);
         return dialogHost.messages;
     }
 
@@ -478,7 +483,7 @@ class ConverterWindowTests : public QObject {
         testsupport::ScriptedHost dropHost;
         ConverterState state;
         QVERIFY(state.startUp(dropHost, false, folder.toStdString()));
-        state.form4CmdExitClick();
+        state.confirmMode();
         QVERIFY(state.finishStartUp(dropHost));
         ConverterWindows windows(state, dropHost);
         windows.sync();
@@ -487,24 +492,25 @@ class ConverterWindowTests : public QObject {
                 return sheetcore::Image(640, 384, sheetcore::packColour(10, 20, 30));
             };
             dropHost.answerDialog(folder.toStdString() + "first.bmp");
-            windows.form1.cmdLoad->click();
+            windows.mainWindow.loadButton->click();
             dropHost.pictureLoader = nullptr;
-            QVERIFY(windows.form2.isVisible());
+            QVERIFY(windows.selectionWindow.isVisible());
         }
         const std::string before = state.sourcePath;
         QStringList paths;
         for (const QString& name : names)
             paths.append(folder + name);
 
-        QVERIFY(
-            dropOn(onSelection ? static_cast<QWidget*>(&windows.form2) : &windows.form1, paths));
+        QVERIFY(dropOn(onSelection ? static_cast<QWidget*>(&windows.selectionWindow)
+                                   : &windows.mainWindow,
+                       paths));
 
         if (!loads.isEmpty()) {
             QCOMPARE(QString::fromStdString(state.sourcePath), folder + loads);
             QCOMPARE(QString::fromStdString(state.lastFolder), folder);
             QCOMPARE(QString::fromStdString(state.dialogFileName), loads);
-            QVERIFY(windows.form2.isVisible());
-            QVERIFY(!windows.form1.isVisible());
+            QVERIFY(windows.selectionWindow.isVisible());
+            QVERIFY(!windows.mainWindow.isVisible());
             QCOMPARE(state.picSelect.Point(100, 50), sheetcore::BlackColour);
             QVERIFY(dropHost.messages.empty());
         } else {
@@ -520,11 +526,11 @@ class ConverterWindowTests : public QObject {
                 QCOMPARE(dropHost.messages[0].title, dialogMessages[0].title);
             }
             // The window that was there stays.
-            QCOMPARE(windows.form2.isVisible(), onSelection);
+            QCOMPARE(windows.selectionWindow.isVisible(), onSelection);
         }
         QVERIFY(dropHost.dialogs.size() == (onSelection ? 1u : 0u));
-        windows.form1.hide();
-        windows.form2.hide();
+        windows.mainWindow.hide();
+        windows.selectionWindow.hide();
     }
 
     // The display window shows the result; it takes no file.
@@ -533,23 +539,23 @@ class ConverterWindowTests : public QObject {
         ConverterState state;
         QVERIFY(state.startUp(dropHost, false, folder.toStdString()));
         ConverterWindows windows(state, dropHost);
-        QVERIFY(!windows.form3.acceptDrops());
-        QVERIFY(!windows.form4.acceptDrops());
-        QVERIFY(windows.form1.acceptDrops());
-        QVERIFY(windows.form2.acceptDrops());
+        QVERIFY(!windows.displayWindow.acceptDrops());
+        QVERIFY(!windows.modeWindow.acceptDrops());
+        QVERIFY(windows.mainWindow.acceptDrops());
+        QVERIFY(windows.selectionWindow.acceptDrops());
     }
 
     void exitEndsTheProgram() {
         ConverterState state;
         startUp(state);
-        state.form4CmdExitClick();
+        state.confirmMode();
         ConverterWindows windows(state, host);
         bool ended = false;
         windows.onEnd = [&] { ended = true; };
         windows.sync();
-        windows.form1.cmdExit->click();
+        windows.mainWindow.exitButton->click();
         QVERIFY(ended);
-        QVERIFY(!windows.form1.isVisible());
+        QVERIFY(!windows.mainWindow.isVisible());
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <initializer_list>
+#include <utility>
 
 namespace zelkin::artwork {
 
@@ -56,21 +58,36 @@ QPixmap arrowButton(bool up) {
     return pixmap;
 }
 
+enum class PencilPart { Tip, Body, Eraser };
+
+// The tool button's pencil and the marker are one pencil at two sizes: black outlines, a bare
+// wooden tip, a yellow body and, on the marker, a pink eraser. The parts are drawn in the order
+// given, as where two meet the later outline lies on top.
+void drawPencil(QPainter& p, std::initializer_list<std::pair<PencilPart, QPolygon>> parts) {
+    p.setPen(Dark);
+    for (const auto& [part, outline] : parts) {
+        switch (part) {
+        case PencilPart::Tip:
+            p.setBrush(QColor(230, 190, 150));
+            break;
+        case PencilPart::Body:
+            p.setBrush(QColor(240, 200, 40));
+            break;
+        case PencilPart::Eraser:
+            p.setBrush(QColor(230, 120, 140));
+            break;
+        }
+        p.drawPolygon(outline);
+    }
+}
+
 void drawToolGlyph(QPainter& p, ToolGlyph glyph) {
     p.setRenderHint(QPainter::Antialiasing, false);
     switch (glyph) {
-    case ToolGlyph::Pencil: {
-        p.setPen(Dark);
-        p.setBrush(QColor(240, 200, 40));
-        QPolygon body;
-        body << QPoint(17, 4) << QPoint(21, 8) << QPoint(10, 19) << QPoint(6, 15);
-        p.drawPolygon(body);
-        QPolygon tip;
-        tip << QPoint(6, 15) << QPoint(10, 19) << QPoint(4, 21);
-        p.setBrush(QColor(230, 190, 150));
-        p.drawPolygon(tip);
+    case ToolGlyph::Pencil:
+        drawPencil(p, {{PencilPart::Body, {{17, 4}, {21, 8}, {10, 19}, {6, 15}}},
+                       {PencilPart::Tip, {{6, 15}, {10, 19}, {4, 21}}}});
         break;
-    }
     case ToolGlyph::PaintPot: { // pouring
         p.setPen(Dark);
         p.setBrush(QColor(160, 160, 176));
@@ -161,19 +178,10 @@ QPixmap toolButton(ToolGlyph glyph, bool pressed) {
 QPixmap pencilMarker() {
     QPixmap pixmap = blank(32, 32);
     QPainter p(&pixmap);
-    p.setPen(Dark);
-    QPolygon tip;
-    tip << QPoint(0, 0) << QPoint(9, 4) << QPoint(4, 9);
-    p.setBrush(QColor(230, 190, 150));
-    p.drawPolygon(tip);
-    QPolygon body;
-    body << QPoint(9, 4) << QPoint(27, 22) << QPoint(22, 27) << QPoint(4, 9);
-    p.setBrush(QColor(240, 200, 40));
-    p.drawPolygon(body);
-    p.setBrush(QColor(230, 120, 140));
-    QPolygon eraser;
-    eraser << QPoint(27, 22) << QPoint(31, 26) << QPoint(26, 31) << QPoint(22, 27);
-    p.drawPolygon(eraser);
+    // The tip is the point marked, so it lies at the corner.
+    drawPencil(p, {{PencilPart::Tip, {{0, 0}, {9, 4}, {4, 9}}},
+                   {PencilPart::Body, {{9, 4}, {27, 22}, {22, 27}, {4, 9}}},
+                   {PencilPart::Eraser, {{27, 22}, {31, 26}, {26, 31}, {22, 27}}}});
     return pixmap;
 }
 

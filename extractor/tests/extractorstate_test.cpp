@@ -80,7 +80,7 @@ class Extractor : public ::testing::Test {
     void select(const fs::path& source, const fs::path& destination) {
         host.answerDialog(source.string());
         host.answerDialog(destination.string());
-        state.cmdSelectClick(host);
+        state.chooseFiles(host);
         ASSERT_EQ(phaseOf(state), Phase::ReadyToCopy);
     }
 
@@ -125,7 +125,7 @@ TEST(Start, BothDialogsStartInTheStartFolder) {
     EXPECT_EQ(state.U, "/home/user/");
     EXPECT_EQ(state.V, "/home/user/");
     host.cancelDialog();
-    state.cmdSelectClick(host);
+    state.chooseFiles(host);
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].initialFolder, "/home/user/");
 }
@@ -147,7 +147,7 @@ TEST(Start, ASecondInstanceIsToldAndEnds) {
 TEST_F(Extractor, SelectAsksForBothFilesWithTheirDialogs) {
     host.answerDialog("/data/game/I0000001.DTX");
     host.answerDialog("/out/I0000001.bmp");
-    state.cmdSelectClick(host);
+    state.chooseFiles(host);
 
     ASSERT_EQ(host.dialogs.size(), 2u);
     EXPECT_EQ(host.dialogs[0], openDialog("変換元ファイルの指定")
@@ -201,7 +201,7 @@ TEST_F(Extractor, ADroppedFileIsTheSourceAndOnlyTheDestinationIsAskedFor) {
 TEST_F(Extractor, ADropOnAFinishedCopyStartsOverAsSelectDoes) {
     host.answerDialog("/data/I0000001.DTX");
     host.answerDialog("/out/I0000001.bmp");
-    state.cmdSelectClick(host);
+    state.chooseFiles(host);
     host.cancelDialog();
     state.dropSource(host, "/data/I0000002.DTX");
     EXPECT_EQ(state.LoadFile, "/data/I0000002.DTX");
@@ -214,14 +214,14 @@ TEST_F(Extractor, ADropOnAFinishedCopyStartsOverAsSelectDoes) {
 TEST_F(Extractor, TheNextSelectStartsWhereTheLastOneChose) {
     select("/data/game/I0000001.DTX", "/out/I0000001.bmp");
     host.dialogs.clear();
-    state.cmdSelectClick(host); // cancelled at the first dialog
+    state.chooseFiles(host); // cancelled at the first dialog
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].initialFolder, "/data/game/");
     EXPECT_EQ(host.dialogs[0].initialName, "I0000001.DTX");
 
     host.dialogs.clear();
     host.answerDialog("/data/game/I0000002.DTX");
-    state.cmdSelectClick(host);
+    state.chooseFiles(host);
     ASSERT_EQ(host.dialogs.size(), 2u);
     EXPECT_EQ(host.dialogs[1].initialFolder, "/out/");
     EXPECT_EQ(host.dialogs[1].initialName, "I0000002.bmp");
@@ -239,7 +239,7 @@ class SelectNames : public Extractor, public ::testing::WithParamInterface<NameC
 TEST_P(SelectNames, FolderTitleAndProposedName) {
     host.answerDialog(GetParam().source);
     host.answerDialog("/out/x.bmp");
-    state.cmdSelectClick(host);
+    state.chooseFiles(host);
 
     EXPECT_EQ(state.U, GetParam().folder);
     EXPECT_EQ(state.T, GetParam().title);
@@ -275,7 +275,7 @@ TEST_P(SelectFailure, EmptiesTheBoxesAndStaysIdleKeepingWhatWasChosen) {
         host.answerDialog("/data/new/I0000002.DTX");
     host.cancelDialog();
 
-    state.cmdSelectClick(host);
+    state.chooseFiles(host);
 
     EXPECT_EQ(state.txtLoad, "");
     EXPECT_EQ(state.txtSave, "");
@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SelectFailure,
 TEST_F(Extractor, SelectAfterACopyDisablesDisplayAndEmptiesTheBoxesBeforeTheDialogsOpen) {
     fs::copy_file(Cases / "small" / "I0000001.DTX", dir / "I0000001.DTX");
     select(dir / "I0000001.DTX", dir / "I0000001.bmp");
-    state.cmdConvertClick(host);
+    state.extractPicture(host);
     ASSERT_EQ(phaseOf(state), Phase::Copied);
 
     std::vector<Phase> phases;
@@ -314,7 +314,7 @@ TEST_F(Extractor, SelectAfterACopyDisablesDisplayAndEmptiesTheBoxesBeforeTheDial
     };
     host.answerDialog((dir / "I0000001.DTX").string());
     host.cancelDialog();
-    state.cmdSelectClick(host);
+    state.chooseFiles(host);
 
     EXPECT_EQ(phases, (std::vector<Phase>{Phase::Idle, Phase::Idle}));
     EXPECT_EQ(boxes, (std::vector<std::string>{"|", (dir / "I0000001.DTX").string() + "|"}));
@@ -324,14 +324,14 @@ TEST_F(Extractor, SelectAfterACopyDisablesDisplayAndEmptiesTheBoxesBeforeTheDial
 TEST_F(Extractor, SelectClearsTheShownPictureBeforeTheDialogsOpen) {
     fs::copy_file(Cases / "small" / "I0000001.DTX", dir / "I0000001.DTX");
     select(dir / "I0000001.DTX", dir / "I0000001.bmp");
-    state.cmdConvertClick(host);
-    state.cmdDisplayClick(host);
+    state.extractPicture(host);
+    state.showPicture(host);
     ASSERT_FALSE(allGrey(state.picDisplay));
 
     std::vector<bool> grey;
     host.onDialog = [&] { grey.push_back(allGrey(state.picDisplay)); };
     host.cancelDialog();
-    state.cmdSelectClick(host);
+    state.chooseFiles(host);
 
     EXPECT_EQ(grey, std::vector<bool>{true});
 }
@@ -349,7 +349,7 @@ TEST_P(SelectSameFile, IsRefusedWithAWarning) {
     host.answerDialog((dir / "I0000001.DTX").string());
     host.answerDialog(destination.string());
 
-    state.cmdSelectClick(host);
+    state.chooseFiles(host);
 
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "警告");
@@ -373,7 +373,7 @@ TEST_F(Extractor, ConvertRefusesADestinationThatBecameTheSource) {
     select(dir / "I0000001.DTX", dir / "I0000001.bmp");
     fs::create_hard_link(dir / "I0000001.DTX", dir / "I0000001.bmp");
 
-    state.cmdConvertClick(host);
+    state.extractPicture(host);
 
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "警告");
@@ -390,7 +390,7 @@ TEST_F(Extractor, ConvertWritesTheCaseOutput) {
     fs::copy_file(Cases / "small" / "I0000001.DTX", dir / "I0000001.DTX");
     select(dir / "I0000001.DTX", dir / "I0000001.bmp");
 
-    state.cmdConvertClick(host);
+    state.extractPicture(host);
 
     EXPECT_EQ(readBytes(dir / "I0000001.bmp"), readBytes(Cases / "small" / "expected.bmp"));
     EXPECT_EQ(phaseOf(state), Phase::Copied);
@@ -412,13 +412,13 @@ TEST_P(CaseFolders, ExtractAndDisplayGiveTheExpectedBitmap) {
 
     // The destination is whatever name the dialog proposes, in a folder of the test's own.
     host.answerDialog(source.string());
-    state.cmdSelectClick(host);
+    state.chooseFiles(host);
     ASSERT_EQ(host.dialogs.size(), 2u);
     const fs::path destination = dir / host.dialogs[1].initialName;
     host.dialogs.clear();
     select(source, destination);
-    state.cmdConvertClick(host);
-    state.cmdDisplayClick(host);
+    state.extractPicture(host);
+    state.showPicture(host);
 
     EXPECT_EQ(readBytes(destination), expected);
     EXPECT_EQ(phaseOf(state), Phase::Idle);
@@ -457,7 +457,7 @@ TEST_P(ConvertLengths, TheDestinationEqualsTheSourceFromByte64) {
         writeBytes(dir / "I0000001.bmp", patternBytes(GetParam().oldDestinationLength, 3));
     select(dir / "I0000001.DTX", dir / "I0000001.bmp");
 
-    state.cmdConvertClick(host);
+    state.extractPicture(host);
 
     const Bytes expected = source.size() > 64 ? Bytes(source.begin() + 64, source.end()) : Bytes{};
     EXPECT_EQ(readBytes(dir / "I0000001.bmp"), expected);
@@ -478,7 +478,7 @@ TEST_F(Extractor, AFailedCopyIsReportedAndStaysReadyToCopy) {
     writeBytes(dir / "I0000001.bmp", patternBytes(100, 3));
     select(dir / "I0000009.DTX", dir / "I0000001.bmp"); // the source is not there
 
-    state.cmdConvertClick(host);
+    state.extractPicture(host);
 
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "エラー");
@@ -496,7 +496,7 @@ TEST_F(Extractor, AFailedCopyIsReportedAndStaysReadyToCopy) {
 
     // Once the source is there, the same selection copies.
     fs::copy_file(Cases / "small" / "I0000001.DTX", dir / "I0000009.DTX");
-    state.cmdConvertClick(host);
+    state.extractPicture(host);
     EXPECT_EQ(phaseOf(state), Phase::Copied);
     EXPECT_EQ(readBytes(dir / "I0000001.bmp"), readBytes(Cases / "small" / "expected.bmp"));
 }
@@ -505,7 +505,7 @@ TEST_F(Extractor, AnUnwritableDestinationIsReported) {
     fs::copy_file(Cases / "small" / "I0000001.DTX", dir / "I0000001.DTX");
     select(dir / "I0000001.DTX", dir / "gone" / "I0000001.bmp");
 
-    state.cmdConvertClick(host);
+    state.extractPicture(host);
 
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "エラー");
@@ -520,9 +520,9 @@ TEST_F(Extractor, AnUnwritableDestinationIsReported) {
 TEST_F(Extractor, DisplayShowsTheWrittenBitmapAtItsOwnSize) {
     fs::copy_file(Cases / "small" / "I0000001.DTX", dir / "I0000001.DTX");
     select(dir / "I0000001.DTX", dir / "I0000001.bmp");
-    state.cmdConvertClick(host);
+    state.extractPicture(host);
 
-    state.cmdDisplayClick(host);
+    state.showPicture(host);
 
     EXPECT_EQ(host.picturesLoaded, std::vector<std::string>{(dir / "I0000001.bmp").string()});
     const auto& pic = state.picDisplay;
@@ -541,9 +541,9 @@ TEST_F(Extractor, DisplayShowsTheWrittenBitmapAtItsOwnSize) {
 TEST_F(Extractor, ADestinationThatIsNoPictureIsReported) {
     writeBytes(dir / "I0000001.DTX", patternBytes(64 + 300));
     select(dir / "I0000001.DTX", dir / "I0000001.bmp");
-    state.cmdConvertClick(host);
+    state.extractPicture(host);
 
-    state.cmdDisplayClick(host);
+    state.showPicture(host);
 
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "エラー");
@@ -584,14 +584,14 @@ TEST_F(Extractor, ADestinationBeyondTheMemoryLimitIsSaidAsSuch) {
     bitmap.resize(bitmap.size() + std::size_t{Side} * Side, 7);
     writeBytes(dir / "I0000001.DTX", bitmap);
     select(dir / "I0000001.DTX", dir / "I0000001.bmp");
-    state.cmdConvertClick(host);
+    state.extractPicture(host);
     ASSERT_EQ(phaseOf(state), Phase::Copied);
 
     const int status = testsupport::inChild([&] {
         // Room for the program as it is and a little more, far less than the picture.
         if (!testsupport::limitMemoryToRoomAbove(16 << 20))
             return false;
-        state.cmdDisplayClick(host);
+        state.showPicture(host);
         return host.messages.size() == 1 &&
                host.messages[0].text == "変換先ファイルを画像として表示できませんでした。\n" +
                                             (dir / "I0000001.bmp").string() +
@@ -618,14 +618,14 @@ TEST_F(Extractor, EachSelectionAllowsOneCopyAndEachCopyOneDisplay) {
         if (event == "select") {
             host.answerDialog((dir / "I0000001.DTX").string());
             host.answerDialog((dir / "I0000001.bmp").string());
-            state.cmdSelectClick(host);
+            state.chooseFiles(host);
         } else if (event == "cancel") {
             host.cancelDialog();
-            state.cmdSelectClick(host);
+            state.chooseFiles(host);
         } else if (event == "convert") {
-            state.cmdConvertClick(host);
+            state.extractPicture(host);
         } else {
-            state.cmdDisplayClick(host);
+            state.showPicture(host);
         }
         EXPECT_EQ(phaseOf(state), step.after) << "after " << event;
     }
@@ -634,7 +634,7 @@ TEST_F(Extractor, EachSelectionAllowsOneCopyAndEachCopyOneDisplay) {
 
 TEST_F(Extractor, FinishEndsTheProgram) {
     EXPECT_FALSE(state.ended);
-    state.cmdFinishClick();
+    state.finish();
     EXPECT_TRUE(state.ended);
 }
 

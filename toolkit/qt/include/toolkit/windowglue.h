@@ -12,10 +12,11 @@
 //
 // 2. Build each window from its control table. The table's order is the tab order. A row that
 //    names a container (a group box built by an earlier row) is put inside it. Controls that the
-//    table cannot say (image buttons) are added by hand after it.
+//    table cannot say (image buttons) are added by hand after it. morvand's main window
+//    (converter/windows.cpp), shortened:
 //
 //        MainWindow::MainWindow(ConverterState& state) {
-//            toolkit::frameWindow(this, {names::Form1, "ＲＰＧツクール→ＯＭＢＲＥＬＴ", 250, 160,
+//            toolkit::frameWindow(this, {names::Form1, MainCaption, 250, 160,
 //                                        toolkit::FixedWithoutCloseBox, 9});
 //            toolkit::buildControls(this, {
 //                toolkit::picture(names::picMain, state.picMain, {40, 16}),

@@ -1,4 +1,4 @@
-#include "frmmain.h"
+#include "mainwindow.h"
 
 #include "toolkit/filedrop.h"
 #include "toolkit/fonts.h"
@@ -18,9 +18,9 @@ namespace quistle {
 namespace {
 
 // A dialog-type window: fixed size, title and close box.
-constexpr Qt::WindowFlags FrmMainFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                         Qt::CustomizeWindowHint;
+constexpr Qt::WindowFlags MainWindowFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                            Qt::CustomizeWindowHint;
 
 // A label must end before its text box begins. The Japanese Gothics set kana a full em wide,
 // too wide for these labels at the window's size, so a label's size yields until it fits.
@@ -34,11 +34,11 @@ void fitLabel(QLabel* label) {
 
 } // namespace
 
-FrmMain::FrmMain(ExtractorState& state, toolkit::Host& host, QWidget* parent)
+MainWindow::MainWindow(ExtractorState& state, toolkit::Host& host, QWidget* parent)
     : QWidget(parent), state_(state), host_(host), glue_([this] { sync(); }) {
     // Every caption in Japanese Gothic at 9 points, unless a control needs less.
     toolkit::frameWindow(this, {names::frmMain, "ファイル抽出　ＤＴＸ→ＢＭＰ", ClientWidth,
-                                ClientHeight, FrmMainFlags, 9});
+                                ClientHeight, MainWindowFlags, 9});
 
     constexpr Qt::Alignment TopLeft = Qt::AlignLeft | Qt::AlignTop;
     toolkit::buildControls(
@@ -53,25 +53,25 @@ FrmMain::FrmMain(ExtractorState& state, toolkit::Host& host, QWidget* parent)
                   toolkit::textBox(names::txtSave, {96, 104, 385, 20}),
                   toolkit::picture(names::picDisplay, state_.picDisplay, {8, 136}),
               });
-    cmdSelect_ = toolkit::control<QPushButton>(this, names::cmdSelect);
-    cmdConvert_ = toolkit::control<QPushButton>(this, names::cmdConvert);
-    cmdDisplay_ = toolkit::control<QPushButton>(this, names::cmdDisplay);
-    cmdFinish_ = toolkit::control<QPushButton>(this, names::cmdFinish);
-    txtLoad_ = toolkit::control<QLineEdit>(this, names::txtLoad);
-    txtSave_ = toolkit::control<QLineEdit>(this, names::txtSave);
-    picDisplay_ = toolkit::control<toolkit::SurfaceView>(this, names::picDisplay);
+    selectButton_ = toolkit::control<QPushButton>(this, names::cmdSelect);
+    convertButton_ = toolkit::control<QPushButton>(this, names::cmdConvert);
+    showButton_ = toolkit::control<QPushButton>(this, names::cmdDisplay);
+    finishButton_ = toolkit::control<QPushButton>(this, names::cmdFinish);
+    sourceBox_ = toolkit::control<QLineEdit>(this, names::txtLoad);
+    destinationBox_ = toolkit::control<QLineEdit>(this, names::txtSave);
+    pictureView_ = toolkit::control<toolkit::SurfaceView>(this, names::picDisplay);
     // Return presses the focused button, as the focus steps of the handlers expect.
-    for (QPushButton* button : {cmdSelect_, cmdConvert_, cmdDisplay_, cmdFinish_})
+    for (QPushButton* button : {selectButton_, convertButton_, showButton_, finishButton_})
         button->setAutoDefault(true);
     fitLabel(toolkit::control<QLabel>(this, names::lblLoad));
     fitLabel(toolkit::control<QLabel>(this, names::lblSave));
 
-    glue_.onClick(cmdSelect_, [this] { state_.cmdSelectClick(host_); });
-    glue_.onClick(cmdConvert_, [this] { state_.cmdConvertClick(host_); });
-    glue_.onClick(cmdDisplay_, [this] { state_.cmdDisplayClick(host_); });
-    glue_.onClick(cmdFinish_, [this] { state_.cmdFinishClick(); });
+    glue_.onClick(selectButton_, [this] { state_.chooseFiles(host_); });
+    glue_.onClick(convertButton_, [this] { state_.extractPicture(host_); });
+    glue_.onClick(showButton_, [this] { state_.showPicture(host_); });
+    glue_.onClick(finishButton_, [this] { state_.finish(); });
     // The close box ends the program just as 終了 does.
-    glue_.onClose(this, [this] { state_.cmdFinishClick(); });
+    glue_.onClose(this, [this] { state_.finish(); });
     toolkit::acceptFileDrops(this, host_, [this](const std::string& path) {
         glue_.forward([this, &path] { state_.dropSource(host_, path); });
     });
@@ -79,8 +79,9 @@ FrmMain::FrmMain(ExtractorState& state, toolkit::Host& host, QWidget* parent)
     sync();
 }
 
-void FrmMain::sync() {
-    for (auto [box, text] : {std::pair{txtLoad_, &state_.txtLoad}, {txtSave_, &state_.txtSave}}) {
+void MainWindow::sync() {
+    for (auto [box, text] :
+         {std::pair{sourceBox_, &state_.txtLoad}, {destinationBox_, &state_.txtSave}}) {
         const QString shown = QString::fromStdString(*text);
         // A file name may hold characters the captions' face lacks.
         const QFont font = toolkit::fontForText(box->font(), shown);
@@ -88,12 +89,12 @@ void FrmMain::sync() {
             box->setFont(font);
         box->setText(shown);
     }
-    cmdSelect_->setEnabled(state_.cmdSelectEnabled);
-    cmdConvert_->setEnabled(state_.cmdConvertEnabled);
-    cmdDisplay_->setEnabled(state_.cmdDisplayEnabled);
-    cmdFinish_->setEnabled(state_.cmdFinishEnabled);
+    selectButton_->setEnabled(state_.cmdSelectEnabled);
+    convertButton_->setEnabled(state_.cmdConvertEnabled);
+    showButton_->setEnabled(state_.cmdDisplayEnabled);
+    finishButton_->setEnabled(state_.cmdFinishEnabled);
     focus_.apply(state_.focus, {this});
-    picDisplay_->update();
+    pictureView_->update();
     if (end_.justEnded(state_.ended))
         close();
 }

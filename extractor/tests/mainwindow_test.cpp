@@ -3,8 +3,8 @@
 
 #include "captions.h"
 #include "extractorstate.h"
-#include "frmmain.h"
 #include "keyboard_walk.h"
+#include "mainwindow.h"
 #include "scripted_host.h"
 #include "toolkit/drop.h"
 #include "toolkit/fonts.h"
@@ -26,9 +26,9 @@
 #include <sys/stat.h>
 
 using quistle::ExtractorState;
-using quistle::FrmMain;
+using quistle::MainWindow;
 
-class FrmMainTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -38,7 +38,7 @@ class FrmMainTest : public QObject {
         state = std::make_unique<ExtractorState>();
         host = std::make_unique<testsupport::ScriptedHost>();
         QVERIFY(state->startUp(*host, false, "/opt/quistle"));
-        window = std::make_unique<FrmMain>(*state, *host);
+        window = std::make_unique<MainWindow>(*state, *host);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -324,8 +324,8 @@ class FrmMainTest : public QObject {
         QVERIFY(viaDialog.startUp(dialogHost, false, "/opt/quistle"));
         dialogHost.answerDialog(source.toStdString());
         dialogHost.answerDialog(destination.toStdString());
-        viaDialog.cmdSelectClick(dialogHost);
-        viaDialog.cmdConvertClick(dialogHost);
+        viaDialog.chooseFiles(dialogHost);
+        viaDialog.extractPicture(dialogHost);
         QCOMPARE(dialogHost.messages.size(), std::size_t{1});
         QCOMPARE(host->messages[0].text, dialogHost.messages[0].text);
     }
@@ -336,8 +336,8 @@ class FrmMainTest : public QObject {
 
     std::unique_ptr<ExtractorState> state;
     std::unique_ptr<testsupport::ScriptedHost> host;
-    std::unique_ptr<FrmMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 
-QTEST_MAIN(FrmMainTest)
-#include "frmmain_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"

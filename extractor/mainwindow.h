@@ -22,10 +22,10 @@ inline constexpr int ClientWidth = 498;
 inline constexpr int ClientHeight = 459;
 
 // quistle's only window: it hands every event to the state and then shows the state.
-class FrmMain : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    FrmMain(ExtractorState& state, toolkit::Host& host, QWidget* parent = nullptr);
+    MainWindow(ExtractorState& state, toolkit::Host& host, QWidget* parent = nullptr);
 
     // Shows what the state says: texts, enabled buttons, the focus and the picture.
     void sync();
@@ -36,13 +36,13 @@ class FrmMain : public QWidget {
     toolkit::EventGlue glue_;
     toolkit::FocusKeeper focus_;
     toolkit::ProgramEnd end_;
-    QPushButton* cmdSelect_;
-    QPushButton* cmdConvert_;
-    QPushButton* cmdDisplay_;
-    QPushButton* cmdFinish_;
-    QLineEdit* txtLoad_;
-    QLineEdit* txtSave_;
-    toolkit::SurfaceView* picDisplay_;
+    QPushButton* selectButton_;
+    QPushButton* convertButton_;
+    QPushButton* showButton_;
+    QPushButton* finishButton_;
+    QLineEdit* sourceBox_;
+    QLineEdit* destinationBox_;
+    toolkit::SurfaceView* pictureView_;
 };
 
 } // namespace quistle
