@@ -26,10 +26,7 @@ int main(int argc, char** argv) {
     toolkit::QtHost host(
         [&windows]() -> QWidget* { return windows ? windows->visibleWindow() : nullptr; });
 
-    toolkit::tellInstanceLockFailure(host, guard);
-    const std::string programFolder = toolkit::programFolder();
-    // No save of this program replaces the template it reads, by whatever name or link.
-    toolkit::protectTemplate(programFolder);
+    const std::string programFolder = toolkit::settleProgramFolder(host, guard);
     if (!state.startUp(host, guard.alreadyRunning(), programFolder,
                        toolkit::startFolder(programFolder))) {
         return 1;

@@ -30,10 +30,7 @@ int main(int argc, char** argv) {
     shown = &windows;
     windows.onEnd = [] { QApplication::quit(); };
 
-    toolkit::tellInstanceLockFailure(host, guard);
-    const std::string programFolder = toolkit::programFolder();
-    // No save of this program replaces the template it reads, by whatever name or link.
-    toolkit::protectTemplate(programFolder);
+    const std::string programFolder = toolkit::settleProgramFolder(host, guard);
     if (!state.startUp(host, guard.alreadyRunning(), programFolder,
                        toolkit::startFolder(programFolder)))
         return 1;

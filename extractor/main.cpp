@@ -22,10 +22,7 @@ int main(int argc, char** argv) {
     quistle::MainWindow* window = nullptr;
     toolkit::QtHost host([&window]() -> QWidget* { return window; });
     quistle::ExtractorState& state = *built;
-    toolkit::tellInstanceLockFailure(host, guard);
-    const std::string programFolder = toolkit::programFolder();
-    // No save of this program replaces the template it reads, by whatever name or link.
-    toolkit::protectTemplate(programFolder);
+    const std::string programFolder = toolkit::settleProgramFolder(host, guard);
     if (!state.startUp(host, guard.alreadyRunning(), programFolder,
                        toolkit::startFolder(programFolder)))
         return 1;

@@ -63,7 +63,7 @@ struct Decoded {
 // Read back with giflib's own decoder.
 Decoded decode(const fs::path& path) {
     const batchtests::ReadGif read = batchtests::readGif(path);
-    const GifFileType* gif = read.get();
+    GifFileType* gif = read.get();
     Decoded result;
     result.width = gif->SWidth;
     result.height = gif->SHeight;

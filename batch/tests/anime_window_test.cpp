@@ -26,7 +26,7 @@ namespace {
 std::vector<std::vector<sheetcore::PackedColour>> gifFrames(const fs::path& path, int& width,
                                                             int& height) {
     const batchtests::ReadGif read = batchtests::readGif(path);
-    const GifFileType* gif = read.get();
+    GifFileType* gif = read.get();
     width = gif->SWidth;
     height = gif->SHeight;
     std::vector<std::vector<sheetcore::PackedColour>> frames;

@@ -3,6 +3,7 @@
 
 #include "captions.h"
 #include "converterstate.h"
+#include "drops.h"
 #include "keyboard_walk.h"
 #include "scripted_host.h"
 #include "sheetcore/sheetfile.h"
@@ -420,22 +421,6 @@ class ConverterWindowTests : public QObject {
         host.pictureLoader = nullptr;
     }
 
-    // Qt's own drag and drop events, as the window system delivers them: one enter, one drop.
-    static bool dropOn(QWidget* window, const QStringList& paths) {
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls.append(QUrl::fromLocalFile(path));
-        QMimeData data;
-        data.setUrls(urls);
-        const QPoint at = window->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &drop);
-        QCoreApplication::processEvents();
-        return enter.isAccepted() && drop.isAccepted();
-    }
-
     // What 原画読込 says of the file when its dialog gives it, or nothing.
     std::vector<testsupport::MessageCall> loadThroughTheDialog(const QString& path) {
         testsupport::ScriptedHost dialogHost;
@@ -501,9 +486,9 @@ class ConverterWindowTests : public QObject {
         for (const QString& name : names)
             paths.append(folder + name);
 
-        QVERIFY(dropOn(onSelection ? static_cast<QWidget*>(&windows.selectionWindow)
-                                   : &windows.mainWindow,
-                       paths));
+        QVERIFY(testsupport::dropOn(onSelection ? static_cast<QWidget*>(&windows.selectionWindow)
+                                                : &windows.mainWindow,
+                                    paths));
 
         if (!loads.isEmpty()) {
             QCOMPARE(QString::fromStdString(state.sourcePath), folder + loads);

@@ -410,6 +410,17 @@ paste_mode() {
     wait_gone '^貼付モード$'
 }
 
+# Saves what drawing_steps drew as $work/out/drawn.bmp (Save-as) and checks it byte for byte
+# against the sheet drawing_expect.py makes from the template.
+save_drawing_and_check() {
+    menu 404 # Save-as
+    answer_dialog "保存ファイルの指定" "$work/out/drawn.bmp"
+    wait_window 'FILE : drawn\.bmp$' >/dev/null
+    python3 -B "$e2e_lib/drawing_expect.py" "$work/base.bmp" "$work/expected.bmp"
+    wait_same "$work/out/drawn.bmp" "$work/expected.bmp"
+    echo "saved sheet equals the expected one byte for byte"
+}
+
 # The strokes drawing_expect.py replays: colours from the picker, every tool on both canvases,
 # a clip recoloured in the clip editor and pasted mirrored and see-through, a stroke taken back
 # with Undo, and both canvases registered into cells (4, 1) and (2, 0). Screenshots of a drawn

@@ -17,12 +17,7 @@ e2e_begin "BINDIR [SHOTDIR]" "${1:-}" xdotool python3 import convert
 start_editor "$bindir"
 drawing_steps zelkin-
 
-menu 404 # Save-as
-answer_dialog "保存ファイルの指定" "$work/out/drawn.bmp"
-wait_window 'FILE : drawn\.bmp$' >/dev/null
-python3 -B "$e2e_lib/drawing_expect.py" "$work/base.bmp" "$work/expected.bmp"
-wait_same "$work/out/drawn.bmp" "$work/expected.bmp"
-echo "saved sheet equals the expected one byte for byte"
+save_drawing_and_check
 
 stop_program "$pid"
 echo "e2e zelkin-drawing: passed"

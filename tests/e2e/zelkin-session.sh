@@ -28,12 +28,7 @@ echo "new sheet"
 
 drawing_steps zelkin-session-
 
-menu 404 # Save-as
-answer_dialog "保存ファイルの指定" "$work/out/drawn.bmp"
-wait_window 'FILE : drawn\.bmp$' >/dev/null
-python3 -B "$e2e_lib/drawing_expect.py" "$work/base.bmp" "$work/expected.bmp"
-wait_same "$work/out/drawn.bmp" "$work/expected.bmp"
-echo "saved sheet equals the expected one byte for byte"
+save_drawing_and_check
 
 # The animation preview: cells (2, 0), (4, 1) and (0, 0) of the strip as frames; each press of
 # コマ送り shows the next one, after the third the first again.

@@ -43,6 +43,18 @@ struct Killed {
     int status = 0;
 };
 
+// A pipe from a forked child to its parent: the child keeps the writing end (pipeEnds[1]), the
+// parent the reading end (pipeEnds[0]). The pid as fork gives it, or -1 when there is no pipe.
+inline pid_t forkWithPipe(int pipeEnds[2]) {
+    if (::pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        ::close(pipeEnds[0]);
+    ::close(pipeEnds[pid == 0 ? 0 : 1]);
+    return pid;
+}
+
 // Runs `child` in a forked process, waits until it calls the `ready` it is given, then sends
 // it `signal` and returns what it said and its wait status. A child that returns is ended
 // with exit 0, one that throws with exit 2; one that is to be killed while it waits
@@ -51,11 +63,10 @@ inline Killed
 killWhenReady(int signal,
               const std::function<void(const std::function<void(char)>& ready)>& child) {
     int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
+    const pid_t pid = forkWithPipe(pipeEnds);
+    if (pid < 0)
         return {};
-    const pid_t pid = ::fork();
     if (pid == 0) {
-        ::close(pipeEnds[0]);
         int code = ChildThrew;
         try {
             child([&](char byte) {
@@ -66,7 +77,6 @@ killWhenReady(int signal,
         }
         ::_exit(code);
     }
-    ::close(pipeEnds[1]);
     Killed killed;
     if (::read(pipeEnds[0], &killed.ready, 1) != 1)
         killed.ready = 0;
@@ -91,11 +101,10 @@ struct Ended {
 // As inChild, with the child's stderr caught: for what a program says as it ends.
 inline Ended inChildCatchingStderr(const std::function<bool()>& child) {
     int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
+    const pid_t pid = forkWithPipe(pipeEnds);
+    if (pid < 0)
         return {};
-    const pid_t pid = ::fork();
     if (pid == 0) {
-        ::close(pipeEnds[0]);
         ::dup2(pipeEnds[1], STDERR_FILENO);
         ::close(pipeEnds[1]);
         int code = ChildThrew;
@@ -105,7 +114,6 @@ inline Ended inChildCatchingStderr(const std::function<bool()>& child) {
         }
         ::_exit(code);
     }
-    ::close(pipeEnds[1]);
     Ended ended;
     char buffer[4096];
     for (;;) {

@@ -1,5 +1,7 @@
 #include "toolkit/program.h"
 
+#include "toolkit/paths.h"
+#include "toolkit/programfolder.h"
 #include "toolkit/reasons.h"
 #include "toolkit/texts.h"
 
@@ -204,6 +206,13 @@ void tellInstanceLockFailure(Host& host, const SingleInstanceGuard& guard) {
     host.message(std::string(InstanceLockFailedText) + "\n" + guard.lockPath() + "\n\n" +
                      guard.failure(),
                  AlreadyRunningTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+std::string settleProgramFolder(Host& host, const SingleInstanceGuard& guard) {
+    tellInstanceLockFailure(host, guard);
+    std::string folder = programFolder();
+    protectTemplate(folder);
+    return folder;
 }
 
 } // namespace toolkit

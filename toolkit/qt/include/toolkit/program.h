@@ -60,4 +60,9 @@ class SingleInstanceGuard {
 // otherwise.
 void tellInstanceLockFailure(Host& host, const SingleInstanceGuard& guard);
 
+// What each windowed program does before it reads its template: says why its lock failed, if it
+// did, finds its folder and keeps every save of the run off the template there, by whatever
+// name or link. Returns the folder.
+std::string settleProgramFolder(Host& host, const SingleInstanceGuard& guard);
+
 } // namespace toolkit
