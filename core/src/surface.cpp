@@ -210,6 +210,12 @@ PixelRect PixelRect::intersected(const PixelRect& other) const {
 void ChangedArea::add(const PixelRect& rect) {
     if (rect.empty())
         return;
+    // Most steps note one pixel or one cell to begin with.
+    if (count_ == 0) {
+        parts_[0] = rect;
+        count_ = 1;
+        return;
+    }
     for (int i = 0; i < count_; ++i) {
         const PixelRect& part = parts_[static_cast<std::size_t>(i)];
         if (part.united(rect) == part)
@@ -562,6 +568,11 @@ void Surface::markChanged(const PixelRect& rect) {
 }
 
 void Surface::notify(const PixelRect& rect) {
+    if (!onChanged && !unnotedWrites_) [[unlikely]] {
+        // Nothing shows the surface: nothing to gather.
+        pending_.clear();
+        return;
+    }
     if (unnotedWrites_ || rect == whole()) {
         // Everything changed, or no one said where: the parts noted before say nothing more.
         pending_.clear();
