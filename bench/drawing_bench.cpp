@@ -59,11 +59,10 @@ struct Editor {
         preview.reset();
         fs::remove_all(folder);
     }
-    // The views repaint what the step told them had changed, no more.
-    void repaint() {
-        QCoreApplication::sendPostedEvents(canvas.get(), QEvent::UpdateRequest);
-        QCoreApplication::sendPostedEvents(preview.get(), QEvent::UpdateRequest);
-    }
+    // The views repaint what the step told them had changed, no more. Everything posted is
+    // handled, as the event loop would: events left behind pile up, and every later look for
+    // the repaint requests would go through them.
+    void repaint() { QCoreApplication::sendPostedEvents(); }
     void press(int c, int r, MouseButton button = MouseButton::Left) {
         state.canvasMouseDown(host, Side::Edit, button, {}, 6 * c + 3, 6 * r + 3);
     }
