@@ -1,6 +1,7 @@
-// Each drawing step as the handler runs it, followed by a synchronous repaint of the canvas and
-// its preview, the way a window shows the step: a pencil press, a fill of the whole cell, a
-// line and a box band move, a line commit, a paste drag step and an undo.
+// Each drawing step as the handler runs it, followed by the repaint of the canvas and its
+// preview that the step asked for, the way a window shows the step at its next turn of the
+// event loop: a pencil press, a fill of the whole cell, a line and a box band move, a line
+// commit, a paste drag step and an undo.
 
 #include "editorstate.h"
 #include "scripted_host.h"
@@ -58,10 +59,10 @@ struct Editor {
         preview.reset();
         fs::remove_all(folder);
     }
-    void repaint() {
-        canvas->repaint();
-        preview->repaint();
-    }
+    // The views repaint what the step told them had changed, no more. Everything posted is
+    // handled, as the event loop would: events left behind pile up, and every later look for
+    // the repaint requests would go through them.
+    void repaint() { QCoreApplication::sendPostedEvents(); }
     void press(int c, int r, MouseButton button = MouseButton::Left) {
         state.canvasMouseDown(host, Side::Edit, button, {}, 6 * c + 3, 6 * r + 3);
     }

@@ -179,7 +179,78 @@ std::vector<Span> scanRegion(const Surface& surface, int x, int y, Match match) 
     return spans;
 }
 
+// Pixels of a slanted line in pieces of its length, each piece's bounding rectangle apart: a
+// long diagonal covers a small part of its bounding rectangle.
+constexpr int LinePieces = 6;
+
 } // namespace
+
+PixelRect PixelRect::united(const PixelRect& other) const {
+    if (other.empty())
+        return *this;
+    if (empty())
+        return other;
+    const int left = std::min(x, other.x);
+    const int top = std::min(y, other.y);
+    const int right = std::max(x + width, other.x + other.width);
+    const int bottom = std::max(y + height, other.y + other.height);
+    return {left, top, right - left, bottom - top};
+}
+
+PixelRect PixelRect::intersected(const PixelRect& other) const {
+    const int left = std::max(x, other.x);
+    const int top = std::max(y, other.y);
+    const int right = std::min(x + width, other.x + other.width);
+    const int bottom = std::min(y + height, other.y + other.height);
+    if (right <= left || bottom <= top)
+        return {};
+    return {left, top, right - left, bottom - top};
+}
+
+void ChangedArea::add(const PixelRect& rect) {
+    if (rect.empty())
+        return;
+    // Most steps note one pixel or one cell to begin with.
+    if (count_ == 0) {
+        parts_[0] = rect;
+        count_ = 1;
+        return;
+    }
+    for (int i = 0; i < count_; ++i) {
+        const PixelRect& part = parts_[static_cast<std::size_t>(i)];
+        if (part.united(rect) == part)
+            return;
+    }
+    if (count_ < MaxParts) {
+        parts_[static_cast<std::size_t>(count_++)] = rect;
+        return;
+    }
+    auto area = [](const PixelRect& r) { return std::int64_t{r.width} * r.height; };
+    std::size_t best = 0;
+    std::int64_t bestGrowth = -1;
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        const std::int64_t growth = area(parts_[i].united(rect)) - area(parts_[i]);
+        if (bestGrowth < 0 || growth < bestGrowth) {
+            best = i;
+            bestGrowth = growth;
+        }
+    }
+    parts_[best] = parts_[best].united(rect);
+}
+
+PixelRect ChangedArea::bounds() const {
+    PixelRect all;
+    for (const PixelRect& part : parts())
+        all = all.united(part);
+    return all;
+}
+
+bool ChangedArea::contains(int x, int y) const {
+    for (const PixelRect& part : parts())
+        if (part.contains(x, y))
+            return true;
+    return false;
+}
 
 std::vector<PixelPoint> linePixels(PixelPoint a, PixelPoint b) {
     std::vector<PixelPoint> points;
@@ -210,7 +281,7 @@ Surface& Surface::operator=(const Surface& other) {
         blank_ = other.blank_;
         pixels_ = other.pixels_;
         takeDrawingState(other);
-        notify();
+        notify(whole());
     }
     return *this;
 }
@@ -223,7 +294,7 @@ Surface& Surface::operator=(Surface&& other) noexcept {
         pixels_ = std::move(other.pixels_);
         other.pixels_.clear();
         takeDrawingState(other);
-        notify();
+        notify(whole());
     }
     return *this;
 }
@@ -245,7 +316,7 @@ void Surface::plot(int x, int y, PackedColour colour) {
     if (!contains(x, y)) {
         return;
     }
-    PackedColour& pixel = pixelRef(x, y);
+    PackedColour& pixel = raw(x, y);
     if (DrawMode == DrawModeXorPen) {
         pixel = (pixel ^ colour) & ColourMask;
     } else {
@@ -272,7 +343,7 @@ void Surface::run(int x, int y, int stepX, int stepY, std::int64_t count, Packed
     std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                      static_cast<std::size_t>(x);
     const PackedColour pen = colour & ColourMask;
-    PackedColour* const pixels = &pixelRef(0, 0);
+    PackedColour* const pixels = &raw(0, 0);
     if (DrawMode == DrawModeXorPen) {
         for (std::int64_t k = 0; k < steps; ++k, at += step) {
             pixels[at] = (pixels[at] ^ colour) & ColourMask;
@@ -290,6 +361,8 @@ void Surface::row(int y, std::int64_t fromX, std::int64_t toX, PackedColour colo
     }
     const std::int64_t from = std::max<std::int64_t>(fromX, 0);
     const std::int64_t to = std::min<std::int64_t>(toX, width_ - 1);
+    if (from <= to)
+        pending_.add(PixelRect{static_cast<int>(from), y, static_cast<int>(to - from + 1), 1});
     run(static_cast<int>(from), y, 1, 0, to - from + 1, colour);
 }
 
@@ -299,21 +372,55 @@ void Surface::column(int x, std::int64_t fromY, std::int64_t toY, PackedColour c
     }
     const std::int64_t from = std::max<std::int64_t>(fromY, 0);
     const std::int64_t to = std::min<std::int64_t>(toY, height_ - 1);
+    if (from <= to)
+        pending_.add(PixelRect{x, static_cast<int>(from), 1, static_cast<int>(to - from + 1)});
     run(x, static_cast<int>(from), 0, 1, to - from + 1, colour);
 }
 
 void Surface::walk(int x1, int y1, int x2, int y2, PackedColour colour) {
     const bool dotted = DrawStyle == DrawStyleDot;
+    const std::int64_t length =
+        std::max(std::abs(std::int64_t{x2} - x1), std::abs(std::int64_t{y2} - y1));
+    const std::int64_t piece = std::max<std::int64_t>(1, (length + LinePieces - 1) / LinePieces);
+    const PixelRect surface = whole();
+    // Bounds of the piece being walked, in 64 bits so that far-off ends cannot overflow.
+    std::int64_t left = 0, top = 0, right = -1, bottom = -1, taken = 0;
+    auto notePiece = [&] {
+        if (right < left || bottom < top)
+            return;
+        const std::int64_t l = std::max<std::int64_t>(left, 0);
+        const std::int64_t t = std::max<std::int64_t>(top, 0);
+        const std::int64_t r = std::min<std::int64_t>(right, width_ - 1);
+        const std::int64_t b = std::min<std::int64_t>(bottom, height_ - 1);
+        if (l <= r && t <= b)
+            pending_.add(PixelRect{static_cast<int>(l), static_cast<int>(t),
+                                   static_cast<int>(r - l + 1), static_cast<int>(b - t + 1)}
+                             .intersected(surface));
+        right = left - 1;
+        taken = 0;
+    };
     forEachLinePixel(PixelPoint{x1, y1}, PixelPoint{x2, y2}, [&](int x, int y) {
+        if (taken == 0) {
+            left = right = x;
+            top = bottom = y;
+        } else {
+            left = std::min<std::int64_t>(left, x);
+            right = std::max<std::int64_t>(right, x);
+            top = std::min<std::int64_t>(top, y);
+            bottom = std::max<std::int64_t>(bottom, y);
+        }
+        if (++taken == piece)
+            notePiece();
         if (!dotted || onDot(x, y)) {
             plot(x, y, colour);
         }
     });
+    notePiece();
 }
 
 void Surface::lineByPoints(int x1, int y1, int x2, int y2, PackedColour colour) {
     walk(x1, y1, x2, y2, colour);
-    notify();
+    notify({});
 }
 
 void Surface::Line(int x1, int y1, int x2, int y2, PackedColour colour, LineShape shape) {
@@ -355,8 +462,10 @@ void Surface::Line(int x1, int y1, int x2, int y2, PackedColour colour, LineShap
     case LineShape::FilledBox:
         // Solid whatever the line style, like the fill it stands for; row by row, since the
         // program clears whole pictures with it.
+        if (fromX <= toX && fromY <= toY)
+            pending_.add(PixelRect{fromX, fromY, toX - fromX + 1, toY - fromY + 1});
         for (int y = fromY; fromX <= toX && y <= toY; ++y) {
-            PackedColour* const first = &pixelRef(fromX, y);
+            PackedColour* const first = &raw(fromX, y);
             PackedColour* const last = first + (toX - fromX) + 1;
             if (DrawMode == DrawModeXorPen) {
                 for (PackedColour* pixel = first; pixel < last; ++pixel) {
@@ -368,14 +477,16 @@ void Surface::Line(int x1, int y1, int x2, int y2, PackedColour colour, LineShap
         }
         break;
     }
-    notify();
+    notify({});
 }
 
 void Surface::PSet(int x, int y, PackedColour colour) {
     if (contains(x, y)) {
-        pixelRef(x, y) = colour & ColourMask;
+        raw(x, y) = colour & ColourMask;
+        notify(PixelRect{x, y, 1, 1});
+    } else {
+        notify({});
     }
-    notify();
 }
 
 PackedColour Surface::Point(int x, int y) const {
@@ -395,7 +506,7 @@ void Surface::Cls() {
     } else {
         fillPixels(pixels_.data(), pixels_.size(), BackColor & ColourMask);
     }
-    notify();
+    notify(whole());
 }
 
 void Surface::resize(int width, int height) {
@@ -404,7 +515,7 @@ void Surface::resize(int width, int height) {
     blank_ = BackColor & ColourMask;
     // The old storage goes: a small picture after a large one keeps nothing of it.
     pixels_ = {};
-    notify();
+    notify(whole());
 }
 
 void Surface::copyRows(const Image& image, int dx, int dy, int sx, int sy, int width, int height) {
@@ -416,7 +527,7 @@ void Surface::copyRows(const Image& image, int dx, int dy, int sx, int sy, int w
             image.pixels.data() +
             static_cast<std::size_t>(sy + y) * static_cast<std::size_t>(image.width) +
             static_cast<std::size_t>(sx);
-        std::transform(from, from + width, &pixelRef(dx, dy + y),
+        std::transform(from, from + width, &raw(dx, dy + y),
                        [](PackedColour c) { return c & ColourMask; });
     }
 }
@@ -431,7 +542,7 @@ void Surface::setPicture(const Image& image) {
     const int w = std::min(image.width, width_);
     const int h = std::min(image.height, height_);
     copyRows(image, 0, 0, 0, 0, w, h);
-    notify();
+    notify(whole());
 }
 
 void Surface::takePicture(Image&& image) {
@@ -444,17 +555,36 @@ void Surface::takePicture(Image&& image) {
     if (pixels_.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
         pixels_ = {}; // an inconsistent image leaves a blank surface, never a short raster
     image = Image();
-    notify();
+    notify(whole());
 }
 
 void Surface::Refresh() {
-    notify();
+    notify({});
 }
 
-void Surface::notify() {
-    if (onChanged) {
-        onChanged();
+void Surface::markChanged(const PixelRect& rect) {
+    pending_.add(rect.intersected(whole()));
+    unnotedWrites_ = false;
+}
+
+void Surface::notify(const PixelRect& rect) {
+    if (!onChanged && !unnotedWrites_) [[unlikely]] {
+        // Nothing shows the surface: nothing to gather.
+        pending_.clear();
+        return;
     }
+    if (unnotedWrites_ || rect == whole()) {
+        // Everything changed, or no one said where: the parts noted before say nothing more.
+        pending_.clear();
+        pending_.add(whole());
+    } else {
+        pending_.add(rect);
+    }
+    unnotedWrites_ = false;
+    if (onChanged) {
+        onChanged(pending_);
+    }
+    pending_.clear();
 }
 
 void BitBlt(Surface& target, int x, int y, int width, int height, const Surface& source, int sx,
@@ -478,9 +608,10 @@ void BitBlt(Surface& target, int x, int y, int width, int height, const Surface&
         from = block.data();
     }
     const std::size_t fromStride = block.empty() ? sourceStride : columns;
+    target.pending_.add(PixelRect{t.dx, t.dy, t.width, t.height});
     for (int j = 0; j < t.height; ++j) {
-        combineRow(op, &target.pixelRef(t.dx, t.dy + j),
-                   from + static_cast<std::size_t>(j) * fromStride, columns);
+        combineRow(op, &target.raw(t.dx, t.dy + j), from + static_cast<std::size_t>(j) * fromStride,
+                   columns);
     }
 }
 
@@ -523,6 +654,11 @@ void StretchBlt(Surface& target, int x, int y, int width, int height, const Surf
     std::int64_t gathered = -1;
     const std::int64_t firstJ = std::max<std::int64_t>(0, -std::int64_t{y});
     const std::int64_t lastJ = std::min<std::int64_t>(height, std::int64_t{target.height()} - y);
+    // Rows whose source lies outside are skipped, inside the noted rectangle all the same.
+    if (firstJ < lastJ)
+        target.pending_.add(PixelRect{static_cast<int>(x + firstI), static_cast<int>(y + firstJ),
+                                      static_cast<int>(lastI - firstI),
+                                      static_cast<int>(lastJ - firstJ)});
     for (std::int64_t j = firstJ; j < lastJ; ++j) {
         const std::int64_t py = sy + j * sourceHeight / height;
         if (py < 0 || py >= from.height()) {
@@ -537,7 +673,7 @@ void StretchBlt(Surface& target, int x, int y, int width, int height, const Surf
             }
             gathered = py;
         }
-        combineRow(op, &target.pixelRef(static_cast<int>(x + firstI), static_cast<int>(y + j)),
+        combineRow(op, &target.raw(static_cast<int>(x + firstI), static_cast<int>(y + j)),
                    row.data(), row.size());
     }
 }
@@ -555,9 +691,20 @@ void ExtFloodFill(Surface& surface, int x, int y, PackedColour colour, FloodFill
         spans = scanRegion(surface, x, y, [colour](PackedColour pixel) { return pixel != colour; });
     }
     const PackedColour fill = surface.FillColor & ColourMask;
+    if (!spans.empty()) {
+        // Sorted by row: the first and last give the rows, the columns are looked for.
+        int left = spans.front().x1;
+        int right = spans.front().x2;
+        for (const Span& span : spans) {
+            left = std::min(left, span.x1);
+            right = std::max(right, span.x2);
+        }
+        surface.pending_.add(PixelRect{left, spans.front().y, right - left + 1,
+                                       spans.back().y - spans.front().y + 1});
+    }
     for (const Span& span : spans) {
         for (int px = span.x1; px <= span.x2; ++px) {
-            surface.pixelRef(px, span.y) = fill;
+            surface.raw(px, span.y) = fill;
         }
     }
 }

@@ -422,7 +422,7 @@ TEST(SurfacePicture, TakePictureKeepsThePicturesStorage) {
     image.at(1, 1) |= 0xFF000000u;
     const PackedColour* storage = image.pixels.data();
     int calls = 0;
-    surface.onChanged = [&calls] { ++calls; };
+    surface.onChanged = [&calls](const ChangedArea&) { ++calls; };
     surface.takePicture(std::move(image));
     EXPECT_EQ(surface.pixels().data(), storage);
     EXPECT_EQ(gridOf(surface), (Grid{"abc", "def"}));
@@ -475,8 +475,8 @@ TEST(SurfaceNotification, OnlyWhatShowsAtOnceTellsTheView) {
         Surface other(4, 4, BlackColour);
         surface.FillColor = BlackColour;
         int calls = 0;
-        surface.onChanged = [&calls] { ++calls; };
-        other.onChanged = [&calls] { ++calls; };
+        surface.onChanged = [&calls](const ChangedArea&) { ++calls; };
+        other.onChanged = [&calls](const ChangedArea&) { ++calls; };
         c.operation(surface, other);
         EXPECT_EQ(calls, c.expected) << c.name;
     }
@@ -538,9 +538,9 @@ TEST(SurfaceCopy, NeverCarriesTheOriginalsListener) {
         const Surface expected = drawnSurface();
         int originalCalls = 0;
         int targetCalls = 0;
-        original.onChanged = [&originalCalls] { ++originalCalls; };
+        original.onChanged = [&originalCalls](const ChangedArea&) { ++originalCalls; };
         Surface target(5, 5);
-        target.onChanged = [&targetCalls] { ++targetCalls; };
+        target.onChanged = [&targetCalls](const ChangedArea&) { ++targetCalls; };
 
         Surface& made = c.make(original, target, fresh);
         expectSameButListener(made, expected);
@@ -556,7 +556,7 @@ TEST(SurfaceCopy, NeverCarriesTheOriginalsListener) {
 TEST(SurfaceCopy, SelfAssignmentKeepsEverything) {
     Surface surface = drawnSurface();
     int calls = 0;
-    surface.onChanged = [&calls] { ++calls; };
+    surface.onChanged = [&calls](const ChangedArea&) { ++calls; };
     Surface& alias = surface;
     surface = alias;
     expectSameButListener(surface, drawnSurface());

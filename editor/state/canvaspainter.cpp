@@ -37,7 +37,8 @@ void CanvasPainter::drawChanged(Side s, const ChangedCells& changed) {
 void CanvasPainter::drawCell(Side s, int c, int r) {
     CanvasSide& target = canvases_.side(s);
     // A block with nothing over it, every step of the pencil and the keys, takes its colour
-    // straight; with a band, a paste or its outline about, the renderer lays them over it.
+    // straight; with a band, a paste or its outline about, the renderer lays them over it. The
+    // renderer for one cell costs about a third more (40 ns against 31 in editor_bench).
     if (canvases_.outlineShown ||
         (s == canvases_.activeSide() && (canvases_.bandShown || clip_.placed()))) {
         drawCells(s, c, r, c, r);
@@ -46,8 +47,10 @@ void CanvasPainter::drawCell(Side s, int c, int r) {
     const PackedColour colour =
         shown_.direct(live_)(target.shownWith.at(c, r), target.buffer->at(c, r));
     target.preview.pixelRef(c, r) = colour;
+    target.preview.markChanged({c, r, 1, 1});
     for (int y = G::blockLeft(r); y <= G::blockRight(r); ++y)
         std::fill_n(&target.canvas.pixelRef(G::blockLeft(c), y), G::Scale - 1, colour);
+    target.canvas.markChanged({G::blockLeft(c), G::blockLeft(r), G::Scale - 1, G::Scale - 1});
     target.preview.Refresh();
     target.canvas.Refresh();
 }
@@ -112,6 +115,10 @@ void CanvasPainter::drawCells(Side s, int left, int top, int right, int bottom, 
         for (int r = top; r <= bottom + 1; ++r)
             std::fill_n(at(G::gridLine(left), G::gridLine(r)), G::span(right + 1 - left) + 1,
                         gridColour);
+    // Noted before the outline and the band are drawn, which tell the view at once.
+    target.preview.markChanged({left, top, right + 1 - left, bottom + 1 - top});
+    canvas.markChanged({G::gridLine(left), G::gridLine(top), G::span(right + 1 - left) + 1,
+                        G::span(bottom + 1 - top) + 1});
     canvases_.outlineShown = paste;
     if (paste)
         outlinePaste(s);

@@ -63,6 +63,8 @@ void CanvasWork::clipViewMouseDown(int x, int y) {
     clip_.indices.at(at.column, at.row) = static_cast<std::uint8_t>(clip_.penIndex);
     clip_.shownWith.at(at.column, at.row) = clip_.penShownWith;
     drawClipPixel(at.column, at.row);
+    clip_.clipView.markChanged(
+        {G::blockLeft(at.column), G::blockLeft(at.row), G::Scale - 1, G::Scale - 1});
     clip_.clipView.Refresh();
 }
 

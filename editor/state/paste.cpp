@@ -1,6 +1,8 @@
 #include "canvaswork.h"
 #include "pastejobs.h"
 
+#include <algorithm>
+
 namespace zelkin {
 
 void CanvasWork::pastePress(Side s, MouseButton button, PixelCell at) {
@@ -26,10 +28,20 @@ void CanvasWork::pasteDragStep(Side s, PixelCell at, bool release) {
     clip_.pasteOrigin.y =
         static_cast<std::int16_t>(clip_.pasteOrigin.y + at.row - canvases_.bandStart.y);
     canvases_.bandStart = {static_cast<std::int16_t>(at.column), static_cast<std::int16_t>(at.row)};
-    // The cells it left show the side again, outline included.
+    // The cells it left show the side again, outline included. A step of a cell or two leaves
+    // the two places overlapping: one redraw over both costs less than the shared cells twice.
     CanvasPainter paint = painter();
-    paint.drawCells(s, was.x, was.y, was.x + clip_.width - 1, was.y + clip_.height - 1);
-    paint.drawPaste(s);
+    const CanvasPoint now = clip_.pasteOrigin;
+    const int left = std::min(was.x, now.x);
+    const int top = std::min(was.y, now.y);
+    const int right = std::max(was.x, now.x) + clip_.width - 1;
+    const int bottom = std::max(was.y, now.y) + clip_.height - 1;
+    if ((right - left + 1) * (bottom - top + 1) <= 2 * clip_.width * clip_.height) {
+        paint.drawCells(s, left, top, right, bottom);
+    } else {
+        paint.drawCells(s, was.x, was.y, was.x + clip_.width - 1, was.y + clip_.height - 1);
+        paint.drawPaste(s);
+    }
     if (release)
         clip_.state = ClipState::PastePlaced;
     focusActiveCanvas();

@@ -34,6 +34,9 @@ void registerCell(Document& document, Canvases& canvases, WindowsState& windows)
                                                    cell.row * sheetcore::CellSize + r));
             in += sheetcore::CellSize;
         }
+        document.sheetView.markChanged({cell.column * sheetcore::CellSize,
+                                        cell.row * sheetcore::CellSize, sheetcore::CellSize,
+                                        sheetcore::CellSize});
         document.sheetView.Refresh();
     }
     windows.requestFocus(source.canvasName);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -103,6 +104,56 @@ TEST_P(ScaledSurfaceTest, ShowsWholeSurfacePixels) {
         }
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(Width * Height)) << "surface pixels lost";
+}
+
+// Small changes shown one after another, each repainting only around itself, leave on screen
+// what a repaint of the whole view shows: on a scaled screen the repainted device pixels must
+// reach past every edge a changed pixel's block touches.
+TEST_P(ScaledSurfaceTest, SmallRepaintsLeaveWhatAWholeRepaintShows) {
+    const Placement& place = GetParam();
+    sheetcore::Surface surface(Width * 4, Height * 4);
+    QWidget window;
+    window.setFixedSize(120, 90);
+    toolkit::SurfaceView view(surface, &window, place.border);
+    view.placeAt(place.x, place.y);
+    window.show();
+    QCoreApplication::processEvents();
+    const int w = surface.width(), h = surface.height();
+    for (int i = 0; i < 300; ++i) {
+        const int x = (i * 7) % w;
+        const int y = (i * 13) % h;
+        const PackedColour colour = patternColour(i % Width, (i / Width) % Height);
+        switch (i % 4) {
+        case 0:
+            surface.PSet(x, y, colour);
+            break;
+        case 1:
+            surface.Line(x, y, (x + 17) % w, (y + 11) % h, colour);
+            break;
+        case 2:
+            surface.Line(x, y, (x + 5) % w, (y + 3) % h, colour, sheetcore::LineShape::Box);
+            break;
+        default: {
+            sheetcore::Surface block(2, 3, colour);
+            BitBlt(surface, x, y, 2, 3, block, 0, 0, sheetcore::SRCCOPY);
+            surface.Refresh();
+        }
+        }
+        QCoreApplication::processEvents();
+    }
+    auto screen = [&window] {
+        return window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage stepped = screen();
+    view.repaint();
+    const QImage whole = screen();
+    ASSERT_EQ(stepped.size(), whole.size());
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            ASSERT_EQ(stepped.pixel(x, y), whole.pixel(x, y)) << "device pixel " << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ScaledSurfaceTest,

@@ -10,6 +10,7 @@
 #include <vector>
 
 using sheetcore::packColour;
+using sheetcore::PackedColour;
 using toolkit::MouseEvent;
 using toolkit::SurfaceView;
 
@@ -83,6 +84,18 @@ struct Fixture {
     bool ready = false;
     std::vector<MouseEvent> downs, moves, ups;
     std::vector<Key> keys;
+};
+
+// Notes the region of every paint the view gets.
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(QWidget* view) { view->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
 };
 
 } // namespace
@@ -396,6 +409,40 @@ class SurfaceViewTest : public QObject {
             for (int x = 0; x < 701; ++x)
                 if (image.pixel(origin + QPoint(x, y)) != qRgb(x & 0xFF, y * 11, x >> 8))
                     QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+    }
+
+    // One pixel changed asks for a repaint of a few pixels around it, not of the whole view.
+    void aPixelChangeRepaintsASmallRegion_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("PSet") << QStringLiteral("PSet");
+        QTest::newRow("noted raster write") << QStringLiteral("noted");
+        QTest::newRow("BitBlt") << QStringLiteral("BitBlt");
+    }
+    void aPixelChangeRepaintsASmallRegion() {
+        QFETCH(QString, how);
+        Fixture f(289, 289);
+        QVERIFY(f.ready);
+        QCoreApplication::processEvents();
+        PaintWatch watch(f.view);
+        const PackedColour colour = packColour(250, 128, 7);
+        if (how == QLatin1String("PSet")) {
+            f.surface.PSet(100, 50, colour);
+        } else if (how == QLatin1String("noted")) {
+            f.surface.pixelRef(100, 50) = colour;
+            f.surface.markChanged({100, 50, 1, 1});
+            f.surface.Refresh();
+        } else {
+            sheetcore::Surface dot(1, 1, colour);
+            BitBlt(f.surface, 100, 50, 1, 1, dot, 0, 0, sheetcore::SRCCOPY);
+            f.surface.Refresh();
+        }
+        QCOMPARE(f.shown(100, 50), qRgb(250, 128, 7));
+        QVERIFY(!watch.painted.isEmpty());
+        QVERIFY(watch.painted.contains(f.at(100, 50)));
+        const QRect bounds = watch.painted.boundingRect();
+        QVERIFY2(bounds.width() <= 5 && bounds.height() <= 5,
+                 qPrintable(
+                     QStringLiteral("repainted %1 x %2").arg(bounds.width()).arg(bounds.height())));
     }
 
     void refreshShowsARasterChange() {

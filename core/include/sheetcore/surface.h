@@ -3,8 +3,10 @@
 #include "sheetcore/colour.h"
 #include "sheetcore/image.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace sheetcore {
@@ -23,6 +25,43 @@ struct Span {
     int x1 = 0; // inclusive
     int x2 = 0; // inclusive
     friend constexpr bool operator==(const Span&, const Span&) = default;
+};
+
+// A rectangle of pixels; empty when either side is not positive.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool contains(int px, int py) const {
+        return px >= x && py >= y && px < x + width && py < y + height;
+    }
+    PixelRect united(const PixelRect& other) const;
+    PixelRect intersected(const PixelRect& other) const;
+    friend constexpr bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// Where a surface changed since it last told its listener: a few rectangles that together hold
+// every changed pixel. A box outline or a long slanted line touches little of its bounding
+// rectangle, and a view that repaints the bounding rectangle pays for all of it.
+class ChangedArea {
+  public:
+    static constexpr int MaxParts = 8;
+    // Empty rectangles add nothing. With every place taken, the rectangle joins the part it
+    // grows the least.
+    void add(const PixelRect& rect);
+    bool empty() const { return count_ == 0; }
+    void clear() { count_ = 0; }
+    std::span<const PixelRect> parts() const {
+        return {parts_.data(), static_cast<std::size_t>(count_)};
+    }
+    PixelRect bounds() const;
+    bool contains(int x, int y) const;
+
+  private:
+    std::array<PixelRect, MaxParts> parts_{};
+    int count_ = 0;
 };
 
 enum class LineShape { Line, Box, FilledBox };
@@ -45,6 +84,8 @@ enum FloodFillType : int {
 
 // An exact raster of packed colours with the drawing state of a picture box. Drawing that
 // shows at once notifies the listener; BitBlt, StretchBlt and ExtFloodFill wait for Refresh.
+// Every notification says where the pixels changed since the one before, so that a view
+// repaints only there.
 class Surface {
   public:
     Surface(int width, int height, PackedColour backColour = WhiteColour);
@@ -94,25 +135,44 @@ class Surface {
     void takePicture(Image&& image);
     // New sides, every pixel cleared to BackColor; a view of the surface follows.
     void resize(int width, int height);
+    // Shows what changed since the last notification: what the raster operations and
+    // markChanged noted, or the whole surface after writes through pixelRef that no one noted.
     void Refresh();
 
-    // Raw access for the raster operations; does not notify.
+    // Notes where the writes through pixelRef since the last notification or note went, so
+    // that the next notification shows only there rather than the whole surface.
+    void markChanged(const PixelRect& rect);
+
+    // Raw access for the raster operations; does not notify. Until markChanged says where, the
+    // next notification takes every pixel as changed.
     PackedColour& pixelRef(int x, int y) {
+        unnotedWrites_ = true;
+        return raw(x, y);
+    }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+    // Called when the view should show the backing image again, with where it changed.
+    std::function<void(const ChangedArea&)> onChanged;
+
+  private:
+    friend void BitBlt(Surface&, int, int, int, int, const Surface&, int, int, RasterOp);
+    friend void StretchBlt(Surface&, int, int, int, int, const Surface&, int, int, int, int,
+                           RasterOp);
+    friend void ExtFloodFill(Surface&, int, int, PackedColour, FloodFillType);
+
+    // A pixel for the surface's own drawing, which notes what it draws itself.
+    PackedColour& raw(int x, int y) {
         if (pixels_.empty()) [[unlikely]]
             materialize();
         return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                        static_cast<std::size_t>(x)];
     }
-    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-
-    // Called when the view should show the backing image again.
-    std::function<void()> onChanged;
-
-  private:
     void takeDrawingState(const Surface& other);
     // Gives the pixels their storage, every one the clearing colour.
     void materialize() const;
-    void notify();
+    PixelRect whole() const { return {0, 0, width_, height_}; }
+    // Tells the listener about `rect` together with whatever was noted before.
+    void notify(const PixelRect& rect);
     void plot(int x, int y, PackedColour colour);
     // Copies a rectangle of the image that lies inside both, masking each colour.
     void copyRows(const Image& image, int dx, int dy, int sx, int sy, int width, int height);
@@ -128,6 +188,10 @@ class Surface {
     // What every pixel is while the storage is empty.
     PackedColour blank_;
     mutable Pixels pixels_;
+    // Changes not yet told: raster operations wait for Refresh.
+    ChangedArea pending_;
+    // Written through pixelRef with no note of where.
+    bool unnotedWrites_ = false;
 };
 
 void BitBlt(Surface& target, int x, int y, int width, int height, const Surface& source, int sx,

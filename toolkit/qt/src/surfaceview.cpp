@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QtMath>
 #include <algorithm>
 
@@ -136,15 +137,32 @@ SurfaceView::SurfaceView(sheetcore::Surface& surface, QWidget* parent, bool bord
     setFocusPolicy(Qt::NoFocus);
     // Handlers follow the pointer without a button held, too.
     setMouseTracking(true);
-    surface_.onChanged = [this] {
+    surface_.onChanged = [this](const sheetcore::ChangedArea& changed) {
         syncFromSurface();
-        update();
+        showChanged(changed);
     };
     syncFromSurface();
 }
 
 SurfaceView::~SurfaceView() {
     surface_.onChanged = nullptr;
+}
+
+void SurfaceView::showChanged(const sheetcore::ChangedArea& changed) {
+    const QPoint origin = contentsRect().topLeft();
+    const QRect drawing(origin, QSize(surface_.width(), surface_.height()));
+    QRegion region;
+    for (const sheetcore::PixelRect& part : changed.parts()) {
+        // A pixel's margin all round: on a screen of scale 1.5 a device pixel on the edge of
+        // a surface pixel shows its neighbour, and Qt rounds the logical rectangle to device
+        // pixels its own way.
+        const QRect rect = QRect(part.x, part.y, part.width, part.height)
+                               .translated(origin)
+                               .adjusted(-1, -1, 1, 1);
+        region += rect.intersected(drawing);
+    }
+    if (!region.isEmpty())
+        update(region);
 }
 
 void SurfaceView::placeAt(int x, int y) {
@@ -206,23 +224,37 @@ void toScreen(const sheetcore::PackedColour* from, QRgb* to, int count) {
 void SurfaceView::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     // Converted at every paint, so the window shows exactly the current backing image; only the
-    // part to be painted, into a picture that goes with the paint, so no copy of the surface is
-    // kept beside it.
+    // parts to be painted, into a picture that goes with the paint, so no copy of the surface
+    // is kept beside it.
     const QPoint origin = contentsRect().topLeft();
-    const QRect area = event->rect().translated(-origin).intersected(
-        QRect(0, 0, surface_.width(), surface_.height()));
-    if (area.isEmpty())
-        return;
-    // In bands of a few rows: a whole large view converted at once would cost, for the length
-    // of the paint, as much memory as the surface itself.
-    constexpr int BandBytes = 16 * 1024;
-    const int bandRows = std::clamp(BandBytes / (4 * area.width()), 1, area.height());
-    QImage band(area.width(), bandRows, QImage::Format_RGB32);
-    const auto& pixels = surface_.pixels();
+    const QRect drawing(0, 0, surface_.width(), surface_.height());
     QPainter painter(this);
     // On a screen with more device pixels than logical ones Qt enlarges the image; without
     // smoothing each surface pixel stays a block of whole device pixels of its own colour.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    QImage band;
+    for (const QRect& rect : event->region()) {
+        // A pixel more than asked on every side: drawn on a scaled screen, the image's edge
+        // pixels may be rounded differently from a whole picture's, and the margin keeps those
+        // edges outside what this paint shows.
+        const QRect area = rect.translated(-origin).adjusted(-1, -1, 1, 1).intersected(drawing);
+        if (!area.isEmpty())
+            paintArea(painter, band, origin, area);
+    }
+}
+
+void SurfaceView::paintArea(QPainter& painter, QImage& band, QPoint origin, const QRect& area) {
+    // In bands of a few rows: a whole large view converted at once would cost, for the length
+    // of the paint, as much memory as the surface itself.
+    constexpr int BandBytes = 16 * 1024;
+    // Qt shares the drawing of an image of more than some 90 rows among threads: for the thin
+    // strips of a band outline the hand-over costs more than the drawing.
+    constexpr int MaxBandRows = 64;
+    const int bandRows =
+        std::clamp(BandBytes / (4 * area.width()), 1, std::min(area.height(), MaxBandRows));
+    if (band.width() < area.width() || band.height() < bandRows)
+        band = QImage(area.width(), bandRows, QImage::Format_RGB32);
+    const auto& pixels = surface_.pixels();
     for (int top = 0; top < area.height(); top += bandRows) {
         const int rows = std::min(bandRows, area.height() - top);
         for (int y = 0; y < rows; ++y) {

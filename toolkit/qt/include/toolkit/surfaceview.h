@@ -4,6 +4,8 @@
 #include "toolkit/input.h"
 
 #include <QFrame>
+#include <QImage>
+#include <QPainter>
 #include <functional>
 
 namespace toolkit {
@@ -23,9 +25,10 @@ int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
 // arriving while a button is held outside the widget (Qt grabs the mouse on press); moves without a
 // button arrive too.
 //
-// The view repaints whenever the surface notifies (drawing, Refresh). surface().Enabled decides
-// whether events are reported; call syncFromSurface() after every handler so the widget's own
-// enabled state (focus, looks) and size follow it as well. The surface must outlive the view.
+// The view repaints where the surface says it changed whenever it notifies (drawing, Refresh).
+// surface().Enabled decides whether events are reported; call syncFromSurface() after every handler
+// so the widget's own enabled state (focus, looks) and size follow it as well. The surface must
+// outlive the view.
 //
 // Only a view with a key handler (onKeyDown) takes the keyboard focus, by click or by Tab; a view
 // that only shows a picture never holds it. Tab and Shift+Tab always move on to the next control.
@@ -56,6 +59,10 @@ class SurfaceView : public QFrame {
 
   private:
     void applyFocusPolicy();
+    // Asks for a repaint of the changed parts of the surface, no more.
+    void showChanged(const sheetcore::ChangedArea& changed);
+    // Converts and draws one rectangle of the surface, in surface coordinates, through `band`.
+    void paintArea(QPainter& painter, QImage& band, QPoint origin, const QRect& area);
     MouseEvent toMouseEvent(QMouseEvent* event, MouseButton button) const;
 
     sheetcore::Surface& surface_;
