@@ -47,6 +47,19 @@ struct Placement {
 
 class ScaledSurfaceTest : public testing::TestWithParam<Placement> {};
 
+// A view of the surface placed in a small window on the screen, shown and painted.
+struct ShownView {
+    QWidget window;
+    toolkit::SurfaceView view;
+    ShownView(sheetcore::Surface& surface, const Placement& place)
+        : view(surface, &window, place.border) {
+        window.setFixedSize(120, 90);
+        view.placeAt(place.x, place.y);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+};
+
 TEST_P(ScaledSurfaceTest, ShowsWholeSurfacePixels) {
     const Placement& place = GetParam();
     sheetcore::Surface surface(Width, Height);
@@ -54,18 +67,14 @@ TEST_P(ScaledSurfaceTest, ShowsWholeSurfacePixels) {
         for (int x = 0; x < Width; ++x)
             surface.PSet(x, y, patternColour(x, y));
 
-    QWidget window;
-    window.setFixedSize(120, 90);
-    toolkit::SurfaceView view(surface, &window, place.border);
-    view.placeAt(place.x, place.y);
-    window.show();
-    QCoreApplication::processEvents();
+    ShownView shown(surface, place);
+    QWidget& window = shown.window;
 
     const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const double ratio = shot.devicePixelRatio();
     EXPECT_DOUBLE_EQ(ratio,
                      qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
-    const QPoint origin = view.mapTo(&window, view.contentsRect().topLeft());
+    const QPoint origin = shown.view.mapTo(&window, shown.view.contentsRect().topLeft());
     // The device pixels whose centres lie inside the surface; one that a window edge halves
     // belongs to whichever side painted last.
     const auto first = [&](int logical) {
@@ -112,12 +121,8 @@ TEST_P(ScaledSurfaceTest, ShowsWholeSurfacePixels) {
 TEST_P(ScaledSurfaceTest, SmallRepaintsLeaveWhatAWholeRepaintShows) {
     const Placement& place = GetParam();
     sheetcore::Surface surface(Width * 4, Height * 4);
-    QWidget window;
-    window.setFixedSize(120, 90);
-    toolkit::SurfaceView view(surface, &window, place.border);
-    view.placeAt(place.x, place.y);
-    window.show();
-    QCoreApplication::processEvents();
+    ShownView shown(surface, place);
+    QWidget& window = shown.window;
     const int w = surface.width(), h = surface.height();
     for (int i = 0; i < 300; ++i) {
         const int x = (i * 7) % w;
@@ -148,7 +153,7 @@ TEST_P(ScaledSurfaceTest, SmallRepaintsLeaveWhatAWholeRepaintShows) {
             .convertToFormat(QImage::Format_RGB32);
     };
     const QImage stepped = screen();
-    view.repaint();
+    shown.view.repaint();
     const QImage whole = screen();
     ASSERT_EQ(stepped.size(), whole.size());
     for (int y = 0; y < whole.height(); ++y)
